@@ -1,0 +1,131 @@
+// The emulated processor: an 8086 with the 80186 additions.
+//
+// Which file holds what:
+//   cpu_state.cpp   CpuState, the global `cpu`, cpu_reset
+//   alu.cpp         flag arithmetic: cpu_alu, cpu_condition, cpu_inc_dec_flags,
+//                   cpu_shift_rotate, cpu_mul_div, cpu_daa_das, cpu_aaa_aas
+//   memory.h/.cpp   GuestMemory and its routing (VGA window, protected ROM area)
+//   string_ops.cpp  cpu_string_op (MOVS, CMPS, STOS, LODS, SCAS, INS, OUTS, REP)
+//   interrupt.cpp   cpu_interrupt (entry through the interrupt vector table)
+//   interpreter.cpp cpu_interpret_one
+//   dispatch.cpp    BlockTable, run_translated_blocks, cpu_run_until, build_block_table
+//
+// The helpers below are the interface between the machine core and the translated
+// blocks of the game's code: both the interpreter and every block call them, so the
+// flags are computed in exactly one place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// ---- cpu_state.cpp -------------------------------------------------------------
+
+constexpr uint64_t CPU_CLOCK_HZ = 24000000;
+
+// FLAGS bits.
+constexpr uint16_t FLAG_CF = 0x0001;  // carry
+constexpr uint16_t FLAG_RESERVED1 = 0x0002;  // always reads 1
+constexpr uint16_t FLAG_PF = 0x0004;  // parity of the low result byte
+constexpr uint16_t FLAG_AF = 0x0010;  // carry/borrow out of bit 3
+constexpr uint16_t FLAG_ZF = 0x0040;  // zero
+constexpr uint16_t FLAG_SF = 0x0080;  // sign
+constexpr uint16_t FLAG_TF = 0x0100;  // trap: stored, never acted on
+constexpr uint16_t FLAG_IF = 0x0200;  // interrupt enable
+constexpr uint16_t FLAG_DF = 0x0400;  // direction
+constexpr uint16_t FLAG_OF = 0x0800;  // overflow
+
+// Register numbers as the instruction encoding uses them.
+enum : int { REG_AX = 0, REG_CX, REG_DX, REG_BX, REG_SP, REG_BP, REG_SI, REG_DI };
+enum : int { SEG_ES = 0, SEG_CS, SEG_SS, SEG_DS };
+
+struct CpuState {
+  // General registers, in encoding order (register number 0-7).
+  uint16_t ax = 0, cx = 0, dx = 0, bx = 0, sp = 0, bp = 0, si = 0, di = 0;
+  // Segment registers, in encoding order (segment number 0-3).
+  uint16_t es = 0, cs = 0, ss = 0, ds = 0;
+  uint16_t ip = 0;
+  uint16_t flags = FLAG_RESERVED1;
+  uint64_t cycles = 0;     // executed cycles since boot: the emulated clock
+  uint32_t halted = 0;     // set by HLT, cleared on interrupt entry
+  uint32_t stop = 0;       // set when the DOS program ends; ends the slice at once
+  uint32_t irq_check = 0;  // look for a pending hardware interrupt before the next instruction
+  uint16_t insn_cs = 0;    // address of the instruction being executed, for faults
+  uint16_t insn_ip = 0;
+};
+
+// The one processor of the emulated PC.
+extern CpuState cpu;
+
+void cpu_reset(CpuState& s);
+
+// Register access by encoding number. Byte registers 0-3 are AL CL DL BL, 4-7 AH CH DH BH.
+uint16_t& cpu_reg16(CpuState& s, int n);
+uint16_t& cpu_sreg(CpuState& s, int n);
+uint8_t cpu_get_reg8(const CpuState& s, int n);
+void cpu_set_reg8(CpuState& s, int n, uint8_t value);
+
+// ---- alu.cpp -------------------------------------------------------------------
+// Operation numbers are those of the ModR/M reg field:
+//   cpu_alu:          0 ADD, 1 OR, 2 ADC, 3 SBB, 4 AND, 5 SUB, 6 XOR, 7 CMP
+//   cpu_shift_rotate: 0 ROL, 1 ROR, 2 RCL, 3 RCR, 4 SHL, 5 SHR, 6 SHL, 7 SAR
+//   cpu_mul_div:      4 MUL, 5 IMUL, 6 DIV, 7 IDIV
+//   cpu_condition:    0 O, 1 NO, 2 B, 3 AE, 4 E, 5 NE, 6 BE, 7 A,
+//                     8 S, 9 NS, 10 P, 11 NP, 12 L, 13 GE, 14 LE, 15 G
+// `wide` is 0 for byte and 1 for word operations; operands come reduced to the width.
+
+void cpu_set_szp_flags(CpuState& s, uint32_t result, int wide);
+uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide);
+int cpu_condition(const CpuState& s, int cc);
+uint16_t cpu_inc_dec_flags(CpuState& s, uint32_t value, int is_dec, int wide);
+uint16_t cpu_shift_rotate(CpuState& s, int op, uint32_t value, uint32_t count, int wide);
+// Results go to AL/AH/AX/DX. Returns 1, or 0 after a divide fault, when interrupt 0 has
+// already been entered with the faulting instruction (insn_ip) as return address: a
+// translated block must then return at once.
+int cpu_mul_div(CpuState& s, int op, uint32_t operand, int wide);
+void cpu_daa_das(CpuState& s, int is_das);
+void cpu_aaa_aas(CpuState& s, int is_aas);
+
+// ---- string_ops.cpp ------------------------------------------------------------
+// opcode: 6Ch-6Fh, A4h-A7h, AAh-AFh (any other byte acts as OUTS); seg_override: 0-3 or
+// -1 for DS; repeat: 0, F2h or F3h. Performs every repetition and adds one cycle each.
+void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat);
+
+// ---- interrupt.cpp -------------------------------------------------------------
+// Pushes FLAGS, CS, IP (the caller has set ip to the return address), clears IF and
+// TF, loads CS:IP from the vector table and clears `halted`.
+void cpu_interrupt(CpuState& s, int vector);
+
+// ---- interpreter.cpp -----------------------------------------------------------
+void cpu_interpret_one(CpuState& s);
+
+// ---- dispatch.cpp --------------------------------------------------------------
+
+constexpr uint16_t GAME_CODE_SEGMENT = 0x0130;
+
+// Performs one basic block of the game's code segment; returns 1, or 0 (without any
+// effect) to hand the instruction at ip to the interpreter.
+using TranslatedBlock = int (*)(CpuState& s);
+
+struct BlockListEntry {
+  uint16_t ip;
+  TranslatedBlock block;
+};
+
+// BlockTable: one entry per IP of segment 0130h, null where no block starts.
+extern TranslatedBlock block_table[65536];
+
+// The dispatcher switch: run_translated_blocks, or null when blocks are off.
+extern int (*block_dispatcher)(CpuState& s, uint64_t target);
+
+// Fills the table from the game's block list (game/block_list.cpp) and installs the
+// dispatcher when `install` is 1.
+void build_block_table(int install);
+// The same from any list (tests install hand-written blocks this way).
+void build_block_table_from(const BlockListEntry* list, size_t count, int install);
+
+int run_translated_blocks(CpuState& s, uint64_t target);
+void cpu_run_until(CpuState& s, uint64_t target);
+
+// The game's block list, sorted by IP (game/block_list.cpp).
+extern const BlockListEntry* const game_block_list;
+extern const size_t game_block_count;

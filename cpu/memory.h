@@ -1,0 +1,74 @@
+// GuestMemory: 1 MB plus 64 KB of emulated memory, addressed as segment * 16 + offset
+// without the 8086's 20-bit wrap (FFFF:0010 is linear 100000h).
+//
+//   000000h-09FFFFh  RAM
+//   0A0000h-0BFFFFh  the VGA window: vga_mem_read / vga_mem_write
+//   0C0000h-0FFFFFh  ROM area: reads the array (service stubs, model byte), drops writes
+//   100000h-10FFFFh  RAM (the 64 KB above 1 MB)
+//
+// Linear addresses of 110000h and above (only linear operations and the DOS file read
+// can form them) are folded to their low 20 bits.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint32_t GUEST_MEMORY_SIZE = 0x110000;
+constexpr uint32_t VGA_WINDOW_START = 0xA0000;
+constexpr uint32_t ROM_AREA_START = 0xC0000;
+constexpr uint32_t ROM_AREA_END = 0x100000;
+
+// The array itself. Boot fills it directly; everything else goes through the routing.
+extern uint8_t guest_memory[GUEST_MEMORY_SIZE];
+
+// Provided by the VGA emulation (pc/vga): linear address A0000h-BFFFFh.
+uint8_t vga_mem_read(uint32_t linear);
+void vga_mem_write(uint32_t linear, uint8_t value);
+
+inline uint32_t mem_linear(uint16_t segment, uint16_t offset) {
+  return (uint32_t(segment) << 4) + offset;
+}
+
+inline uint32_t mem_fold(uint32_t linear) {
+  return linear >= GUEST_MEMORY_SIZE ? (linear & 0xFFFFF) : linear;
+}
+
+inline uint8_t mem_read_byte_linear(uint32_t linear) {
+  linear = mem_fold(linear);
+  if (linear - VGA_WINDOW_START < ROM_AREA_START - VGA_WINDOW_START) return vga_mem_read(linear);
+  return guest_memory[linear];
+}
+
+inline void mem_write_byte_linear(uint32_t linear, uint8_t value) {
+  linear = mem_fold(linear);
+  if (linear - VGA_WINDOW_START < ROM_AREA_END - VGA_WINDOW_START) {
+    if (linear < ROM_AREA_START) vga_mem_write(linear, value);
+    return;  // ROM area: writes are dropped
+  }
+  guest_memory[linear] = value;
+}
+
+inline uint8_t mem_read_byte(uint16_t segment, uint16_t offset) {
+  return mem_read_byte_linear(mem_linear(segment, offset));
+}
+
+inline void mem_write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
+  mem_write_byte_linear(mem_linear(segment, offset), value);
+}
+
+// Word accesses are two routed byte accesses, low byte first; the high byte's offset
+// wraps within the segment.
+inline uint16_t mem_read_word(uint16_t segment, uint16_t offset) {
+  uint8_t lo = mem_read_byte(segment, offset);
+  uint8_t hi = mem_read_byte(segment, uint16_t(offset + 1));
+  return uint16_t(lo | (hi << 8));
+}
+
+inline void mem_write_word(uint16_t segment, uint16_t offset, uint16_t value) {
+  mem_write_byte(segment, offset, uint8_t(value));
+  mem_write_byte(segment, uint16_t(offset + 1), uint8_t(value >> 8));
+}
+
+// Bytes at linear and linear + 1, each routed (interrupt vectors, BIOS data words).
+inline uint16_t mem_read_word_linear(uint32_t linear) {
+  return uint16_t(mem_read_byte_linear(linear) | (mem_read_byte_linear(linear + 1) << 8));
+}

@@ -1,0 +1,49 @@
+// The virtual clock and the frame scheduler.
+//
+// Emulated time is the processor's cycle counter (24 MHz). Devices read time in PIT
+// ticks (1,193,182 Hz) through pit_now_ticks. One run_frame advances time by one VGA
+// frame of 70.086 Hz and runs the processor in slices that end at the next device event.
+//
+//   clock.cpp  conversions, FrameClock, run_frame, cpu_skip_to_target
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+constexpr uint64_t PIT_CLOCK_HZ = 1193182;
+constexpr uint64_t FRAME_RATE_MILLIHZ = 70086;
+constexpr uint32_t LINES_PER_FRAME = 449;
+constexpr uint32_t RETRACE_START_LINE = 412;
+constexpr uint32_t RETRACE_END_LINE = 414;
+// An event that is not scheduled: compares greater than every real time.
+constexpr uint64_t NO_EVENT = ~uint64_t(0);
+
+struct FrameClock {
+  uint64_t emulated_frame_count = 0;  // frames completed since boot
+  uint64_t frame_start_tick = 0;      // start of the frame being run
+  uint64_t retrace_start_tick = 0;    // vertical retrace window of the frame being run
+  uint64_t retrace_end_tick = 0;
+  uint32_t retrace_latched = 0;       // 1 once the start address was latched this frame
+  uint64_t slice_target = 0;          // cycle count at which the current slice ends
+  uint64_t pacing_base_us = 0;        // host clock at the pacing base
+  uint64_t pacing_base_tick = 0;      // PIT tick that corresponds to pacing_base_us
+};
+
+extern FrameClock frame_clock;
+
+uint64_t cycles_to_ticks(uint64_t c);
+uint64_t ticks_to_cycles_ceil(uint64_t t);
+// The current emulated time in PIT ticks.
+uint64_t pit_now_ticks();
+// First PIT tick of frame f.
+uint64_t frame_start(uint64_t f);
+
+// Resets the clock at boot: frame 0, pacing base at the host clock's now.
+void frame_clock_reset();
+
+// Runs one frame; 1 to go on, 0 when the DOS program has ended or the host asked to quit.
+int run_frame();
+
+// The idle skip: raises cycles to the slice target so that a busy-wait ends the slice.
+void cpu_skip_to_target();
