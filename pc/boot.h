@@ -5,6 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // 1 on success; 0 with the message in `error` (truncated to `error_size`).
 int boot_game(char* error, size_t error_size);
+
+// Steps of boot_game after the file was read, for tests and the fuzz target:
+// unpacks `data` (a GRKL.SQZ image), checks and loads the MZ program at segment 0110h.
+// Guest memory and the processor are reset first; the devices are not touched.
+int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_size);

@@ -1,0 +1,77 @@
+// The Windows program: shared state and the functions its files call of each other.
+//
+//   main.cpp          wWinMain, host_main, start_game, show_internal_error, settings, game folder
+//   window.cpp        main_window_proc, system menu, full screen, main loop, host services
+//   input.cpp         key_event, release_all_keys, poll_gamepad
+//   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
+//   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
+//   about.cpp         show_about_box
+//   theme.cpp         apply_window_theme, is_color_set_change
+//   logic/            the window-independent rules, built and tested natively as well
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdint>
+
+struct HostSettings {
+  int32_t aspect_correction = 1;  // "Aspect"
+  int32_t integer_scaling = 0;    // "Integer"
+  int32_t smooth_scaling = 0;     // "Smooth"
+  int32_t crt_scanlines = 0;      // "Crt"
+  int32_t full_screen = 0;        // "FullScreen"
+  int32_t mute = 0;               // "Mute"
+  int32_t pause_inactive = 1;     // "PauseInactive"
+};
+
+struct HostState {
+  wchar_t settings_path[260] = {};
+  char game_dir[780] = {};
+  int32_t game_running = 0;
+  int32_t quit_requested = 0;
+  int32_t app_inactive = 0;
+  int32_t modal_depth = 0;
+  HANDLE wait_timer = nullptr;
+  int64_t perf_frequency = 0;
+  HWND main_window = nullptr;
+  WINDOWPLACEMENT saved_placement = {sizeof(WINDOWPLACEMENT)};
+};
+
+extern HostSettings host_settings;
+extern HostState host_state;
+
+// ---- main.cpp ------------------------------------------------------------------
+int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
+void save_settings();
+bool start_game();
+
+// ---- window.cpp ----------------------------------------------------------------
+LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+void build_system_menu();
+void update_menu_checks();
+void set_fullscreen(int on);
+
+// ---- input.cpp -----------------------------------------------------------------
+void key_event(WPARAM vk, LPARAM lparam, int down);
+void release_all_keys();
+void poll_gamepad();
+
+// ---- display.cpp ---------------------------------------------------------------
+// present_frame is declared in pc/host_services.h.
+void paint_frame(HDC dc);
+
+// ---- audio_out.cpp -------------------------------------------------------------
+// audio_push is declared in pc/host_services.h.
+int audio_open();
+void audio_set_mute(int on);
+void audio_shutdown();
+
+// ---- about.cpp -----------------------------------------------------------------
+void show_about_box();
+
+// ---- theme.cpp -----------------------------------------------------------------
+void apply_window_theme(int frame_changed);
+bool is_color_set_change(LPARAM lparam);
