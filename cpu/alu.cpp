@@ -8,29 +8,31 @@ namespace {
 constexpr uint16_t ARITH_FLAGS = FLAG_CF | FLAG_PF | FLAG_AF | FLAG_ZF | FLAG_SF | FLAG_OF;
 constexpr uint16_t SZP_FLAGS = FLAG_SF | FLAG_ZF | FLAG_PF;
 
-struct ParityTable {
-  uint8_t pf[256] = {};
-  constexpr ParityTable() {
+struct FlagTables {
+  uint8_t pf[256] = {};   // PF of a result's low byte
+  uint8_t szp[256] = {};  // SF, ZF and PF of a byte result
+  constexpr FlagTables() {
     for (int v = 0; v < 256; ++v) {
       int bits = 0;
       for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
       pf[v] = (bits & 1) ? 0 : FLAG_PF;
+      szp[v] = uint8_t(pf[v] | (v == 0 ? FLAG_ZF : 0) | (v & 0x80 ? FLAG_SF : 0));
     }
   }
 };
 
 // PF is set when the low byte of a result has an even number of set bits.
-constexpr ParityTable PARITY;
+constexpr FlagTables TABLES;
 
 inline uint32_t width_mask(int wide) { return wide ? 0xFFFFu : 0xFFu; }
 inline uint32_t sign_bit(int wide) { return wide ? 0x8000u : 0x80u; }
 
 // SF, ZF and PF of a result, as bits to OR into FLAGS.
 inline uint16_t szp_bits(uint32_t result, int wide) {
-  uint16_t bits = PARITY.pf[result & 0xFF];
-  if ((result & width_mask(wide)) == 0) bits |= FLAG_ZF;
-  if (result & sign_bit(wide)) bits |= FLAG_SF;
-  return bits;
+  if (!wide) return TABLES.szp[result & 0xFF];
+  result &= 0xFFFF;
+  return uint16_t(TABLES.pf[result & 0xFF] | ((result >> 8) & FLAG_SF) |
+                  (result == 0 ? FLAG_ZF : 0));
 }
 
 inline uint16_t bit_if(uint32_t condition, uint16_t flag) { return condition ? flag : 0; }
@@ -42,34 +44,33 @@ void cpu_set_szp_flags(CpuState& s, uint32_t result, int wide) {
 }
 
 uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide) {
-  const uint32_t mask = width_mask(wide);
-  const uint32_t sign = sign_bit(wide);
+  // The bit above the width is CF; the top bit of the width is moved to bit 11, OF.
+  const int width = wide ? 16 : 8;
   uint32_t r = 0;
-  uint16_t bits = 0;
+  uint32_t cf_af_of = 0;
   switch (op & 7) {
     case 0:    // ADD
     case 2: {  // ADC
-      uint32_t cin = (op == 2) ? (s.flags & FLAG_CF) : 0;
-      r = a + b + cin;
-      bits = bit_if(r > mask, FLAG_CF) | bit_if((a ^ b ^ r) & 0x10, FLAG_AF) |
-             bit_if((r ^ a) & (r ^ b) & sign, FLAG_OF);
+      r = a + b + ((op == 2) ? (s.flags & FLAG_CF) : 0);
+      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
+                 ((((r ^ a) & (r ^ b)) >> (width - 8) << 4) & FLAG_OF);
       break;
     }
-    case 3:    // SBB
-    case 5:    // SUB
-    case 7: {  // CMP
-      uint32_t cin = (op == 3) ? (s.flags & FLAG_CF) : 0;
-      r = a - b - cin;  // a borrow leaves bits above the width set
-      bits = bit_if(r & ~mask, FLAG_CF) | bit_if((a ^ b ^ r) & 0x10, FLAG_AF) |
-             bit_if((a ^ b) & (a ^ r) & sign, FLAG_OF);
+    case 3:                                               // SBB
+    case 5:                                               // SUB
+    case 7: {                                             // CMP
+      r = a - b - ((op == 3) ? (s.flags & FLAG_CF) : 0);  // a borrow sets the bits above
+      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
+                 ((((a ^ b) & (a ^ r)) >> (width - 8) << 4) & FLAG_OF);
       break;
     }
     case 1: r = a | b; break;  // OR: CF, AF, OF cleared
     case 4: r = a & b; break;  // AND
     case 6: r = a ^ b; break;  // XOR
   }
-  s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | bits | szp_bits(r, wide));
-  return uint16_t(op == 7 ? a : (r & mask));
+  r &= width_mask(wide);
+  s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf_af_of | szp_bits(r, wide));
+  return uint16_t(op == 7 ? a : r);
 }
 
 int cpu_condition(const CpuState& s, int cc) {

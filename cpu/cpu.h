@@ -100,6 +100,10 @@ void cpu_interrupt(CpuState& s, int vector);
 
 // ---- interpreter.cpp -----------------------------------------------------------
 void cpu_interpret_one(CpuState& s);
+// Interprets instructions, the first one always, then on while `cycles` is below the
+// target, none of stop, halted and irq_check is set, and no translated block waits at
+// CS:IP (the run loop's inner loop; cpu_interpret_one is the same with target 0).
+void cpu_interpret_run(CpuState& s, uint64_t target);
 
 // ---- dispatch.cpp --------------------------------------------------------------
 

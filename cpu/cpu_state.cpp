@@ -9,11 +9,11 @@ void cpu_reset(CpuState& s) {
 }
 
 namespace {
-constexpr uint16_t CpuState::* const REG16[8] = {&CpuState::ax, &CpuState::cx, &CpuState::dx,
-                                                 &CpuState::bx, &CpuState::sp, &CpuState::bp,
-                                                 &CpuState::si, &CpuState::di};
-constexpr uint16_t CpuState::* const SREG[4] = {&CpuState::es, &CpuState::cs, &CpuState::ss,
-                                                &CpuState::ds};
+constexpr uint16_t CpuState::*const REG16[8] = {&CpuState::ax, &CpuState::cx, &CpuState::dx,
+                                                &CpuState::bx, &CpuState::sp, &CpuState::bp,
+                                                &CpuState::si, &CpuState::di};
+constexpr uint16_t CpuState::*const SREG[4] = {&CpuState::es, &CpuState::cs, &CpuState::ss,
+                                               &CpuState::ds};
 }  // namespace
 
 uint16_t& cpu_reg16(CpuState& s, int n) { return s.*REG16[n & 7]; }

@@ -52,6 +52,7 @@ void cpu_run_until(CpuState& s, uint64_t target) {
       return;
     }
     if (block_dispatcher != nullptr && block_dispatcher(s, target)) continue;
-    cpu_interpret_one(s);
+    // One instruction, and more as long as none of the conditions above can have changed.
+    cpu_interpret_run(s, target);
   }
 }

@@ -47,23 +47,42 @@ inline void mem_write_byte_linear(uint32_t linear, uint8_t value) {
   guest_memory[linear] = value;
 }
 
+// The accesses by segment and offset take the common case, plain memory below the VGA
+// window, with one comparison; everything else goes through the routing above.
 inline uint8_t mem_read_byte(uint16_t segment, uint16_t offset) {
-  return mem_read_byte_linear(mem_linear(segment, offset));
+  const uint32_t linear = mem_linear(segment, offset);
+  if (linear < VGA_WINDOW_START) return guest_memory[linear];
+  return mem_read_byte_linear(linear);
 }
 
 inline void mem_write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
-  mem_write_byte_linear(mem_linear(segment, offset), value);
+  const uint32_t linear = mem_linear(segment, offset);
+  if (linear < VGA_WINDOW_START) {
+    guest_memory[linear] = value;
+    return;
+  }
+  mem_write_byte_linear(linear, value);
 }
 
 // Word accesses are two routed byte accesses, low byte first; the high byte's offset
 // wraps within the segment.
 inline uint16_t mem_read_word(uint16_t segment, uint16_t offset) {
+  const uint32_t linear = mem_linear(segment, offset);
+  if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) {
+    return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
+  }
   uint8_t lo = mem_read_byte(segment, offset);
   uint8_t hi = mem_read_byte(segment, uint16_t(offset + 1));
   return uint16_t(lo | (hi << 8));
 }
 
 inline void mem_write_word(uint16_t segment, uint16_t offset, uint16_t value) {
+  const uint32_t linear = mem_linear(segment, offset);
+  if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) {
+    guest_memory[linear] = uint8_t(value);
+    guest_memory[linear + 1] = uint8_t(value >> 8);
+    return;
+  }
   mem_write_byte(segment, offset, uint8_t(value));
   mem_write_byte(segment, uint16_t(offset + 1), uint8_t(value >> 8));
 }
