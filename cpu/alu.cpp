@@ -43,9 +43,13 @@ void cpu_set_szp_flags(CpuState& s, uint32_t result, int wide) {
   s.flags = uint16_t((s.flags & ~SZP_FLAGS) | szp_bits(result, wide));
 }
 
-uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide) {
+namespace {
+
+// ADD ... CMP of width 8 (W = 0) or 16 (W = 1).
+template <int W>
+inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
   // The bit above the width is CF; the top bit of the width is moved to bit 11, OF.
-  const int width = wide ? 16 : 8;
+  constexpr int width = W ? 16 : 8;
   uint32_t r = 0;
   uint32_t cf_af_of = 0;
   switch (op & 7) {
@@ -68,9 +72,26 @@ uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide) {
     case 4: r = a & b; break;  // AND
     case 6: r = a ^ b; break;  // XOR
   }
-  r &= width_mask(wide);
-  s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf_af_of | szp_bits(r, wide));
+  r &= width_mask(W);
+  s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf_af_of | szp_bits(r, W));
   return uint16_t(op == 7 ? a : r);
+}
+
+template <int W>
+inline uint16_t inc_dec(CpuState& s, uint32_t value, int is_dec) {
+  constexpr uint32_t sign = W ? 0x8000u : 0x80u;
+  uint32_t r = (is_dec ? value - 1 : value + 1) & width_mask(W);
+  uint16_t bits =
+      bit_if((value ^ r) & 0x10, FLAG_AF) | bit_if(is_dec ? value == sign : r == sign, FLAG_OF);
+  // CF is kept.
+  s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | bits | szp_bits(r, W));
+  return uint16_t(r);
+}
+
+}  // namespace
+
+uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide) {
+  return wide ? alu_op<1>(s, op, a, b) : alu_op<0>(s, op, a, b);
 }
 
 int cpu_condition(const CpuState& s, int cc) {
@@ -90,14 +111,7 @@ int cpu_condition(const CpuState& s, int cc) {
 }
 
 uint16_t cpu_inc_dec_flags(CpuState& s, uint32_t value, int is_dec, int wide) {
-  const uint32_t mask = width_mask(wide);
-  const uint32_t sign = sign_bit(wide);
-  uint32_t r = (is_dec ? value - 1 : value + 1) & mask;
-  uint16_t bits =
-      bit_if((value ^ r) & 0x10, FLAG_AF) | bit_if(is_dec ? value == sign : r == sign, FLAG_OF);
-  // CF is kept.
-  s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | bits | szp_bits(r, wide));
-  return uint16_t(r);
+  return wide ? inc_dec<1>(s, value, is_dec) : inc_dec<0>(s, value, is_dec);
 }
 
 uint16_t cpu_shift_rotate(CpuState& s, int op, uint32_t value, uint32_t count, int wide) {

@@ -9,6 +9,8 @@
 //
 // No floating-point unit: the ESC opcodes D8h-DFh only consume their operand bytes.
 // The trap flag is stored but single-stepping is not emulated.
+#include <cassert>
+
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/dos/bios.h"
@@ -36,8 +38,8 @@ struct Decode {
 // Code bytes come from CS:IP through the memory routing, IP wrapping within the segment.
 // When no byte of the code segment lies in the VGA window, every fetch is a plain array
 // read (the ROM area reads as the array), so the routing is decided once per instruction.
-[[gnu::always_inline]] inline void start_fetch(CpuState& s, Decode& d) {
-  d.ip = s.ip;
+[[gnu::always_inline]] inline void start_fetch(CpuState& s, Decode& d, uint16_t ip) {
+  d.ip = ip;
   const uint32_t base = mem_linear(s.cs, 0);
   if (base + 0xFFFF < VGA_WINDOW_START || base >= ROM_AREA_START) d.code = guest_memory + base;
 }
@@ -47,6 +49,19 @@ struct Decode {
   d.ip = uint16_t(d.ip + 1);
   s.ip = d.ip;
   return value;
+}
+
+// Every change of IP goes to the state and to the decode record, which hands the IP on
+// to the next instruction without reading it back from memory.
+[[gnu::always_inline]] inline void jump_to(CpuState& s, Decode& d, uint16_t ip) {
+  s.ip = ip;
+  d.ip = ip;
+}
+
+// Interrupt entry from inside an instruction (s.ip holds the return address).
+[[gnu::always_inline]] inline void enter_interrupt(CpuState& s, Decode& d, int vector) {
+  cpu_interrupt(s, vector);
+  d.ip = s.ip;
 }
 
 [[gnu::always_inline]] inline uint16_t fetch16(CpuState& s, Decode& d) {
@@ -175,10 +190,10 @@ template <int W>
 
 // Opcodes 0Fh, 63h-67h, F1h outside segment F000h, FEh /2-/7, FFh /7: interrupt 6 with
 // the first byte of the instruction, prefixes included, as the return address.
-void invalid_opcode(CpuState& s) {
+void invalid_opcode(CpuState& s, Decode& d) {
   s.cs = s.insn_cs;
-  s.ip = s.insn_ip;
-  cpu_interrupt(s, 6);
+  jump_to(s, d, s.insn_ip);
+  enter_interrupt(s, d, 6);
 }
 
 template <int W>
@@ -297,7 +312,9 @@ template <int W>
     case 1: cpu_alu(s, 4, value, fetch_imm<W>(s, d), W); break;    // TEST r/m, imm
     case 2: write_rm<W>(s, d, ~value); break;                      // NOT: no flags
     case 3: write_rm<W>(s, d, cpu_alu(s, 5, 0, value, W)); break;  // NEG: 0 - x
-    default: cpu_mul_div(s, d.reg, value, W); break;               // MUL IMUL DIV IDIV
+    default:  // MUL IMUL DIV IDIV; a divide error has entered interrupt 0
+      if (!cpu_mul_div(s, d.reg, value, W)) d.ip = s.ip;
+      break;
   }
 }
 
@@ -305,7 +322,7 @@ template <int W>
 [[gnu::always_inline]] inline void group4(CpuState& s, Decode& d) {
   decode_modrm(s, d);
   if (d.reg > 1) {
-    invalid_opcode(s);
+    invalid_opcode(s, d);
     return;
   }
   write_rm<0>(s, d, cpu_inc_dec_flags(s, read_rm<0>(s, d), d.reg, 0));
@@ -319,34 +336,34 @@ template <int W>
     case 1: write_rm<1>(s, d, cpu_inc_dec_flags(s, read_rm<1>(s, d), d.reg, 1)); break;
     case 2: {  // CALL r/m16: the target is read before the push
       uint16_t target = uint16_t(read_rm<1>(s, d));
-      push(s, s.ip);
-      s.ip = target;
+      push(s, d.ip);
+      jump_to(s, d, target);
       break;
     }
     case 3: {  // CALL m16:16
       uint16_t offset = uint16_t(read_rm<1>(s, d));
       uint16_t segment = read_rm_high_word(d);
       push(s, s.cs);
-      push(s, s.ip);
+      push(s, d.ip);
       s.cs = segment;
-      s.ip = offset;
+      jump_to(s, d, offset);
       break;
     }
-    case 4: s.ip = uint16_t(read_rm<1>(s, d)); break;  // JMP r/m16
-    case 5: {                                          // JMP m16:16
+    case 4: jump_to(s, d, uint16_t(read_rm<1>(s, d))); break;  // JMP r/m16
+    case 5: {                                                  // JMP m16:16
       uint16_t offset = uint16_t(read_rm<1>(s, d));
       s.cs = read_rm_high_word(d);
-      s.ip = offset;
+      jump_to(s, d, offset);
       break;
     }
     case 6: push(s, uint16_t(read_rm<1>(s, d))); break;  // PUSH r/m16: read, then SP lowered
-    default: invalid_opcode(s); break;
+    default: invalid_opcode(s, d); break;
   }
 }
 
 [[gnu::always_inline]] inline void jump_short_if(CpuState& s, Decode& d, int condition) {
   int8_t rel = int8_t(fetch8(s, d));
-  if (condition) s.ip = uint16_t(s.ip + rel);
+  if (condition) jump_to(s, d, uint16_t(d.ip + rel));
 }
 
 // E0h-E2h: CX is decremented first; E0h also needs ZF clear, E1h ZF set.
@@ -355,7 +372,7 @@ template <int W>
   s.cx = uint16_t(s.cx - 1);
   int zf = (s.flags & FLAG_ZF) != 0;
   int taken = s.cx != 0 && (opcode == 0xE2 || (opcode == 0xE1 ? zf : !zf));
-  if (taken) s.ip = uint16_t(s.ip + rel);
+  if (taken) jump_to(s, d, uint16_t(d.ip + rel));
 }
 
 // A word IN reads port + 1 (the high byte) first; a word OUT writes the low byte first.
@@ -398,8 +415,8 @@ template <int W>
   int16_t lower = int16_t(read_rm<1>(s, d));
   int16_t upper = int16_t(read_rm_high_word(d));
   if (index < lower || index > upper) {
-    s.ip = s.insn_ip;
-    cpu_interrupt(s, 5);
+    jump_to(s, d, s.insn_ip);
+    enter_interrupt(s, d, 5);
   }
 }
 
@@ -458,16 +475,16 @@ template <int W>
   return uint16_t((value & 0x0FD5) | FLAG_RESERVED1);
 }
 
-[[gnu::always_inline]] inline void iret(CpuState& s) {
-  s.ip = pop(s);
+[[gnu::always_inline]] inline void iret(CpuState& s, Decode& d) {
+  jump_to(s, d, pop(s));
   s.cs = pop(s);
   uint16_t value = pop(s);
   s.flags = loaded_flags(value);
   if (value & FLAG_IF) s.irq_check = 1;
 }
 
-[[gnu::always_inline]] inline void ret_far(CpuState& s, uint16_t release) {
-  s.ip = pop(s);
+[[gnu::always_inline]] inline void ret_far(CpuState& s, Decode& d, uint16_t release) {
+  jump_to(s, d, pop(s));
   s.cs = pop(s);
   s.sp = uint16_t(s.sp + release);
 }
@@ -476,7 +493,7 @@ template <int W>
 [[gnu::always_inline]] inline void aam(CpuState& s, Decode& d) {
   uint8_t base = fetch8(s, d);
   if (base == 0) {
-    cpu_interrupt(s, 0);
+    enter_interrupt(s, d, 0);
     return;
   }
   uint8_t al = uint8_t(s.ax);
@@ -494,10 +511,11 @@ template <int W>
 // F1h nn: the service trap of the ROM stubs F1h nn CFh 90h; invalid outside segment F000h.
 [[gnu::always_inline]] inline void service_trap(CpuState& s, Decode& d) {
   if (s.cs != 0xF000) {
-    invalid_opcode(s);
+    invalid_opcode(s, d);
     return;
   }
   bios_stub_dispatch(fetch8(s, d));
+  d.ip = s.ip;
 }
 
 // 40h-4Fh: INC and DEC of a word register.
@@ -541,33 +559,33 @@ template <int W>
 
 [[gnu::always_inline]] inline void call_near(CpuState& s, Decode& d) {
   uint16_t rel = fetch16(s, d);
-  push(s, s.ip);
-  s.ip = uint16_t(s.ip + rel);
+  push(s, d.ip);
+  jump_to(s, d, uint16_t(d.ip + rel));
 }
 
 [[gnu::always_inline]] inline void jump_near(CpuState& s, Decode& d) {
   uint16_t rel = fetch16(s, d);
-  s.ip = uint16_t(s.ip + rel);
+  jump_to(s, d, uint16_t(d.ip + rel));
 }
 
 [[gnu::always_inline]] inline void call_far_direct(CpuState& s, Decode& d) {
   uint16_t offset = fetch16(s, d);
   uint16_t segment = fetch16(s, d);
   push(s, s.cs);
-  push(s, s.ip);
+  push(s, d.ip);
   s.cs = segment;
-  s.ip = offset;
+  jump_to(s, d, offset);
 }
 
 [[gnu::always_inline]] inline void jump_far_direct(CpuState& s, Decode& d) {
   uint16_t offset = fetch16(s, d);
   s.cs = fetch16(s, d);
-  s.ip = offset;
+  jump_to(s, d, offset);
 }
 
 // C2h, C3h: IP popped, then SP raised by the immediate.
-[[gnu::always_inline]] inline void ret_near(CpuState& s, uint16_t release) {
-  s.ip = pop(s);
+[[gnu::always_inline]] inline void ret_near(CpuState& s, Decode& d, uint16_t release) {
+  jump_to(s, d, pop(s));
   s.sp = uint16_t(s.sp + release);
 }
 
@@ -576,8 +594,8 @@ template <int W>
   s.bp = pop(s);
 }
 
-[[gnu::always_inline]] inline void into(CpuState& s) {
-  if (s.flags & FLAG_OF) cpu_interrupt(s, 4);
+[[gnu::always_inline]] inline void into(CpuState& s, Decode& d) {
+  if (s.flags & FLAG_OF) enter_interrupt(s, d, 4);
 }
 
 // D7h XLAT: AL := [seg:BX + AL], the offset wrapping in the segment.
@@ -607,17 +625,18 @@ template <int W>
   s.irq_check = 1;
 }
 
-// One instruction with all its prefixes. A prefix byte goes round the loop for the next
-// byte; every other row ends the instruction.
-[[gnu::always_inline]] inline void interpret_instruction(CpuState& s) {
+// One instruction with all its prefixes, at CS:ip (ip equals s.ip); returns the IP of the
+// next instruction. A prefix byte goes round the loop for the next byte; every other row
+// ends the instruction.
+[[gnu::always_inline]] inline uint16_t interpret_instruction(CpuState& s, uint16_t ip) {
   // The instruction's address, its first prefix byte, for faults and restarts. (CS is
   // stored inside the loop, apart from IP: the compiler would otherwise merge the two
   // copies into one wide load of CS and IP, which the processor cannot forward from the
   // narrow stores of the previous instruction, a stall on every instruction.)
-  s.insn_ip = s.ip;
+  s.insn_ip = ip;
   s.cycles += 1;  // one cycle per instruction, prefixes included
   Decode d;
-  start_fetch(s, d);
+  start_fetch(s, d, ip);
   for (;;) {
     s.insn_cs = s.cs;
     const uint8_t opcode = fetch8(s, d);
@@ -637,7 +656,7 @@ template <int W>
       case 0x0C: alu_acc_imm<0>(s, d, 1); break;        // OR AL, imm8
       case 0x0D: alu_acc_imm<1>(s, d, 1); break;        // OR AX, imm16
       case 0x0E: push(s, s.cs); break;                  // PUSH CS
-      case 0x0F: invalid_opcode(s); break;              // (POP CS does not exist here)
+      case 0x0F: invalid_opcode(s, d); break;           // (POP CS does not exist here)
       case 0x10: alu_rm_reg<0>(s, d, 2); break;         // ADC r/m8, r8
       case 0x11: alu_rm_reg<1>(s, d, 2); break;         // ADC r/m16, r16
       case 0x12: alu_reg_rm<0>(s, d, 2); break;         // ADC r8, r/m8
@@ -725,7 +744,7 @@ template <int W>
       case 0x64:                                        // (invalid)
       case 0x65:                                        // (invalid)
       case 0x66:                                        // (operand size: invalid)
-      case 0x67: invalid_opcode(s); break;              // (address size: invalid)
+      case 0x67: invalid_opcode(s, d); break;           // (address size: invalid)
       case 0x68: push(s, fetch16(s, d)); break;         // PUSH imm16
       case 0x69: imul_immediate(s, d, 0); break;        // IMUL r16, r/m16, imm16
       case 0x6A: push(s, uint16_t(int8_t(fetch8(s, d)))); break;  // PUSH imm8
@@ -816,20 +835,20 @@ template <int W>
       case 0xBF: reg16(s, opcode & 7) = fetch16(s, d); break;                // MOV DI, imm16
       case 0xC0: shift_group<0>(s, d, COUNT_IMM8); break;                    // shift r/m8, imm8
       case 0xC1: shift_group<1>(s, d, COUNT_IMM8); break;                    // shift r/m16, imm8
-      case 0xC2: ret_near(s, fetch16(s, d)); break;                          // RET imm16
-      case 0xC3: ret_near(s, 0); break;                                      // RET
+      case 0xC2: ret_near(s, d, fetch16(s, d)); break;                       // RET imm16
+      case 0xC3: ret_near(s, d, 0); break;                                   // RET
       case 0xC4: load_far_pointer(s, d, SEG_ES); break;                      // LES r16, m16:16
       case 0xC5: load_far_pointer(s, d, SEG_DS); break;                      // LDS r16, m16:16
       case 0xC6: mov_rm_imm<0>(s, d); break;                                 // MOV r/m8, imm8
       case 0xC7: mov_rm_imm<1>(s, d); break;                                 // MOV r/m16, imm16
       case 0xC8: enter(s, d); break;                                         // ENTER imm16, imm8
       case 0xC9: leave(s); break;                                            // LEAVE
-      case 0xCA: ret_far(s, fetch16(s, d)); break;                           // RETF imm16
-      case 0xCB: ret_far(s, 0); break;                                       // RETF
-      case 0xCC: cpu_interrupt(s, 3); break;                                 // INT 3
-      case 0xCD: cpu_interrupt(s, fetch8(s, d)); break;                      // INT imm8
-      case 0xCE: into(s); break;                                             // INTO
-      case 0xCF: iret(s); break;                                             // IRET
+      case 0xCA: ret_far(s, d, fetch16(s, d)); break;                        // RETF imm16
+      case 0xCB: ret_far(s, d, 0); break;                                    // RETF
+      case 0xCC: enter_interrupt(s, d, 3); break;                            // INT 3
+      case 0xCD: enter_interrupt(s, d, fetch8(s, d)); break;                 // INT imm8
+      case 0xCE: into(s, d); break;                                          // INTO
+      case 0xCF: iret(s, d); break;                                          // IRET
       case 0xD0: shift_group<0>(s, d, COUNT_ONE); break;                     // shift r/m8, 1
       case 0xD1: shift_group<1>(s, d, COUNT_ONE); break;                     // shift r/m16, 1
       case 0xD2: shift_group<0>(s, d, COUNT_CL); break;                      // shift r/m8, CL
@@ -879,7 +898,8 @@ template <int W>
       case 0xFE: group4(s, d); break;                    // INC/DEC r/m8
       case 0xFF: group5(s, d); break;                    // INC/DEC/CALL/JMP/PUSH r/m16
     }
-    return;
+    assert(s.ip == d.ip);
+    return d.ip;
   }
 }
 
@@ -889,11 +909,12 @@ template <int W>
 // reached, the program stopped or halted, an interrupt may be due, or a translated block
 // exists for the next instruction. The first instruction always runs.
 void cpu_interpret_run(CpuState& s, uint64_t target) {
+  uint16_t ip = s.ip;
   do {
-    interpret_instruction(s);
+    ip = interpret_instruction(s, ip);
   } while (
       s.cycles < target && !(s.stop | s.irq_check | s.halted) &&
-      !(block_dispatcher != nullptr && s.cs == GAME_CODE_SEGMENT && block_table[s.ip] != nullptr));
+      !(block_dispatcher != nullptr && s.cs == GAME_CODE_SEGMENT && block_table[ip] != nullptr));
 }
 
 void cpu_interpret_one(CpuState& s) { cpu_interpret_run(s, 0); }
