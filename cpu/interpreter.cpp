@@ -9,6 +9,12 @@
 //
 // No floating-point unit: the ESC opcodes D8h-DFh only consume their operand bytes.
 // The trap flag is stored but single-stepping is not emulated.
+//
+// Speed: the small helpers below are forced inline so that the decode record stays in host
+// registers; code is fetched straight from the array when the code segment is plain
+// memory; the IP is handed from one instruction to the next in a register (CpuState.ip
+// is kept up to date as well), and cpu_interpret_run goes on without returning to the
+// run loop as long as nothing the run loop looks at has changed.
 #include <cassert>
 
 #include "cpu/cpu.h"

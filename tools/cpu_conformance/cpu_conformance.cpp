@@ -143,11 +143,16 @@ int read_registers(const JsonValue* regs, uint16_t out[14]) {
   return 1;
 }
 
+// Addresses are those of the recording machine's 1 MB; anything else makes the test
+// malformed (it would lie outside this machine's memory array).
 int read_ram(const JsonValue* ram, std::vector<MemoryByte>& out) {
   if (ram == nullptr || ram->type != JsonType::array) return 0;
   for (const JsonValue& pair : ram->items) {
     if (pair.items.size() != 2) return 0;
-    out.push_back(MemoryByte{uint32_t(pair.items[0].number), uint8_t(pair.items[1].number)});
+    const double address = pair.items[0].number;
+    const double value = pair.items[1].number;
+    if (!(address >= 0 && address < 0x100000) || !(value >= 0 && value <= 255)) return 0;
+    out.push_back(MemoryByte{uint32_t(address), uint8_t(value)});
   }
   return 1;
 }
