@@ -34,7 +34,7 @@ struct Decode {
   uint16_t segment = 0;  // segment and offset of the memory operand (mod 0-2)
   uint16_t offset = 0;
   // Code fetch: the IP of the next byte, and the code segment's bytes when the whole
-  // segment is plain memory (see start_fetch), else null.
+  // segment is plain memory (see plain_code_bytes), else null.
   uint16_t ip = 0;
   const uint8_t* code = nullptr;
 };
@@ -43,11 +43,11 @@ struct Decode {
 
 // Code bytes come from CS:IP through the memory routing, IP wrapping within the segment.
 // When no byte of the code segment lies in the VGA window, every fetch is a plain array
-// read (the ROM area reads as the array), so the routing is decided once per instruction.
-[[gnu::always_inline]] inline void start_fetch(CpuState& s, Decode& d, uint16_t ip) {
-  d.ip = ip;
-  const uint32_t base = mem_linear(s.cs, 0);
-  if (base + 0xFFFF < VGA_WINDOW_START || base >= ROM_AREA_START) d.code = guest_memory + base;
+// read (the ROM area reads as the array): then this gives the segment's bytes, else null.
+[[gnu::always_inline]] inline const uint8_t* plain_code_bytes(uint16_t cs) {
+  const uint32_t base = mem_linear(cs, 0);
+  if (base + 0xFFFF < VGA_WINDOW_START || base >= ROM_AREA_START) return guest_memory + base;
+  return nullptr;
 }
 
 [[gnu::always_inline]] inline uint8_t fetch8(CpuState& s, Decode& d) {
@@ -196,7 +196,7 @@ template <int W>
 
 // Opcodes 0Fh, 63h-67h, F1h outside segment F000h, FEh /2-/7, FFh /7: interrupt 6 with
 // the first byte of the instruction, prefixes included, as the return address.
-void invalid_opcode(CpuState& s, Decode& d) {
+[[gnu::always_inline]] inline void invalid_opcode(CpuState& s, Decode& d) {
   s.cs = s.insn_cs;
   jump_to(s, d, s.insn_ip);
   enter_interrupt(s, d, 6);
@@ -631,10 +631,11 @@ template <int W>
   s.irq_check = 1;
 }
 
-// One instruction with all its prefixes, at CS:ip (ip equals s.ip); returns the IP of the
-// next instruction. A prefix byte goes round the loop for the next byte; every other row
-// ends the instruction.
-[[gnu::always_inline]] inline uint16_t interpret_instruction(CpuState& s, uint16_t ip) {
+// One instruction with all its prefixes, at CS:ip (ip equals s.ip, code is
+// plain_code_bytes(CS)); returns the IP of the next instruction. A prefix byte goes round
+// the loop for the next byte; every other row ends the instruction.
+[[gnu::always_inline]] inline uint16_t interpret_instruction(CpuState& s, uint16_t ip,
+                                                             const uint8_t* code) {
   // The instruction's address, its first prefix byte, for faults and restarts. (CS is
   // stored inside the loop, apart from IP: the compiler would otherwise merge the two
   // copies into one wide load of CS and IP, which the processor cannot forward from the
@@ -642,7 +643,8 @@ template <int W>
   s.insn_ip = ip;
   s.cycles += 1;  // one cycle per instruction, prefixes included
   Decode d;
-  start_fetch(s, d, ip);
+  d.ip = ip;
+  d.code = code;
   for (;;) {
     s.insn_cs = s.cs;
     const uint8_t opcode = fetch8(s, d);
@@ -916,8 +918,14 @@ template <int W>
 // exists for the next instruction. The first instruction always runs.
 void cpu_interpret_run(CpuState& s, uint64_t target) {
   uint16_t ip = s.ip;
+  uint16_t code_segment = s.cs;
+  const uint8_t* code = plain_code_bytes(code_segment);
   do {
-    ip = interpret_instruction(s, ip);
+    if (s.cs != code_segment) {
+      code_segment = s.cs;
+      code = plain_code_bytes(code_segment);
+    }
+    ip = interpret_instruction(s, ip, code);
   } while (
       s.cycles < target && !(s.stop | s.irq_check | s.halted) &&
       !(block_dispatcher != nullptr && s.cs == GAME_CODE_SEGMENT && block_table[ip] != nullptr));
