@@ -282,6 +282,16 @@ TEST_F(WineTest, AboutBoxShowsItsControlsAndFollowsTheAppMode) {
   EXPECT_GT(count_colour(light, l.by_id.at(201), 0x68C648), 200) << "icon";
   expect_light_look(light, l);
 
+  // Over the link the pointer becomes a hand; elsewhere it stays an arrow.
+  const Box& link = l.by_id.at(202);
+  move_pointer(link.left + 20, (link.top + link.bottom) / 2);
+  probe_command("cursor_link");
+  EXPECT_EQ(probe_wait_line(run, "cursor_link hand", 30), 1);
+  Box patch = background_patch(l);
+  move_pointer(patch.left + 5, patch.top + 5);
+  probe_command("cursor_background");
+  EXPECT_EQ(probe_wait_line(run, "cursor_background arrow", 30), 1);
+
   // The user switches Windows to dark while the box is open.
   probe_command("dark");
   ASSERT_EQ(probe_wait_line(run, "switched dark", 30), 1);

@@ -56,6 +56,8 @@ int probe_finish(ProbeRun& run, double timeout_s);
 int probe_wait_exit(ProbeRun& run, double timeout_s);
 // Sends a key press to the focused window (xdotool key names, e.g. "Escape").
 void press_key(const std::string& key);
+// Moves the pointer to screen coordinates.
+void move_pointer(int x, int y);
 
 Screenshot take_screenshot(const std::string& name);
 // The path of a file in drive C: of the prefix.

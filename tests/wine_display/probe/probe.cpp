@@ -9,7 +9,7 @@
 //   about light|dark|missing
 //       sets AppsUseLightTheme (or removes it), opens the About box, lists its controls;
 //       GK_PROBE_COMMAND names a file whose contents "dark" or "light" switch the setting
-//       while the box is open, as the system does
+//       while the box is open, as the system does; "cursor..." reports the pointer's shape
 //   audio MUTE SECONDS
 //       opens wave-out and pushes a tone at the real-time rate, then shuts down (GK_AUDIOLOG)
 #include "host/host.h"
@@ -198,6 +198,17 @@ void CALLBACK about_timer(HWND, UINT, UINT_PTR, DWORD) {
   std::string command = read_small_file(_wgetenv(L"GK_PROBE_COMMAND"));
   if (command.empty() || command == last_command) return;
   last_command = command;
+  if (command.rfind("cursor", 0) == 0) {
+    // The pointer the user sees now, after the test moved it.
+    CURSORINFO info = {};
+    info.cbSize = sizeof(info);
+    GetCursorInfo(&info);
+    const char* shape = info.hCursor == LoadCursorW(nullptr, IDC_HAND)    ? "hand"
+                        : info.hCursor == LoadCursorW(nullptr, IDC_ARROW) ? "arrow"
+                                                                          : "other";
+    say("%s %s", command.c_str(), shape);
+    return;
+  }
   if (command == "dark" || command == "light") {
     set_apps_light(command.c_str());
     // What Windows sends every top-level window when the app mode changes.
