@@ -25,12 +25,16 @@ int wave_buffer_free(int32_t index) {
 
 void wave_play_buffer(int32_t index) {
   wave_headers[index].dwFlags &= ~DWORD(WHDR_DONE);
-  waveOutWrite(wave_out, &wave_headers[index], sizeof(WAVEHDR));
+  // A buffer the device refused would never come back: it counts as free again.
+  if (waveOutWrite(wave_out, &wave_headers[index], sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    wave_headers[index].dwFlags |= WHDR_DONE;
+  }
 }
 
 }  // namespace
 
 int audio_open() {
+  if (wave_out) return 1;  // already open
   WAVEFORMATEX format = {};
   format.wFormatTag = WAVE_FORMAT_PCM;
   format.nChannels = 2;
