@@ -212,6 +212,12 @@ AboutLayout read_layout(const ProbeRun& run) {
   return layout;
 }
 
+// Returns once the probe has handled the input and painting that came before.
+void sync_probe(const ProbeRun& run, const std::string& name) {
+  probe_command("sync_" + name);
+  ASSERT_EQ(probe_wait_line(run, "sync_" + name, 30), 1);
+}
+
 int count_colour(const Screenshot& shot, const Box& b, uint32_t colour) {
   int n = 0;
   for (int y = b.top; y < b.bottom; ++y) {
@@ -261,6 +267,7 @@ TEST_F(WineTest, AboutBoxShowsItsControlsAndFollowsTheAppMode) {
   // No AppsUseLightTheme value at all: the light look.
   ProbeRun run = probe_start({"about", "missing"});
   ASSERT_EQ(probe_wait_line(run, "ready", 60), 1);
+  sync_probe(run, "shown");
   AboutLayout l = read_layout(run);
   const std::vector<std::string> expected_controls = {
       "201 Static ||",
@@ -295,11 +302,13 @@ TEST_F(WineTest, AboutBoxShowsItsControlsAndFollowsTheAppMode) {
   // The user switches Windows to dark while the box is open.
   probe_command("dark");
   ASSERT_EQ(probe_wait_line(run, "switched dark", 30), 1);
+  sync_probe(run, "dark");
   Screenshot dark = take_screenshot("about_switched_dark");
   expect_dark_look(dark, l);
 
   probe_command("light");
   ASSERT_EQ(probe_wait_line(run, "switched light", 30), 1);
+  sync_probe(run, "light");
   expect_light_look(take_screenshot("about_switched_light"), l);
 
   press_key("Escape");
@@ -310,10 +319,28 @@ TEST_F(WineTest, AboutBoxShowsItsControlsAndFollowsTheAppMode) {
 TEST_F(WineTest, AboutBoxInDarkModeClosesWithEnter) {
   ProbeRun run = probe_start({"about", "dark"});
   ASSERT_EQ(probe_wait_line(run, "ready", 60), 1);
+  sync_probe(run, "shown");
   AboutLayout l = read_layout(run);
   EXPECT_EQ(l.values["main_window_dark"], "1");
   expect_dark_look(take_screenshot("about_dark"), l);
   press_key("Return");
+  EXPECT_EQ(probe_wait_exit(run, 30), 0);
+  EXPECT_EQ(probe_lines(run).back(), "about_closed modal_depth 0");
+}
+
+TEST_F(WineTest, AboutBoxOkButtonShowsItsPressedStateAndCloses) {
+  ProbeRun run = probe_start({"about", "dark"});
+  ASSERT_EQ(probe_wait_line(run, "ready", 60), 1);
+  sync_probe(run, "shown");
+  AboutLayout l = read_layout(run);
+  const Box& ok = l.by_id.at(1);
+  move_pointer((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+  mouse_button(true);
+  sync_probe(run, "pressed");
+  // Held down: the darker pressed face.
+  Screenshot pressed = take_screenshot("about_ok_pressed");
+  EXPECT_GT(count_colour(pressed, inset(ok, 1), 0x2D2D2D), area(ok) / 2) << "pressed OK face";
+  mouse_button(false);
   EXPECT_EQ(probe_wait_exit(run, 30), 0);
   EXPECT_EQ(probe_lines(run).back(), "about_closed modal_depth 0");
 }

@@ -234,6 +234,10 @@ int probe_wait_exit(ProbeRun& run, double timeout_s) {
 
 void press_key(const std::string& key) { run_and_wait({"xdotool", "key", key}, "xdotool", 20); }
 
+void mouse_button(bool down) {
+  run_and_wait({"xdotool", down ? "mousedown" : "mouseup", "1"}, "xdotool", 20);
+}
+
 void move_pointer(int x, int y) {
   run_and_wait({"xdotool", "mousemove", std::to_string(x), std::to_string(y)}, "xdotool", 20);
 }

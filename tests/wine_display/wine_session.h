@@ -58,6 +58,8 @@ int probe_wait_exit(ProbeRun& run, double timeout_s);
 void press_key(const std::string& key);
 // Moves the pointer to screen coordinates.
 void move_pointer(int x, int y);
+// Presses or releases the left mouse button where the pointer is.
+void mouse_button(bool down);
 
 Screenshot take_screenshot(const std::string& name);
 // The path of a file in drive C: of the prefix.

@@ -9,7 +9,8 @@
 //   about light|dark|missing
 //       sets AppsUseLightTheme (or removes it), opens the About box, lists its controls;
 //       GK_PROBE_COMMAND names a file whose contents "dark" or "light" switch the setting
-//       while the box is open, as the system does; "cursor..." reports the pointer's shape
+//       while the box is open, as the system does; "cursor..." reports the pointer's
+//       shape; "sync..." is echoed once the input and painting before it are done
 //   audio MUTE SECONDS
 //       opens wave-out and pushes a tone at the real-time rate, then shuts down (GK_AUDIOLOG)
 #include "host/host.h"
@@ -127,6 +128,12 @@ int run_display(int argc, wchar_t** argv) {
   frame.height = uint32_t(h);
   frame.pixels = pixels.data();
   present_frame(&frame);
+  // Let the window's own paint run too before the test looks.
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
   GdiFlush();
   DisplayRect r = compute_display_rect(client_w, client_h);
   say("rect %d %d %d %d", r.left, r.top, r.right, r.bottom);
@@ -183,8 +190,10 @@ BOOL CALLBACK list_control(HWND control, LPARAM) {
 
 void CALLBACK about_timer(HWND, UINT, UINT_PTR, DWORD) {
   if (!about_dialog) {
-    about_dialog = FindWindowW(L"#32770", L"About Gronkel 2 v1.0");
-    if (!about_dialog) return;
+    // The box is shown once its modal loop first finds the queue empty.
+    HWND dialog = FindWindowW(L"#32770", L"About Gronkel 2 v1.0");
+    if (!dialog || !IsWindowVisible(dialog)) return;
+    about_dialog = dialog;
     print_rect("dialog", about_dialog);
     EnumChildWindows(about_dialog, list_control, 0);
     int length = GetWindowTextLengthW(GetDlgItem(about_dialog, ABOUT_LICENCE_ID));
@@ -198,6 +207,11 @@ void CALLBACK about_timer(HWND, UINT, UINT_PTR, DWORD) {
   std::string command = read_small_file(_wgetenv(L"GK_PROBE_COMMAND"));
   if (command.empty() || command == last_command) return;
   last_command = command;
+  if (command.rfind("sync", 0) == 0) {
+    // Timers come after input and painting: what came before this has been handled.
+    say("%s", command.c_str());
+    return;
+  }
   if (command.rfind("cursor", 0) == 0) {
     // The pointer the user sees now, after the test moved it.
     CURSORINFO info = {};
