@@ -283,6 +283,8 @@ TEST_F(WineTest, AboutBoxShowsItsControlsAndFollowsTheAppMode) {
   EXPECT_EQ(l.values["focus"], "1");
   EXPECT_EQ(l.values["modal_depth"], "1") << "the emulation is held while the box is open";
   EXPECT_EQ(l.values["main_window_dark"], "0");
+  // The prefix reports Windows 10: the build number came from ntdll's version query.
+  EXPECT_GE(std::stoi(l.values["windows_build"]), 10240);
 
   Screenshot light = take_screenshot("about_light");
   // The program icon at 64 x 64: the creature's green skin.
