@@ -123,9 +123,10 @@ int run_frame() {
     slice_running = 1;
     cpu_run_until(cpu, frame_clock.slice_target);
     slice_running = 0;
+    // `stop` ends a slice early: either the program ended (the frame is not completed) or
+    // a device scheduled an event inside the slice (the next pass goes on from here).
     if (cpu.stop) {
       cpu.stop = 0;
-      // The program ended inside the slice: the frame is not completed.
       if (dos_terminated()) return 0;
     }
   }
