@@ -77,18 +77,6 @@ TEST(ProgramTest, ARestartStartsWithWorkingInterruptsAndKeyboard) {
   EXPECT_EQ(guest_memory[0x610], 0x30);  // with the new key
 }
 
-TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
-  boot_folder(GK_TEST_GAME_DEVICES_EXIT_DIR);
-  EXPECT_EQ(run_frame(), 0);
-  EXPECT_TRUE(dos_terminated());
-  EXPECT_EQ(headless.frames_presented, 0u);
-  EXPECT_EQ(frame_clock.emulated_frame_count, 0u);
-  uint64_t cycles = cpu.cycles;
-  EXPECT_EQ(run_frame(), 0);  // at once: nothing more runs
-  EXPECT_EQ(cpu.cycles, cycles);
-  EXPECT_EQ(headless.frames_presented, 0u);
-}
-
 TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
   boot_folder(GK_TEST_GAME_DEVICES_RETRACE_DIR);
   auto start = std::chrono::steady_clock::now();
@@ -101,6 +89,19 @@ TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
   EXPECT_EQ(guest_dword(RETRACE_COUNT) & 0xFFFF, 100u);  // every retrace seen once
   // Polling through every frame would execute about 34 million instructions.
   EXPECT_LT(executed, 100'000u);
+}
+
+// Last of the in-process tests: the program-terminated flag stays set after this one.
+TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
+  boot_folder(GK_TEST_GAME_DEVICES_EXIT_DIR);
+  EXPECT_EQ(run_frame(), 0);
+  EXPECT_TRUE(dos_terminated());
+  EXPECT_EQ(headless.frames_presented, 0u);
+  EXPECT_EQ(frame_clock.emulated_frame_count, 0u);
+  uint64_t cycles = cpu.cycles;
+  EXPECT_EQ(run_frame(), 0);  // at once: nothing more runs
+  EXPECT_EQ(cpu.cycles, cycles);
+  EXPECT_EQ(headless.frames_presented, 0u);
 }
 
 // ---- through the driver ------------------------------------------------------------
