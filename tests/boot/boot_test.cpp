@@ -300,6 +300,8 @@ TEST_F(BootGame, FileIsFoundInAnyCase) {
 TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
   folder.write("GRKL.SQZ", wrap_sqz(build_mz(small_program())));
   std::string message;
+  ASSERT_EQ(boot(&message), 1) << message;
+  EXPECT_NE(block_dispatcher, nullptr);
   setenv("GK_INTERP", "", 1);
   ASSERT_EQ(boot(&message), 1) << message;
   EXPECT_EQ(block_dispatcher, nullptr);
