@@ -91,3 +91,20 @@ TEST(SbProgram, DriverWavHolds500Hz) {
 }
 
 }  // namespace
+
+// A block started while the processor then halts must raise IRQ 7 at the block's end:
+// the slice it was started in is cut short there instead of sleeping past it.
+TEST(SbProgram, AShortBlockInterruptsAtItsEndNotAtTheSliceEnd) {
+  headless_host_reset();
+  headless.game_dir = GK_TEST_GAME_AUDIO_SB_SHORT_BLOCK_DIR;
+  char error[512];
+  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
+  ASSERT_EQ(run_frame(), 1);
+  uint16_t count = uint16_t(guest_memory[0x500] | guest_memory[0x501] << 8);
+  ASSERT_NE(count, 0) << "no IRQ 7 in the first frame";
+  // Channel 0 counts down from 65536 since tick 0; 16 bytes at 8000 Hz last 2387 ticks.
+  uint32_t tick = 65536 - count;
+  EXPECT_GE(tick, 2387u);
+  EXPECT_LT(tick, 2387u + 200u);
+}
+
