@@ -1,0 +1,169 @@
+// gk-winctl: a remote control for Gronk2.exe in the Wine tests. It runs beside the program
+// (same Wine prefix), finds its window, posts commands to it and prints what it sees, one
+// "name values" line per fact. Exit code 0 on success, 1 when the window or item was not
+// found in time, 2 on a usage error.
+//
+//   gk-winctl wait-window [timeout_ms]   the main window (class Gronk2Window) is visible
+//   gk-winctl wait-title TITLE [timeout_ms]   a visible top-level window with this title
+//   gk-winctl wait-gone [timeout_ms]     the main window no longer exists
+//   gk-winctl info                       client, window, monitor rectangles, style, title
+//   gk-winctl syscommand ID [LPARAM]     posts WM_SYSCOMMAND (numbers in C notation)
+//   gk-winctl command TITLE ID           posts WM_COMMAND ID to the window with this title
+//   gk-winctl close                      posts WM_CLOSE to the main window
+//   gk-winctl popups [timeout_ms]        screen rectangles of the open popup menus, one
+//                                        "popup L T R B" line each, waiting for at least one
+//   gk-winctl foreground                 makes the main window the foreground window
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+constexpr const wchar_t* MAIN_CLASS = L"Gronk2Window";
+
+HWND main_window() { return FindWindowW(MAIN_CLASS, nullptr); }
+
+unsigned long parse_number(const wchar_t* text) { return std::wcstoul(text, nullptr, 0); }
+
+int timeout_argument(int argc, wchar_t** argv, int index) {
+  return argc > index ? int(parse_number(argv[index])) : 10000;
+}
+
+// Polls until found() returns a window or the time is up.
+template <typename Finder>
+HWND wait_for(int timeout_ms, Finder found) {
+  for (int waited = 0;; waited += 50) {
+    HWND window = found();
+    if (window) return window;
+    if (waited >= timeout_ms) return nullptr;
+    Sleep(50);
+  }
+}
+
+void print_rect(const char* name, const RECT& rect) {
+  std::printf("%s %ld %ld %ld %ld\n", name, rect.left, rect.top, rect.right, rect.bottom);
+}
+
+struct PopupSearch {
+  int count = 0;
+};
+
+BOOL CALLBACK print_popup(HWND window, LPARAM context) {
+  wchar_t class_name[16] = {};
+  GetClassNameW(window, class_name, 16);
+  if (std::wcscmp(class_name, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+  RECT rect;
+  GetWindowRect(window, &rect);
+  print_rect("popup", rect);
+  reinterpret_cast<PopupSearch*>(context)->count += 1;
+  return TRUE;
+}
+
+int count_popups(bool print) {
+  PopupSearch search;
+  if (print) {
+    EnumWindows(print_popup, reinterpret_cast<LPARAM>(&search));
+    return search.count;
+  }
+  // Count silently by looking for the menu class.
+  HWND window = nullptr;
+  int count = 0;
+  while ((window = FindWindowExW(nullptr, window, L"#32768", nullptr)) != nullptr) {
+    if (IsWindowVisible(window)) count++;
+  }
+  return count;
+}
+
+int print_info(HWND window) {
+  RECT client = {}, frame = {};
+  GetClientRect(window, &client);
+  GetWindowRect(window, &frame);
+  POINT origin = {0, 0};
+  ClientToScreen(window, &origin);
+  std::printf("client %ld %ld\n", client.right - client.left, client.bottom - client.top);
+  std::printf("client_origin %ld %ld\n", origin.x, origin.y);
+  print_rect("window", frame);
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof(monitor);
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  print_rect("monitor", monitor.rcMonitor);
+  print_rect("work_area", monitor.rcWork);
+  LONG style = GetWindowLongW(window, GWL_STYLE);
+  std::printf("style 0x%08lx\n", static_cast<unsigned long>(style));
+  std::printf("popup %d\n", (style & WS_POPUP) ? 1 : 0);
+  std::printf("caption %d\n", (style & WS_CAPTION) == WS_CAPTION ? 1 : 0);
+  std::printf("iconic %d\n", IsIconic(window) ? 1 : 0);
+  std::printf("foreground %d\n", GetForegroundWindow() == window ? 1 : 0);
+  wchar_t title[256] = {};
+  GetWindowTextW(window, title, 256);
+  char title_utf8[768] = {};
+  WideCharToMultiByte(CP_UTF8, 0, title, -1, title_utf8, sizeof(title_utf8), nullptr, nullptr);
+  std::printf("title %s\n", title_utf8);
+  return 0;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage: gk-winctl COMMAND ... (see the top of tests/wine/winctl.cpp)\n");
+  return 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc < 2) return usage();
+  const wchar_t* command = argv[1];
+  int result = 0;
+  if (std::wcscmp(command, L"wait-window") == 0) {
+    HWND window = wait_for(timeout_argument(argc, argv, 2), [] {
+      HWND found = main_window();
+      return found && IsWindowVisible(found) ? found : nullptr;
+    });
+    result = window ? 0 : 1;
+  } else if (std::wcscmp(command, L"wait-title") == 0) {
+    if (argc < 3) return usage();
+    const wchar_t* title = argv[2];
+    HWND window = wait_for(timeout_argument(argc, argv, 3), [title] {
+      HWND found = FindWindowW(nullptr, title);
+      return found && IsWindowVisible(found) ? found : nullptr;
+    });
+    result = window ? 0 : 1;
+  } else if (std::wcscmp(command, L"wait-gone") == 0) {
+    int timeout_ms = timeout_argument(argc, argv, 2);
+    HWND still = wait_for(timeout_ms, [] { return main_window() ? nullptr : GetDesktopWindow(); });
+    result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"popups") == 0) {
+    HWND any = wait_for(timeout_argument(argc, argv, 2),
+                        [] { return count_popups(false) ? GetDesktopWindow() : nullptr; });
+    if (!any) return 1;
+    count_popups(true);
+  } else {
+    HWND window = main_window();
+    if (!window) {
+      std::fprintf(stderr, "gk-winctl: no Gronk2Window\n");
+      return 1;
+    }
+    if (std::wcscmp(command, L"info") == 0) {
+      result = print_info(window);
+    } else if (std::wcscmp(command, L"syscommand") == 0 && argc >= 3) {
+      LPARAM lparam = argc >= 4 ? LPARAM(parse_number(argv[3])) : 0;
+      result = PostMessageW(window, WM_SYSCOMMAND, WPARAM(parse_number(argv[2])), lparam) ? 0 : 1;
+    } else if (std::wcscmp(command, L"command") == 0 && argc >= 4) {
+      HWND target = FindWindowW(nullptr, argv[2]);
+      if (!target) return 1;
+      result = PostMessageW(target, WM_COMMAND, WPARAM(parse_number(argv[3])), 0) ? 0 : 1;
+    } else if (std::wcscmp(command, L"close") == 0) {
+      result = PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
+    } else if (std::wcscmp(command, L"foreground") == 0) {
+      result = SetForegroundWindow(window) ? 0 : 1;
+    } else {
+      return usage();
+    }
+  }
+  std::fflush(stdout);
+  return result;
+}
