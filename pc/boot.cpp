@@ -1,5 +1,207 @@
-// Placeholder until this file's owner lands it.
+// Boot: GRKL.SQZ is read from the pack or the game folder, unpacked, checked as an MZ
+// program, loaded at segment 0110h behind a program segment prefix at 0100h, and started
+// with the little of a PC's memory the game relies on and the devices reset.
+//
+// The file comes from the user's disk, so every header field is checked before it is
+// used: nothing is read outside the unpacked image and nothing written outside guest
+// memory, and the program never reaches the service stubs in the ROM area.
 #include "pc/boot.h"
 
-int boot_game(char* error, size_t error_size) { if (error_size) error[0] = 0; return 0; }
-int boot_load_sqz(const uint8_t*, size_t, char* error, size_t error_size) { if (error_size) error[0] = 0; return 0; }
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "cpu/memory.h"
+#include "pc/audio/sound_blaster.h"
+#include "pc/clock.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/host_files.h"
+#include "pc/host_services.h"
+#include "pc/keyboard.h"
+#include "pc/pack.h"
+#include "pc/ports.h"
+#include "pc/sqz.h"
+#include "pc/vga/vga.h"
+
+constexpr const char* GAME_FILE_NAME = "GRKL.SQZ";
+constexpr const char* MESSAGE_NOT_FOUND = "GRKL.SQZ was not found in\n%s";
+constexpr const char* MESSAGE_DAMAGED = "GRKL.SQZ is damaged or not the expected version.";
+constexpr const char* MESSAGE_TRUNCATED = "GRKL.EXE is truncated.";
+
+// No version of the game file comes near this; anything larger is not the game.
+constexpr size_t MAX_GAME_FILE_SIZE = 16u << 20;
+
+constexpr uint16_t PSP_SEGMENT = 0x0100;
+constexpr uint16_t LOAD_SEGMENT = 0x0110;
+constexpr uint32_t LOAD_LINEAR = uint32_t(LOAD_SEGMENT) << 4;
+constexpr uint32_t STUB_LINEAR = 0xF0000;  // F000:0000, the service stubs
+constexpr uint32_t MZ_MIN_SIZE = 64;
+
+static int boot_fail(char* error, size_t error_size, const char* format, ...) {
+  if (error_size > 0) {
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(error, error_size, format, args);
+    va_end(args);
+  }
+  return 0;
+}
+
+static uint16_t image_word(const uint8_t* image, size_t offset) {
+  return uint16_t(image[offset] | (image[offset + 1] << 8));
+}
+
+static void put_word(uint32_t linear, uint16_t value) {
+  guest_memory[linear] = uint8_t(value);
+  guest_memory[linear + 1] = uint8_t(value >> 8);
+}
+
+static void boot_clear_machine() {
+  std::memset(guest_memory, 0, sizeof guest_memory);
+  cpu_reset(cpu);
+}
+
+// Vector table, service stubs, BIOS data area and model byte, written straight into the
+// array (the ROM area is read-only only for the processor).
+static void boot_write_pc_memory() {
+  for (uint32_t n = 0; n < 256; ++n) {
+    uint32_t stub = STUB_LINEAR + 4 * n;
+    guest_memory[stub + 0] = 0xF1;  // service trap
+    guest_memory[stub + 1] = uint8_t(n);
+    guest_memory[stub + 2] = 0xCF;  // IRET
+    guest_memory[stub + 3] = 0x90;  // NOP
+    put_word(4 * n, uint16_t(4 * n));
+    put_word(4 * n + 2, 0xF000);
+  }
+  put_word(0x410, 0x0026);       // equipment list
+  put_word(0x413, 0x0280);       // memory size: 640 KB
+  guest_memory[0x449] = 0x03;    // video mode: 80 x 25 text
+  guest_memory[0x44A] = 0x50;    // 80 text columns
+  put_word(0x463, 0x03D4);       // CRT controller port (colour)
+  guest_memory[0x484] = 0x18;    // text rows minus one
+  guest_memory[0xFFFFE] = 0xFC;  // machine model: AT class
+}
+
+// A relocation entry (offset word, segment word relative to the load segment) as the
+// linear address of the word it patches.
+static uint32_t relocation_linear(const uint8_t* image, uint32_t entry) {
+  return (image_word(image, entry + 2) + uint32_t(LOAD_SEGMENT)) * 16 + image_word(image, entry);
+}
+
+// The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
+static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, size_t error_size) {
+  uint32_t last_page_bytes = image_word(image, 0x02);
+  uint32_t pages = image_word(image, 0x04);
+  uint32_t relocation_count = image_word(image, 0x06);
+  uint32_t header_bytes = uint32_t(image_word(image, 0x08)) * 16;
+  uint32_t relocation_table = image_word(image, 0x18);
+  if (last_page_bytes == 0) last_page_bytes = 512;
+  if (pages == 0) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  uint32_t program_size = (pages - 1) * 512 + last_page_bytes;
+  if (program_size > image_size) return boot_fail(error, error_size, MESSAGE_TRUNCATED);
+  if (header_bytes > program_size) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  uint32_t module_size = program_size - header_bytes;
+  if (LOAD_LINEAR + module_size > STUB_LINEAR) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  if (relocation_table + 4 * relocation_count > program_size) {
+    return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  }
+  // Every relocated word lies inside guest memory.
+  for (uint32_t i = 0; i < relocation_count; ++i) {
+    if (relocation_linear(image, relocation_table + 4 * i) + 1 >= GUEST_MEMORY_SIZE) {
+      return boot_fail(error, error_size, MESSAGE_DAMAGED);
+    }
+  }
+
+  boot_write_pc_memory();
+  std::memcpy(guest_memory + LOAD_LINEAR, image + header_bytes, module_size);
+  for (uint32_t i = 0; i < relocation_count; ++i) {
+    uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
+    uint16_t word = uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
+    put_word(linear, uint16_t(word + LOAD_SEGMENT));
+  }
+
+  // Program segment prefix: INT 20h, the first segment beyond the program's memory, and
+  // an empty command tail.
+  uint32_t psp = uint32_t(PSP_SEGMENT) << 4;
+  guest_memory[psp + 0x00] = 0xCD;
+  guest_memory[psp + 0x01] = 0x20;
+  put_word(psp + 0x02, 0xA000);
+  guest_memory[psp + 0x80] = 0x00;
+  guest_memory[psp + 0x81] = 0x0D;
+
+  cpu.cs = uint16_t(image_word(image, 0x16) + LOAD_SEGMENT);
+  cpu.ip = image_word(image, 0x14);
+  cpu.ss = uint16_t(image_word(image, 0x0E) + LOAD_SEGMENT);
+  cpu.sp = image_word(image, 0x10);
+  cpu.ds = PSP_SEGMENT;
+  cpu.es = PSP_SEGMENT;
+  cpu.flags = FLAG_IF | FLAG_RESERVED1;
+  return 1;
+}
+
+int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_size) {
+  boot_clear_machine();
+  if (size > MAX_GAME_FILE_SIZE) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  if (data == nullptr) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  uint8_t* image = nullptr;
+  size_t image_size = 0;
+  int unpacked = unpack_sqz(data, size, &image, &image_size, 1);
+  if (!unpacked || image == nullptr || image_size < MZ_MIN_SIZE || image[0] != 'M' ||
+      image[1] != 'Z') {
+    delete[] image;
+    return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  }
+  // Every check comes before the first write, so a refused program leaves memory clear.
+  int loaded = boot_load_mz(image, image_size, error, error_size);
+  delete[] image;
+  return loaded;
+}
+
+// GRKL.SQZ from the pack, else from the game folder (found without regard to case).
+// 1 with the bytes; 0 when there is none; -1 when it is far too large to be the game.
+static int boot_read_game_file(std::vector<uint8_t>* bytes) {
+  size_t size = 0;
+  const uint8_t* entry = pack_find(GAME_FILE_NAME, &size);
+  if (entry != nullptr) {
+    if (size > MAX_GAME_FILE_SIZE) return -1;
+    bytes->assign(entry, entry + size);
+    return 1;
+  }
+  std::ifstream file;
+  if (!host_open_file(game_dir_utf8(), GAME_FILE_NAME, &file)) return 0;
+  int64_t file_size = host_file_size(&file);
+  if (file_size < 0) return 0;
+  if (uint64_t(file_size) > MAX_GAME_FILE_SIZE) return -1;
+  bytes->resize(size_t(file_size));
+  if (host_file_read_at(&file, 0, bytes->data(), bytes->size()) != bytes->size()) return 0;
+  return 1;
+}
+
+int boot_game(char* error, size_t error_size) {
+  std::vector<uint8_t> bytes;
+  int found = boot_read_game_file(&bytes);
+  if (found <= 0) {
+    boot_clear_machine();
+    if (found < 0) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+    return boot_fail(error, error_size, MESSAGE_NOT_FOUND, game_dir_utf8());
+  }
+  if (!boot_load_sqz(bytes.data(), bytes.size(), error, error_size)) return 0;
+
+  vga_reset();
+  sb_reset();
+  dos_reset_handles();     // closes every DOS file, reads GK_DOSLOG
+  pit_load_counter(0, 0);  // channel 0: a count of 65536
+  pit[0].mode = 3;
+  pit[0].access_mode = 3;
+  ports_boot_reset();  // no request or in-service bit and no speaker tone from a previous run
+  kbd_boot_reset();    // no key of a previous run
+  frame_clock_reset();
+  portlog_enabled = std::getenv("GK_PORTLOG") != nullptr ? 1 : 0;
+  build_block_table(std::getenv("GK_INTERP") == nullptr ? 1 : 0);
+  if (error_size > 0) error[0] = 0;
+  return 1;
+}

@@ -41,9 +41,18 @@ uint64_t frame_start(uint64_t f);
 
 // Resets the clock at boot: frame 0, pacing base at the host clock's now.
 void frame_clock_reset();
+// Sets frame_start_tick and the retrace window of frame f and clears retrace_latched
+// (run_frame does this at the start of every frame).
+void frame_clock_begin(uint64_t f);
+// The end of the next processor slice in PIT ticks: the earliest of the frame end, the
+// next timer interrupt, the next keyboard byte, the end of the Sound Blaster block and a
+// retrace edge still ahead; at least now + 1.
+uint64_t frame_slice_end_tick(uint64_t now, uint64_t frame_end);
 
 // Runs one frame; 1 to go on, 0 when the DOS program has ended or the host asked to quit.
 int run_frame();
 
 // The idle skip: raises cycles to the slice target so that a busy-wait ends the slice.
 void cpu_skip_to_target();
+// Cycles added by the idle skip since boot (the headless driver's statistics).
+extern uint64_t idle_skipped_cycles;

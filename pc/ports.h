@@ -30,6 +30,9 @@ void pic_clear_request(int n);
 // The vector (8 + n) of the highest-priority pending interrupt, or -1.
 int pic_acknowledge_irq();
 void pic_nonspecific_eoi();
+// Ports 20h and 21h.
+uint8_t pic_port_in(uint16_t port);
+void pic_port_out(uint16_t port, uint8_t value);
 
 // ---- pit.cpp -------------------------------------------------------------------
 struct PitChannel {
@@ -53,6 +56,12 @@ extern uint32_t speaker_divisor;  // 1-65536
 void pit_load_counter(int channel, uint32_t value);
 uint16_t pit_read_count(int channel);
 void speaker_set(int gate, uint32_t divisor);
+// Ports 40h-42h (counts) and 43h (control word, writes only).
+uint8_t pit_port_in(uint16_t port);
+void pit_port_out(uint16_t port, uint8_t value);
+// Port 61h.
+uint8_t port61_read();
+void port61_write(uint8_t value);
 
 // What a new boot clears so that a restart starts with a quiet controller and speaker
 // (requests and in-service bits, the speaker gate).

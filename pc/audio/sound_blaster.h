@@ -48,6 +48,8 @@ uint64_t sb_next_block_end();
 void sb_dma_block_done();
 void sb_start_dma_block(uint32_t length, int auto_init);
 void sb_dsp_execute();
+// Bytes a block plays in `ticks` PIT ticks at the current rate (truncating).
+uint64_t sb_bytes_in_ticks(uint64_t ticks);
 
 // ---- dma.cpp -------------------------------------------------------------------
 uint8_t dma_port_in(uint16_t port);

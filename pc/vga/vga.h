@@ -30,6 +30,9 @@ struct VgaState {
 
 extern VgaState vga;
 
+// Status reads with an unchanged retrace bit before the processor slice is cut short.
+constexpr int32_t IDLE_POLL_LIMIT = 32;
+
 // ---- vga_regs.cpp --------------------------------------------------------------
 uint8_t vga_port_in(uint16_t port);
 void vga_port_out(uint16_t port, uint8_t value);
@@ -45,8 +48,8 @@ void vga_mem_write(uint32_t linear, uint8_t value);
 
 // ---- vga_render.cpp ------------------------------------------------------------
 struct FrameImage {
-  uint32_t width = 0;   // at most 640
-  uint32_t height = 0;  // at most 480
+  uint32_t width = 0;                // at most 640
+  uint32_t height = 0;               // at most 480
   const uint32_t* pixels = nullptr;  // 00RRGGBBh, rows top first; owned by the renderer
 };
 

@@ -21,12 +21,17 @@ void show_internal_error(const char* message_utf8) {
 }
 
 uint64_t clock_microseconds() {
+  if (headless.use_manual_clock) return headless.manual_clock_us;
   using namespace std::chrono;
   return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // The headless host runs as fast as it can: pacing never waits.
-void sleep_microseconds(uint64_t) {}
+void sleep_microseconds(uint64_t us) {
+  headless.sleep_count += 1;
+  headless.last_sleep_us = us;
+  if (headless.use_manual_clock) headless.manual_clock_us += us;
+}
 
 void pump_window_messages() {}
 

@@ -28,6 +28,13 @@ struct HeadlessHost {
   // (tests throw from it).
   void (*on_internal_error)(const char* message) = nullptr;
   bool quit = false;
+  // A host clock under the caller's control, when use_manual_clock is set: it reads
+  // manual_clock_us, and a sleep advances it by the time slept. Sleeps are counted in
+  // both modes (the headless host itself never waits).
+  bool use_manual_clock = false;
+  uint64_t manual_clock_us = 0;
+  uint64_t sleep_count = 0;
+  uint64_t last_sleep_us = 0;
 };
 
 extern HeadlessHost headless;

@@ -1,0 +1,144 @@
+// The DOS file table: 16 slots behind handles 5-20, each serving one file read-only
+// either from the resource pack (bytes in memory) or from the game folder (a host file).
+//
+// Positions are kept here for both kinds and computed in 64 bits; a DOS position is a
+// 32-bit number, so a seek that would land below 0 or at 4 GB or beyond is refused.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+#include "cpu/memory.h"
+#include "pc/dos/dos.h"
+#include "pc/dos/host_files.h"
+#include "pc/host_services.h"
+#include "pc/pack.h"
+
+struct DosFileSlot {
+  uint32_t open = 0;              // the handle table: 1 while the handle is in use
+  std::ifstream file;             // host file (binary, read-only), when not from the pack
+  const uint8_t* data = nullptr;  // the pack entry's bytes, or null for a host file
+  uint64_t size = 0;              // pack entry size
+  uint64_t position = 0;          // read position
+};
+
+static DosFileSlot dos_file_slots[DOS_FILE_SLOTS];
+
+static void slot_close(DosFileSlot* slot) {
+  if (slot->file.is_open()) slot->file.close();
+  slot->file.clear();
+  slot->open = 0;
+  slot->data = nullptr;
+  slot->size = 0;
+  slot->position = 0;
+}
+
+void dos_reset_handles() {
+  for (DosFileSlot& slot : dos_file_slots) slot_close(&slot);
+  doslog_enabled = std::getenv("GK_DOSLOG") != nullptr ? 1 : 0;
+}
+
+static DosFileSlot* slot_for_handle(uint16_t handle) {
+  if (handle < DOS_FIRST_FILE_HANDLE || handle >= DOS_FIRST_FILE_HANDLE + DOS_FILE_SLOTS) {
+    return nullptr;
+  }
+  DosFileSlot* slot = &dos_file_slots[handle - DOS_FIRST_FILE_HANDLE];
+  return slot->open ? slot : nullptr;
+}
+
+int dos_file_open(const char* name, uint16_t* result) {
+  int index = 0;
+  while (index < DOS_FILE_SLOTS && dos_file_slots[index].open) ++index;
+  if (index == DOS_FILE_SLOTS) {
+    *result = DOS_ERROR_TOO_MANY_FILES;
+    return 0;
+  }
+  DosFileSlot* slot = &dos_file_slots[index];
+  slot_close(slot);
+  // Only the file name counts; it never names a folder or a device.
+  const char* base = dos_base_name(name);
+  const char* how = "missing";
+  if (host_plain_file_name(base)) {
+    size_t size = 0;
+    const uint8_t* data = pack_find(name, &size);
+    if (data != nullptr) {
+      slot->data = data;
+      slot->size = size;
+      how = "pack";
+    } else if (host_open_file(game_dir_utf8(), base, &slot->file)) {
+      how = "ok";
+    }
+  }
+  if (doslog_enabled) std::fprintf(stderr, "open %s -> %s\n", name, how);
+  if (slot->data == nullptr && !slot->file.is_open()) {
+    slot_close(slot);
+    *result = DOS_ERROR_FILE_NOT_FOUND;
+    return 0;
+  }
+  slot->open = 1;
+  *result = uint16_t(DOS_FIRST_FILE_HANDLE + index);
+  return 1;
+}
+
+int dos_file_close(uint16_t handle, uint16_t* result) {
+  DosFileSlot* slot = slot_for_handle(handle);
+  if (slot == nullptr) {
+    *result = DOS_ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  slot_close(slot);
+  *result = 0;
+  return 1;
+}
+
+int dos_file_read(uint16_t handle, uint32_t linear, uint16_t count, uint16_t* result) {
+  DosFileSlot* slot = slot_for_handle(handle);
+  if (slot == nullptr) {
+    *result = DOS_ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  static uint8_t buffer[65536];
+  const uint8_t* bytes = buffer;
+  size_t n = 0;
+  if (slot->data != nullptr) {
+    if (slot->position < slot->size) {
+      uint64_t left = slot->size - slot->position;
+      n = left < count ? size_t(left) : count;
+      bytes = slot->data + slot->position;
+    }
+  } else {
+    n = host_file_read_at(&slot->file, slot->position, buffer, count);
+  }
+  slot->position += n;
+  // Byte by byte through the memory routing: a read may run into the VGA window, and
+  // addresses past the top of guest memory fold like any linear access.
+  for (size_t i = 0; i < n; ++i) mem_write_byte_linear(linear + uint32_t(i), bytes[i]);
+  *result = uint16_t(n);
+  return 1;
+}
+
+int dos_file_seek(uint16_t handle, int origin, int32_t distance, uint32_t* position,
+                  uint16_t* error) {
+  DosFileSlot* slot = slot_for_handle(handle);
+  if (slot == nullptr) {
+    *error = DOS_ERROR_INVALID_HANDLE;
+    return 0;
+  }
+  int64_t base = 0;
+  if (origin == 1) {
+    base = int64_t(slot->position);
+  } else if (origin != 0) {
+    base = slot->data != nullptr ? int64_t(slot->size) : host_file_size(&slot->file);
+    if (base < 0) {
+      *error = DOS_ERROR_SEEK;
+      return 0;
+    }
+  }
+  int64_t target = base + distance;
+  if (target < 0 || target > int64_t(0xFFFFFFFF)) {
+    *error = DOS_ERROR_SEEK;
+    return 0;
+  }
+  slot->position = uint64_t(target);
+  *position = uint32_t(target);
+  return 1;
+}

@@ -1,0 +1,38 @@
+// Host files for the emulated DOS and the boot loader: a guest file name is reduced to a
+// plain name, looked up in the game folder without regard to ASCII case, and opened
+// read-only through a UTF-8 path (wide-character paths on Windows).
+//
+//   host_files.cpp
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+// The text after the last '/', '\' or ':' of `name` (the whole name when it has none).
+const char* dos_base_name(const char* name);
+
+// 1 when `name` may name a file of the game folder: not empty, not "." or "..", no path
+// separator, and not a DOS device (CON, AUX, NUL, PRN, COM0-COM9, LPT0-LPT9, with or
+// without an extension). Such names are refused before any host call sees them.
+int host_plain_file_name(const char* name);
+
+// A UTF-8 path, converted to the host's own encoding (UTF-16 on Windows).
+std::filesystem::path host_path_from_utf8(const char* utf8);
+
+// Looks the plain name `name` up in the folder `folder_utf8` by scanning it: the entry
+// with exactly this spelling wins, else the first (in byte order) that matches without
+// regard to ASCII case. Only regular files count. 1 with the entry's path in *path.
+int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path);
+
+// host_find_file, then opens the file for binary reading. 1 when open.
+int host_open_file(const char* folder_utf8, const char* name, std::ifstream* file);
+
+// Size of an open file in bytes (its end), or -1 when the host cannot tell.
+int64_t host_file_size(std::ifstream* file);
+
+// Reads up to `count` bytes at `position` into `out`; the number of bytes read (0 at or
+// beyond the end of the file, or when the host read fails).
+size_t host_file_read_at(std::ifstream* file, uint64_t position, uint8_t* out, size_t count);

@@ -1,0 +1,78 @@
+// Shared set-up for the sound tests: a machine with a quiet card, a clear DMA channel and
+// captured audio, and helpers to move emulated time and talk to the ports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "cpu/memory.h"
+#include "pc/audio/audio.h"
+#include "pc/audio/sound_blaster.h"
+#include "pc/clock.h"
+#include "pc/ports.h"
+#include "tools/headless_host/headless_host.h"
+
+inline void sound_test_reset() {
+  headless_host_reset();
+  headless.capture_audio = true;
+  cpu = CpuState{};
+  pic = PicState{};
+  sb = SoundBlasterState{};
+  sb.sblog_state = 0;
+  dma1 = DmaChannel{};
+  audio_gen = AudioGenerator{};
+  speaker_gate = 0;
+  speaker_divisor = 65536;
+}
+
+// Moves emulated time to PIT tick t.
+inline void set_now_tick(uint64_t t) { cpu.cycles = ticks_to_cycles_ceil(t); }
+
+inline void dsp_write(std::initializer_list<int> bytes) {
+  for (int b : bytes) sb_port_out(0x22C, uint8_t(b));
+}
+
+// Programs DMA channel 1 as a driver does: mask, clear flip-flop, mode, address, page,
+// count - 1, unmask.
+inline void dma_program(uint8_t mode, uint32_t linear, uint16_t count_minus_one) {
+  dma_port_out(0x0A, 0x05);
+  dma_port_out(0x0C, 0x00);
+  dma_port_out(0x0B, mode);
+  dma_port_out(0x02, uint8_t(linear));
+  dma_port_out(0x02, uint8_t(linear >> 8));
+  dma_port_out(0x83, uint8_t(linear >> 16));
+  dma_port_out(0x03, uint8_t(count_minus_one));
+  dma_port_out(0x03, uint8_t(count_minus_one >> 8));
+  dma_port_out(0x0A, 0x01);
+}
+
+// Channel 1's current address and count as a driver reads them (flip-flop cleared first).
+inline uint16_t dma_read_address() {
+  dma_port_out(0x0C, 0);
+  uint8_t lo = dma_port_in(0x02);
+  return uint16_t(lo | (dma_port_in(0x02) << 8));
+}
+
+inline uint16_t dma_read_count() {
+  dma_port_out(0x0C, 0);
+  uint8_t lo = dma_port_in(0x03);
+  return uint16_t(lo | (dma_port_in(0x03) << 8));
+}
+
+// Frequency of a signal from its rising zero crossings (interleaved stereo, left channel),
+// skipping the first `skip_frames`; 0 when there are fewer than two crossings.
+inline double measure_frequency_hz(const std::vector<int16_t>& stereo, size_t skip_frames) {
+  size_t first = 0, last = 0, crossings = 0;
+  for (size_t i = skip_frames + 1; i < stereo.size() / 2; ++i) {
+    if (stereo[2 * (i - 1)] < 0 && stereo[2 * i] >= 0) {
+      if (crossings == 0) first = i;
+      last = i;
+      crossings += 1;
+    }
+  }
+  if (crossings < 2) return 0;
+  return double(crossings - 1) * AUDIO_RATE_HZ / double(last - first);
+}

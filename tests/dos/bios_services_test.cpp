@@ -1,0 +1,156 @@
+// The BIOS services behind the ROM stubs, called with an interrupt frame on a guest stack.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "pc/dos/bios.h"
+#include "tests/dos/service_frame.h"
+#include "tools/headless_host/headless_host.h"
+
+namespace {
+
+class BiosServices : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    headless_host_reset();
+    headless.use_fixed_time = true;
+    headless.fixed_time = {2026, 12, 15, 2, 9, 5, 30};
+    clear_machine_for_services();
+    guest_memory[0x410] = 0x26;  // equipment list as boot leaves it
+    guest_memory[0x449] = 0x03;  // video mode
+  }
+};
+
+// Register results of the services without side effects on devices.
+TEST_F(BiosServices, RegisterServicesTable) {
+  struct Case {
+    int vector;
+    uint16_t ax_in, bx_in;
+    uint16_t ax, bx, cx, dx;
+    uint16_t flags;  // the frame's FLAGS afterwards (caller's were 0202h)
+  } cases[] = {
+      {0x11, 0x0000, 0x1111, 0x0026, 0x1111, 0x2222, 0x3333, 0x0202},  // equipment
+      {0x12, 0x0000, 0x1111, 0x0280, 0x1111, 0x2222, 0x3333, 0x0202},  // 640 KB
+      {0x15, 0xC000, 0x1111, 0x8600, 0x1111, 0x2222, 0x3333, 0x0203},  // unsupported
+      {0x16, 0x0000, 0x1111, 0x0000, 0x1111, 0x2222, 0x3333, 0x0202},  // no key, no wait
+      {0x16, 0x1000, 0x1111, 0x0000, 0x1111, 0x2222, 0x3333, 0x0202},
+      {0x16, 0x0100, 0x1111, 0x0100, 0x1111, 0x2222, 0x3333, 0x0242},  // ZF: none waiting
+      {0x16, 0x1100, 0x1111, 0x1100, 0x1111, 0x2222, 0x3333, 0x0242},
+      {0x1A, 0x0000, 0x1111, 0x0000, 0x1111, 0x0000, 0x0000, 0x0202},  // ticks after boot
+      {0x1A, 0x0200, 0x1111, 0x0200, 0x1111, 0x0905, 0x3000, 0x0202},  // time in BCD
+      {0x1A, 0x0400, 0x1111, 0x0400, 0x1111, 0x2026, 0x1215, 0x0202},  // date in BCD
+      {0x1A, 0x0500, 0x1111, 0x0500, 0x1111, 0x2222, 0x3333, 0x0202},  // others: nothing
+      {0x2F, 0x4300, 0x1111, 0x4300, 0x1111, 0x2222, 0x3333, 0x0202},  // no XMS driver
+      {0x33, 0x0000, 0x1111, 0x0000, 0x1111, 0x2222, 0x3333, 0x0202},  // no mouse
+      {0x67, 0x4000, 0x1111, 0x8000, 0x1111, 0x2222, 0x3333, 0x0202},  // no EMS
+      {0x1C, 0x1234, 0x1111, 0x1234, 0x1111, 0x2222, 0x3333, 0x0202},  // ignored
+      {0x10, 0x0300, 0x1111, 0x0300, 0x1111, 0x0000, 0x0000, 0x0202},  // cursor
+      {0x10, 0x0800, 0x1111, 0x0720, 0x1111, 0x2222, 0x3333, 0x0202},  // char at cursor
+      {0x10, 0x0F00, 0x1111, 0x5003, 0x0011, 0x2222, 0x3333, 0x0202},  // mode 3, page 0
+      {0x10, 0x1200, 0x1110, 0x1200, 0x0003, 0x0009, 0x3333, 0x0202},  // EGA info
+      {0x10, 0x1200, 0x1120, 0x1200, 0x1120, 0x2222, 0x3333, 0x0202},
+      {0x10, 0x1A00, 0x1111, 0x001A, 0x0008, 0x2222, 0x3333, 0x0202},  // VGA, colour
+      {0x10, 0x1A01, 0x1111, 0x1A01, 0x1111, 0x2222, 0x3333, 0x0202},
+      {0x10, 0xFE00, 0x1111, 0xFE00, 0x1111, 0x2222, 0x3333, 0x0202},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "INT " << std::hex << c.vector << " AX=" << c.ax_in);
+    cpu.ax = c.ax_in;
+    cpu.bx = c.bx_in;
+    cpu.cx = 0x2222;
+    cpu.dx = 0x3333;
+    uint16_t flags = call_service(c.vector, 0x0202);
+    EXPECT_EQ(cpu.ax, c.ax);
+    EXPECT_EQ(cpu.bx, c.bx);
+    EXPECT_EQ(cpu.cx, c.cx);
+    EXPECT_EQ(cpu.dx, c.dx);
+    EXPECT_EQ(flags, c.flags);
+  }
+}
+
+TEST_F(BiosServices, ClockServicesClearTheCallersCarry) {
+  for (uint16_t ax : {uint16_t(0x0200), uint16_t(0x0400)}) {
+    cpu.ax = ax;
+    EXPECT_EQ(call_service(0x1A, 0x0203), 0x0202);
+  }
+  headless.fixed_time = {1999, 1, 2, 6, 0, 0, 9};
+  cpu.ax = 0x0400;
+  call_service(0x1A);
+  EXPECT_EQ(cpu.cx, 0x1999);
+  EXPECT_EQ(cpu.dx, 0x0102);
+}
+
+TEST_F(BiosServices, TimerStubCountsTicks) {
+  guest_memory[0x46C] = 0xFE;
+  guest_memory[0x46D] = 0xFF;
+  call_service(0x08);
+  call_service(0x08);
+  cpu.ax = 0x0000;
+  call_service(0x1A);
+  EXPECT_EQ(cpu.cx, 0x0001);  // carried into the high word
+  EXPECT_EQ(cpu.dx, 0x0000);
+  EXPECT_EQ(cpu.ax & 0xFF, 0x00);  // never a midnight flag
+}
+
+TEST_F(BiosServices, ModeSetIsRecordedWithoutItsKeepMemoryBit) {
+  cpu.ax = 0x008D;
+  call_service(0x10);
+  EXPECT_EQ(guest_memory[0x449], 0x0D);
+  cpu.ax = 0x0F00;
+  call_service(0x10);
+  EXPECT_EQ(cpu.ax, 0x500D);
+}
+
+// The DAC has 256 entries: a block read never writes more than 768 bytes, whatever CX.
+TEST_F(BiosServices, DacBlockReadIsBoundedToTheDac) {
+  cpu.es = 0x3000;
+  for (uint32_t i = 0; i < 0x10000; ++i) mem_write_byte(0x3000, uint16_t(i), 0x5A);
+  cpu.ax = 0x1017;
+  cpu.bx = 0x0000;
+  cpu.cx = 0xFFFF;
+  cpu.dx = 0x0100;
+  call_service(0x10);
+  EXPECT_EQ(mem_read_byte(0x3000, 0x00FF), 0x5A);
+  EXPECT_NE(mem_read_byte(0x3000, 0x0100 + 767), 0x5A);
+  EXPECT_EQ(mem_read_byte(0x3000, 0x0100 + 768), 0x5A);
+  EXPECT_EQ(mem_read_byte(0x3000, 0x0000), 0x5A);
+}
+
+TEST_F(BiosServices, UnhandledVectorsAreLoggedOnly) {
+  testing::internal::CaptureStderr();
+  cpu.ax = 0x0201;
+  cpu.bx = 0x1234;
+  uint16_t flags = call_service(0x13, 0x0203);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "int 13h ax=0201 not handled\n");
+  EXPECT_EQ(cpu.ax, 0x0201);
+  EXPECT_EQ(cpu.bx, 0x1234);
+  EXPECT_EQ(flags, 0x0203);
+}
+
+[[noreturn]] void throw_message(const char* message) { throw std::runtime_error(message); }
+
+TEST_F(BiosServices, ProcessorFaultsNameTheFaultingInstruction) {
+  headless.on_internal_error = throw_message;
+  struct Case {
+    int vector;
+    const char* message;
+  } cases[] = {
+      {0x00, "Divide error at 0110:0042"},
+      {0x06, "Invalid opcode at 0110:0042"},
+  };
+  for (const Case& c : cases) {
+    try {
+      call_service(c.vector);
+      ADD_FAILURE() << "returned";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+TEST_F(BiosServices, ProcessorFaultEndsTheProcessWithCode3) {
+  EXPECT_EXIT(call_service(0x00), testing::ExitedWithCode(3), "Divide error at 0110:0042");
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Calls a BIOS or DOS service the way the ROM stub does: with the frame an INT pushed
+// (IP, CS, FLAGS) on a stack in conventional memory, then reads back the FLAGS word the
+// stub's IRET would load.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "cpu/cpu.h"
+#include "cpu/memory.h"
+#include "pc/dos/bios.h"
+
+constexpr uint16_t TEST_STACK_SEGMENT = 0x9000;
+constexpr uint16_t TEST_FRAME_SP = 0xFF00;
+constexpr uint16_t TEST_CALLER_CS = 0x0110;
+constexpr uint16_t TEST_CALLER_IP = 0x0042;
+
+inline void clear_machine_for_services() {
+  std::memset(guest_memory, 0, sizeof guest_memory);
+  cpu_reset(cpu);
+}
+
+// Returns the FLAGS word the service left in the frame.
+inline uint16_t call_service(int vector, uint16_t caller_flags = 0x0202) {
+  cpu.ss = TEST_STACK_SEGMENT;
+  cpu.sp = TEST_FRAME_SP;
+  mem_write_word(cpu.ss, cpu.sp, TEST_CALLER_IP);
+  mem_write_word(cpu.ss, uint16_t(cpu.sp + 2), TEST_CALLER_CS);
+  mem_write_word(cpu.ss, uint16_t(cpu.sp + 4), caller_flags);
+  // The interpreter is at the stub's trap instruction.
+  cpu.cs = 0xF000;
+  cpu.ip = uint16_t(4 * vector + 2);
+  cpu.insn_cs = 0xF000;
+  cpu.insn_ip = uint16_t(4 * vector);
+  bios_stub_dispatch(vector);
+  return mem_read_word(TEST_STACK_SEGMENT, TEST_FRAME_SP + 4);
+}
+
+// Writes a text (without its NUL) into guest memory at seg:off.
+inline void put_guest_text(uint16_t segment, uint16_t offset, const char* text, bool nul = true) {
+  size_t n = std::strlen(text);
+  for (size_t i = 0; i < n; ++i) mem_write_byte(segment, uint16_t(offset + i), uint8_t(text[i]));
+  if (nul) mem_write_byte(segment, uint16_t(offset + n), 0);
+}

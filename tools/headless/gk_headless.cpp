@@ -1,0 +1,252 @@
+// gk-headless: runs the emulated PC without a window, as fast as the host allows (it never
+// sleeps to keep pace). Benchmarks and end-to-end tests run the system through it.
+#include <cinttypes>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cpu/cpu.h"
+#include "pc/boot.h"
+#include "pc/clock.h"
+#include "pc/dos/dos.h"
+#include "pc/keyboard.h"
+#include "pc/pack.h"
+#include "pc/vga/vga.h"
+#include "tools/headless/headless_driver.h"
+#include "tools/headless_host/headless_host.h"
+
+namespace {
+
+const char USAGE[] =
+    "usage: gk-headless GAME_DIR [--pack FILE] [--frames N] [--keys FILE] [--png FILE]\n"
+    "                   [--every K] [--wav FILE]\n"
+    "\n"
+    "Boots GRKL.SQZ from GAME_DIR (or from the resource pack FILE) and runs N emulated\n"
+    "frames of 70.086 Hz (default 700, ten seconds of emulated time) or until the DOS\n"
+    "program ends, without a window and without waiting for real time.\n"
+    "\n"
+    "  --pack FILE   take the game files from this resource pack, then from GAME_DIR\n"
+    "  --frames N    frames to run (0 boots only)\n"
+    "  --keys FILE   key script: scan codes queued at given frames (format below)\n"
+    "  --png FILE    write the final picture as a PNG\n"
+    "  --every K     also write every Kth frame as FILE_000K.png, FILE_00(2K).png, ...\n"
+    "                (FILE without its .png; needs --png)\n"
+    "  --wav FILE    write the emulated sound as 44100 Hz 16-bit stereo WAV\n"
+    "\n"
+    "Key script: one event per line, '#' starts a comment.\n"
+    "  FRAME press|release CODE [ext]\n"
+    "FRAME (decimal) is the number of frames run before the event is queued, 0 before the\n"
+    "first frame. CODE is the set-1 make code in hex (1C, 0x1C or 1Ch, 01-7F); release\n"
+    "adds the break bit; ext sends E0h first. Example, Enter for five frames then cursor\n"
+    "up:\n"
+    "  100 press 1C\n"
+    "  105 release 1C\n"
+    "  110 press 48 ext\n"
+    "  114 release 48 ext\n"
+    "\n"
+    "The summary line gives the frames completed, the emulated instructions (one per\n"
+    "instruction and per string repetition; cycles skipped by the display-status idle\n"
+    "skip are left out, a halted processor's sleep is not), the host time and the\n"
+    "emulated instructions per host second. GK_INTERP, GK_PORTLOG, GK_DOSLOG and GK_SBLOG\n"
+    "work as in the game program.\n"
+    "\n"
+    "Exit status: 0 when the run completed, 1 for a bad command line, an unreadable file or\n"
+    "a boot error (its message is printed), 3 for a processor fault.\n";
+
+struct Options {
+  const char* game_dir = nullptr;
+  const char* pack_path = nullptr;
+  uint64_t frames = 700;
+  const char* keys_path = nullptr;
+  const char* png_path = nullptr;
+  uint64_t every = 0;
+  const char* wav_path = nullptr;
+};
+
+int parse_count(const char* s, uint64_t* out) {
+  char* end = nullptr;
+  if (!s || !*s || *s == '-') return 0;
+  unsigned long long v = std::strtoull(s, &end, 10);
+  if (*end != 0) return 0;
+  *out = v;
+  return 1;
+}
+
+int usage_error(const char* message) {
+  std::fprintf(stderr, "gk-headless: %s\n\n%s", message, USAGE);
+  return 0;
+}
+
+int parse_options(int argc, char** argv, Options* o) {
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--pack" || a == "--keys" || a == "--png" || a == "--wav" || a == "--frames" ||
+        a == "--every") {
+      if (!value) return usage_error(("missing value after " + a).c_str());
+      i++;
+      if (a == "--pack") o->pack_path = value;
+      if (a == "--keys") o->keys_path = value;
+      if (a == "--png") o->png_path = value;
+      if (a == "--wav") o->wav_path = value;
+      if (a == "--frames" && !parse_count(value, &o->frames)) {
+        return usage_error("--frames needs a number");
+      }
+      if (a == "--every" && (!parse_count(value, &o->every) || o->every == 0)) {
+        return usage_error("--every needs a number of at least 1");
+      }
+    } else if (a.size() > 1 && a[0] == '-') {
+      return usage_error(("unknown option " + a).c_str());
+    } else if (o->game_dir) {
+      return usage_error("only one GAME_DIR");
+    } else {
+      o->game_dir = argv[i];
+    }
+  }
+  if (!o->game_dir) return usage_error("GAME_DIR is missing");
+  if (o->every && !o->png_path) return usage_error("--every needs --png");
+  return 1;
+}
+
+int read_file(const char* path, std::vector<uint8_t>* out) {
+  std::FILE* f = std::fopen(path, "rb");
+  if (!f) return 0;
+  out->clear();
+  uint8_t buffer[65536];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+  int ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+// FILE.png -> FILE_000120.png for frame 120.
+std::string numbered_png_path(const char* png_path, uint64_t frame) {
+  std::string base = png_path;
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, "_%06" PRIu64 ".png", frame);
+  return base + suffix;
+}
+
+struct EveryWriter {
+  const char* png_path = nullptr;
+  uint64_t every = 0;
+  int failed = 0;
+};
+
+void write_every_kth(void* context) {
+  EveryWriter* w = static_cast<EveryWriter*>(context);
+  if (headless.frames_presented % w->every != 0) return;
+  std::string path = numbered_png_path(w->png_path, headless.frames_presented);
+  if (!write_png(path.c_str(), headless.frame_pixels.data(), headless.frame_width,
+                 headless.frame_height) &&
+      !w->failed) {
+    std::fprintf(stderr, "gk-headless: cannot write %s\n", path.c_str());
+    w->failed = 1;
+  }
+}
+
+// The pack's bytes stay valid for the life of the process: the index points into them.
+std::vector<uint8_t> pack_bytes;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; i++) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      return 0;
+    }
+  }
+  Options o;
+  if (!parse_options(argc, argv, &o)) return 1;
+
+  std::vector<KeyEvent> keys;
+  if (o.keys_path) {
+    std::vector<uint8_t> text;
+    std::string error;
+    if (!read_file(o.keys_path, &text)) {
+      std::fprintf(stderr, "gk-headless: cannot read %s\n", o.keys_path);
+      return 1;
+    }
+    if (!parse_key_script(std::string(text.begin(), text.end()), &keys, &error)) {
+      std::fprintf(stderr, "gk-headless: %s, %s\n", o.keys_path, error.c_str());
+      return 1;
+    }
+  }
+
+  headless_host_reset();
+  headless.game_dir = o.game_dir;
+  headless.capture_audio = o.wav_path != nullptr;
+  EveryWriter every;
+  if (o.every) {
+    every.png_path = o.png_path;
+    every.every = o.every;
+    headless.on_frame = write_every_kth;
+    headless.on_frame_context = &every;
+  }
+
+  if (o.pack_path) {
+    if (!read_file(o.pack_path, &pack_bytes)) {
+      std::fprintf(stderr, "gk-headless: cannot read %s\n", o.pack_path);
+      return 1;
+    }
+    if (!pack_open(pack_bytes.data(), pack_bytes.size())) {
+      std::fprintf(stderr, "gk-headless: %s is not a valid resource pack\n", o.pack_path);
+      return 1;
+    }
+  }
+
+  char error[512];
+  if (!boot_game(error, sizeof error)) {
+    std::fprintf(stderr, "%s\n", error);
+    return 1;
+  }
+
+  uint64_t start_us = clock_microseconds();
+  size_t next_key = 0;
+  int ended = 0;
+  for (uint64_t frame = 0; frame < o.frames; frame++) {
+    // Keys reach the controller between frames, as the host's message handling does.
+    for (; next_key < keys.size() && keys[next_key].frame <= frame; next_key++) {
+      const KeyEvent& k = keys[next_key];
+      kbd_enqueue_scancode(k.code, k.pressed, k.extended);
+    }
+    if (!run_frame()) {
+      ended = dos_terminated();
+      break;
+    }
+  }
+  uint64_t host_us = clock_microseconds() - start_us;
+
+  int status = 0;
+  if (o.png_path) {
+    // The picture as the machine shows it now: after a completed frame the same as the
+    // last presented one, after the program ended whatever it left on the screen.
+    FrameImage image;
+    vga_render_frame(&image);
+    if (!write_png(o.png_path, image.pixels, image.width, image.height)) {
+      std::fprintf(stderr, "gk-headless: cannot write %s\n", o.png_path);
+      status = 1;
+    }
+  }
+  if (every.failed) status = 1;
+  if (o.wav_path &&
+      !write_wav(o.wav_path, headless.audio.data(), headless.audio.size() / 2)) {
+    std::fprintf(stderr, "gk-headless: cannot write %s\n", o.wav_path);
+    status = 1;
+  }
+
+  uint64_t instructions = cpu.cycles - idle_skipped_cycles;
+  double host_s = double(host_us) / 1e6;
+  double mips = host_us ? double(instructions) / double(host_us) : 0.0;
+  std::printf("gk-headless: %" PRIu64 " frames, %" PRIu64
+              " emulated instructions, %.3f s host time, %.1f million emulated instructions "
+              "per second%s\n",
+              frame_clock.emulated_frame_count, instructions, host_s, mips,
+              ended ? ", program ended" : "");
+  return status;
+}

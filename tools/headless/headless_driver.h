@@ -1,0 +1,38 @@
+// The pieces of the headless driver gk-headless that tests use too.
+//
+//   png_file.cpp    write_png: a 32-bit frame as an 8-bit RGB PNG (stored deflate blocks)
+//   wav_file.cpp    write_wav: 44100 Hz 16-bit stereo samples as a RIFF WAVE file
+//   key_script.cpp  parse_key_script: the --keys file
+//   gk_headless.cpp the program: command line, boot, frame loop, summary
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// ---- png_file.cpp --------------------------------------------------------------
+// Writes pixels (00RRGGBBh, rows top first) as a PNG; 1 on success, 0 when the file
+// cannot be written or the image is empty.
+int write_png(const char* path, const uint32_t* pixels, uint32_t width, uint32_t height);
+// The file's bytes, for write_png and the tests.
+std::vector<uint8_t> encode_png(const uint32_t* pixels, uint32_t width, uint32_t height);
+uint32_t crc32_of(const uint8_t* data, size_t size, uint32_t crc = 0);
+uint32_t adler32_of(const uint8_t* data, size_t size);
+
+// ---- wav_file.cpp --------------------------------------------------------------
+// Writes `frame_count` interleaved stereo frames; 1 on success, 0 on a write failure.
+int write_wav(const char* path, const int16_t* frames, size_t frame_count);
+
+// ---- key_script.cpp ------------------------------------------------------------
+// One line of the key script:  FRAME press|release CODE [ext]
+struct KeyEvent {
+  uint64_t frame = 0;  // queued after this many frames have run (0: before the first)
+  uint8_t code = 0;    // set-1 make code
+  int pressed = 0;
+  int extended = 0;    // queue the E0h prefix in front
+};
+
+// Parses the whole script; the events come back sorted by frame (stable). On a syntax
+// error returns 0 with "line N: ..." in `error`.
+int parse_key_script(const std::string& text, std::vector<KeyEvent>* events, std::string* error);
