@@ -23,22 +23,29 @@
 #   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied; settings file removed
 #   rig_start_x [W H]        private Xvfb, exports DISPLAY
 #   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine)
-#   rig_make_game DIR [PROG] a synthetic game folder: GRKL.SQZ packed from one of our test
-#                            programs (default: the picture/keyboard program)
+#   rig_make_game DIR [GAME] a synthetic game folder, copied from <build>/tests/wine/GAME
+#                            (gk_test_game in tests/wine/CMakeLists.txt; default wine_keys,
+#                            programs/keys_picture.asm: picture and keyboard echo)
 #   rig_winpath PATH         the Windows form of a Unix path (Z:\...)
 #   rig_run_exe ARGS...      starts Gronk2.exe (output in $RIG_WORK/exe.out and exe.err);
 #                            RIG_EXE_CWD, when set, is its working folder
 #   rig_wait_exit [SECONDS]  waits for the program's end; sets RIG_EXIT_CODE; 1 on timeout
 #   rig_ctl ARGS...          runs gk-winctl (tests/wine/winctl.cpp); its output without CRs
 #   rig_info KEY             one value line of "gk-winctl info" (e.g. rig_info client -> "960 720")
-#   rig_focus                gives the main window the X input focus (before rig_key)
+#   rig_focus [TITLE]        gives the window with this title (default the main window)
+#                            the X input focus (before rig_key or rig_type)
 #   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
+#   rig_type TEXT            xdotool types the text
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
 #   rig_ini_path             where the program keeps it inside the prefix
 #   rig_shot NAME            screenshot of the whole screen into $RIG_WORK/NAME.png
 #   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each)
 #   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches
 #   rig_count_rgb FILE X0 Y0 X1 Y1 R G B [TOLERANCE]  pixels of that colour in a rectangle
+#   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
+#                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
+#                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
+#                            in the check-mark column; separators are left out
 #   rig_fail MESSAGE / rig_pass   end the test
 #
 # Run one case by hand: GK_BUILD_DIR=build bash tests/wine/test_window.sh (after a build);
@@ -58,6 +65,8 @@ export HOME=$RIG_WINE_DIR/home
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export XDG_RUNTIME_DIR=$RIG_WINE_DIR/runtime
+# Wine turns Unix arguments and paths into UTF-16 through the locale.
+export LC_ALL=C.UTF-8
 unset WINESERVER WINELOADER
 
 RIG_WORK=""
@@ -201,12 +210,11 @@ rig_info() {
 }
 
 rig_focus() {
-  local x_window
-  x_window=$(timeout 20 xdotool search --sync --onlyvisible --class "gronk2.exe" 2>/dev/null |
+  local name=${1:-Gronkel 2} x_window pattern
+  pattern=$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|]/\\&/g')
+  x_window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$pattern\$" 2>/dev/null |
     head -n 1) || true
-  [ -n "$x_window" ] || x_window=$(timeout 20 xdotool search --onlyvisible --name "Gronkel 2" |
-    head -n 1)
-  [ -n "$x_window" ] || rig_fail "no X window for the program"
+  [ -n "$x_window" ] || rig_fail "no X window named '$name'"
   timeout 10 xdotool windowfocus --sync "$x_window" >/dev/null 2>&1 ||
     timeout 10 xdotool windowfocus "$x_window"
   sleep 0.3
@@ -214,6 +222,10 @@ rig_focus() {
 
 rig_key() {
   timeout 20 xdotool key --delay 80 "$@"
+}
+
+rig_type() {
+  timeout 60 xdotool type --delay 30 "$1"
 }
 
 rig_ini() {
@@ -256,12 +268,45 @@ rig_count_rgb() {
       END { print n + 0 }'
 }
 
+rig_menu_items() {
+  local file=$1 left=$2 top=$3 right=$4 bottom=$5
+  local width=$((right - left)) height=$((bottom - top))
+  # Per row, "ink" is a pixel far from the row's background (taken just inside the right
+  # border, so a highlighted row counts its white text). A row inked across most of the
+  # width is a separator.
+  timeout 60 convert "$file" -crop "${width}x${height}+${left}+${top}" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+    awk -v w="$width" -v h="$height" '
+      { r[$1, $2] = $3; g[$1, $2] = $4; b[$1, $2] = $5 }
+      function ink(x, y,   bx) {
+        bx = w - 4
+        return (r[x, y] - r[bx, y])^2 + (g[x, y] - g[bx, y])^2 + (b[x, y] - b[bx, y])^2 > 80 * 80
+      }
+      END {
+        # Rows of one item (with its mnemonic underline) lie at most 3 rows apart.
+        count = 0; last = -10
+        for (y = 3; y < h - 3; y++) {
+          text = 0; check = 0; across = 0
+          for (x = 3; x < w - 4; x++) {
+            if (!ink(x, y)) continue
+            across++
+            if (x < 19) check++; else if (x < w - 8) text++
+          }
+          if (text == 0 || across >= (w - 8) * 0.8) continue
+          if (y - last > 3) { count++; top[count] = y; checked[count] = 0 }
+          bottom[count] = y; last = y
+          if (check) checked[count] = 1
+        }
+        for (i = 1; i <= count; i++) print top[i], bottom[i], checked[i]
+      }'
+}
+
 rig_make_game() {
-  local dir=$1 program=${2:-keys_picture}
+  local dir=$1 game=${2:-wine_keys}
+  local source=$RIG_BUILD_DIR/tests/wine/$game
+  [ -f "$source/GRKL.SQZ" ] || rig_fail "no synthetic game $source (build first)"
   mkdir -p "$dir"
-  local packed=$RIG_BUILD_DIR/tests/wine/programs/$program.sqz
-  [ -f "$packed" ] || rig_fail "no synthetic game $packed (build first)"
-  cp "$packed" "$dir/GRKL.SQZ"
+  cp "$source"/* "$dir"/
 }
 
 # Called as a program: "rig.sh create-prefix" (the ctest fixture that runs first).

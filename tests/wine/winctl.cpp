@@ -8,11 +8,14 @@
 //   gk-winctl wait-gone [timeout_ms]     the main window no longer exists
 //   gk-winctl info                       client, window, monitor rectangles, style, title
 //   gk-winctl syscommand ID [LPARAM]     posts WM_SYSCOMMAND (numbers in C notation)
-//   gk-winctl command TITLE ID           posts WM_COMMAND ID to the window with this title
 //   gk-winctl close                      posts WM_CLOSE to the main window
 //   gk-winctl popups [timeout_ms]        screen rectangles of the open popup menus, one
 //                                        "popup L T R B" line each, waiting for at least one
 //   gk-winctl foreground                 makes the main window the foreground window
+//   gk-winctl dialog TITLE [timeout_ms]  waits for a dialog box (a message box, the folder
+//                                        picker) with this title; prints "text ..." for each
+//                                        non-empty static text (line breaks as \n)
+//   gk-winctl dialog-command TITLE ID    posts WM_COMMAND ID (1 OK, 2 Cancel, 4 Retry) to it
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -79,6 +82,35 @@ int count_popups(bool print) {
   return count;
 }
 
+HWND find_dialog(const wchar_t* title) {
+  HWND window = nullptr;
+  while ((window = FindWindowExW(nullptr, window, L"#32770", title)) != nullptr) {
+    if (IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+BOOL CALLBACK print_static_text(HWND child, LPARAM) {
+  wchar_t class_name[16] = {};
+  GetClassNameW(child, class_name, 16);
+  if (_wcsicmp(class_name, L"Static") != 0) return TRUE;
+  wchar_t text[1024] = {};
+  GetWindowTextW(child, text, 1024);
+  if (!text[0]) return TRUE;
+  char utf8[3072] = {};
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof(utf8), nullptr, nullptr);
+  std::printf("text ");
+  for (const char* p = utf8; *p; ++p) {
+    if (*p == '\n') {
+      std::printf("\\n");
+    } else if (*p != '\r') {
+      std::putchar(*p);
+    }
+  }
+  std::printf("\n");
+  return TRUE;
+}
+
 int print_info(HWND window) {
   RECT client = {}, frame = {};
   GetClientRect(window, &client);
@@ -136,6 +168,17 @@ int wmain(int argc, wchar_t** argv) {
     int timeout_ms = timeout_argument(argc, argv, 2);
     HWND still = wait_for(timeout_ms, [] { return main_window() ? nullptr : GetDesktopWindow(); });
     result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"dialog") == 0) {
+    if (argc < 3) return usage();
+    const wchar_t* title = argv[2];
+    HWND dialog = wait_for(timeout_argument(argc, argv, 3), [title] { return find_dialog(title); });
+    if (!dialog) return 1;
+    EnumChildWindows(dialog, print_static_text, 0);
+  } else if (std::wcscmp(command, L"dialog-command") == 0) {
+    if (argc < 4) return usage();
+    HWND dialog = find_dialog(argv[2]);
+    if (!dialog) return 1;
+    result = PostMessageW(dialog, WM_COMMAND, WPARAM(parse_number(argv[3])), 0) ? 0 : 1;
   } else if (std::wcscmp(command, L"popups") == 0) {
     HWND any = wait_for(timeout_argument(argc, argv, 2),
                         [] { return count_popups(false) ? GetDesktopWindow() : nullptr; });
@@ -152,10 +195,6 @@ int wmain(int argc, wchar_t** argv) {
     } else if (std::wcscmp(command, L"syscommand") == 0 && argc >= 3) {
       LPARAM lparam = argc >= 4 ? LPARAM(parse_number(argv[3])) : 0;
       result = PostMessageW(window, WM_SYSCOMMAND, WPARAM(parse_number(argv[2])), lparam) ? 0 : 1;
-    } else if (std::wcscmp(command, L"command") == 0 && argc >= 4) {
-      HWND target = FindWindowW(nullptr, argv[2]);
-      if (!target) return 1;
-      result = PostMessageW(target, WM_COMMAND, WPARAM(parse_number(argv[3])), 0) ? 0 : 1;
     } else if (std::wcscmp(command, L"close") == 0) {
       result = PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     } else if (std::wcscmp(command, L"foreground") == 0) {
