@@ -12,6 +12,8 @@
 //   gk-winctl popups [timeout_ms]        screen rectangles of the open popup menus, one
 //                                        "popup L T R B" line each, waiting for at least one
 //   gk-winctl foreground                 makes the main window the foreground window
+//   gk-winctl steal-focus MS             shows a window of its own in the foreground for MS
+//                                        milliseconds (another application becomes active)
 //   gk-winctl dialog TITLE [timeout_ms]  waits for a dialog box (a message box, the folder
 //                                        picker) with this title; prints "text ..." for each
 //                                        non-empty static text (line breaks as \n)
@@ -111,6 +113,31 @@ BOOL CALLBACK print_static_text(HWND child, LPARAM) {
   return TRUE;
 }
 
+// Another application in the foreground for a while, then gone.
+int steal_focus(int duration_ms) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = DefWindowProcW;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"GkWinctlFocus";
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(0, L"GkWinctlFocus", L"gk-winctl focus", WS_OVERLAPPEDWINDOW, 600,
+                                600, 200, 100, nullptr, nullptr, window_class.hInstance, nullptr);
+  if (!window) return 1;
+  ShowWindow(window, SW_SHOW);
+  SetForegroundWindow(window);
+  std::printf("foreground %d\n", GetForegroundWindow() == window ? 1 : 0);
+  std::fflush(stdout);
+  DWORD end = GetTickCount() + DWORD(duration_ms);
+  while (int(end - GetTickCount()) > 0) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    Sleep(10);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
 int print_info(HWND window) {
   RECT client = {}, frame = {};
   GetClientRect(window, &client);
@@ -168,6 +195,9 @@ int wmain(int argc, wchar_t** argv) {
     int timeout_ms = timeout_argument(argc, argv, 2);
     HWND still = wait_for(timeout_ms, [] { return main_window() ? nullptr : GetDesktopWindow(); });
     result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"steal-focus") == 0) {
+    if (argc < 3) return usage();
+    result = steal_focus(int(parse_number(argv[2])));
   } else if (std::wcscmp(command, L"dialog") == 0) {
     if (argc < 3) return usage();
     const wchar_t* title = argv[2];
