@@ -21,7 +21,8 @@
 # What the functions give (all Wine calls are wrapped in timeout; everything the test
 # started, Xvfb, the program, wineserver, PulseAudio, is stopped when the script exits):
 #   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied; settings file removed
-#   rig_start_x [W H]        private Xvfb, exports DISPLAY
+#   rig_start_x [W H [OPT...]]  private Xvfb (1280 x 1024 by default; further Xvfb options,
+#                            e.g. -ardelay 60000 for no key auto-repeat), exports DISPLAY
 #   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine)
 #   rig_make_game DIR [GAME] a synthetic game folder, copied from <build>/tests/wine/GAME
 #                            (gk_test_game in tests/wine/CMakeLists.txt; default wine_keys,
@@ -148,9 +149,10 @@ rig_init() {
 
 rig_start_x() {
   local width=${1:-1280} height=${2:-1024}
+  shift 2 || shift $#
   local display_file=$RIG_WORK/display
   : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp 3>"$display_file" \
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$display_file" \
     >"$RIG_WORK/xvfb.log" 2>&1 &
   RIG_XVFB_PID=$!
   local tries

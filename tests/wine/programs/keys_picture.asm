@@ -1,9 +1,10 @@
 ; A picture and a keyboard echo for the Windows program's tests.
 ;
-; Mode 13h, the whole screen in dark grey (colour 8). Its own keyboard handler reads every
+; Mode 13h, the whole screen in light grey (colour 7). Its own keyboard handler reads every
 ; byte from port 60h and keeps it in a ring; a make code of R, G or B paints the screen
 ; red (4), green (2) or blue (1), any other make code white (15). The main loop writes each
-; received byte as two hex digits and a space to standard output. Esc ends the program
+; received byte as two hex digits in brackets ("[1E]") to standard output, which the
+; emulator copies to its standard error stream. Esc ends the program
 ; (after printing its byte); F prints a DOS message containing "FATAL" and ends.
 %include "dos.inc"
 
@@ -17,7 +18,7 @@ start:
         dos_setup_segments
         mov ax, 0013h
         int 10h
-        mov al, 8
+        mov al, 7
         call fill_screen
         cli
         xor ax, ax
@@ -38,9 +39,9 @@ idle:
         and bx, 63
         mov [ring_tail], bx
         mov [last_byte], al
-        mov di, hex_text
+        mov di, hex_text + 1
         call hex_byte
-        dos_write 1, hex_text, 3
+        dos_write 1, hex_text, 4
         mov al, [last_byte]
         cmp al, SCAN_ESC
         je .leave
@@ -123,6 +124,6 @@ hex_digit:
 ring_head: dw 0
 ring_tail: dw 0
 last_byte: db 0
-hex_text:  db '00 '
+hex_text:  db '[00]'
 dos_string fatal_text, 'FATAL: the test program stopped'
 ring:      times 64 db 0
