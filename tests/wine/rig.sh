@@ -43,6 +43,9 @@
 #   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each)
 #   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches
 #   rig_count_rgb FILE X0 Y0 X1 Y1 R G B [TOLERANCE]  pixels of that colour in a rectangle
+#   rig_wait_rgb X Y R G B WHAT   takes screenshots until the screen pixel has the colour
+#                            (about 10 s; fails with WHAT); the last one is
+#                            $RIG_WORK/WHAT.png
 #   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
 #                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
 #                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
@@ -257,6 +260,17 @@ rig_check_rgb() {
   if [ ${dr#-} -gt "$tolerance" ] || [ ${dg#-} -gt "$tolerance" ] || [ ${db#-} -gt "$tolerance" ]; then
     rig_fail "$what: pixel ($x,$y) of $(basename "$file") is ${got[*]}, expected $r $g $b"
   fi
+}
+
+rig_wait_rgb() {
+  local x=$1 y=$2 r=$3 g=$4 b=$5 what=$6 tries got
+  for tries in $(seq 40); do
+    rig_shot "$what"
+    read -r -a got <<<"$(rig_rgb "$RIG_WORK/$what.png" "$x" "$y")"
+    [ $(((got[0] - r) ** 2 + (got[1] - g) ** 2 + (got[2] - b) ** 2)) -le 300 ] && return 0
+    sleep 0.25
+  done
+  rig_fail "$what: pixel ($x,$y) is ${got[*]}, expected $r $g $b"
 }
 
 rig_count_rgb() {

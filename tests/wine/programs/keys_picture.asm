@@ -1,11 +1,14 @@
 ; A picture and a keyboard echo for the Windows program's tests.
 ;
-; Mode 13h, the whole screen in light grey (colour 7). Its own keyboard handler reads every
-; byte from port 60h and keeps it in a ring; a make code of R, G or B paints the screen
-; red (4), green (2) or blue (1), any other make code white (15). The main loop writes each
-; received byte as two hex digits in brackets ("[1E]") to standard output, which the
-; emulator copies to its standard error stream. Esc ends the program
-; (after printing its byte); F prints a DOS message containing "FATAL" and ends.
+; Mode 13h, the whole screen in the colour named by the digit in the file COLOUR.DAT of the
+; game folder (read through DOS; colour 7 without the file). In the emulated default
+; palette 1 is blue, 2 green, 4 red, 5 magenta, 7 light grey, 15 light blue-white.
+;
+; Its own keyboard handler reads every byte from port 60h and keeps it in a ring; a make
+; code of R, G or B paints the screen red, green or blue, any other make code colour 15.
+; The main loop writes each received byte as two hex digits in brackets ("[1E]") to
+; standard output, which the emulator copies to its standard error stream. Esc ends the
+; program (after printing its byte); F prints a DOS message containing "FATAL" and ends.
 %include "dos.inc"
 
 SCAN_ESC equ 01h
@@ -18,7 +21,20 @@ start:
         dos_setup_segments
         mov ax, 0013h
         int 10h
-        mov al, 7
+        mov dx, colour_file
+        mov ax, 3D00h           ; open for reading
+        int 21h
+        jc .no_file
+        mov bx, ax
+        mov dx, colour_digit
+        mov cx, 1
+        mov ah, 3Fh             ; read one byte
+        int 21h
+        mov ah, 3Eh             ; close
+        int 21h
+.no_file:
+        mov al, [colour_digit]
+        sub al, '0'
         call fill_screen
         cli
         xor ax, ax
@@ -125,5 +141,7 @@ ring_head: dw 0
 ring_tail: dw 0
 last_byte: db 0
 hex_text:  db '[00]'
+colour_file: db 'COLOUR.DAT', 0
+colour_digit: db '7'
 dos_string fatal_text, 'FATAL: the test program stopped'
 ring:      times 64 db 0
