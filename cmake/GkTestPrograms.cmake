@@ -52,6 +52,7 @@
 #   gk_use_test_game(dos_hello_test dos_hello)
 #   // in C++: headless.game_dir = GK_TEST_GAME_DOS_HELLO_DIR;
 
+include_guard(GLOBAL)
 find_program(GK_NASM nasm REQUIRED)
 
 function(gk_nasm_binary target src)

@@ -82,6 +82,9 @@ uint16_t cpu_shift_rotate(CpuState& s, int op, uint32_t value, uint32_t count, i
 // already been entered with the faulting instruction (insn_ip) as return address: a
 // translated block must then return at once.
 int cpu_mul_div(CpuState& s, int op, uint32_t operand, int wide);
+// IMUL r16, r/m16, imm (69h, 6Bh): the low 16 bits of the signed product; CF = OF = the
+// product is not the sign extension of them; no other flag changes.
+uint16_t cpu_imul_word(CpuState& s, uint32_t a, uint32_t b);
 void cpu_daa_das(CpuState& s, int is_das);
 void cpu_aaa_aas(CpuState& s, int is_aas);
 

@@ -4,6 +4,7 @@
 // write of the output is bounded, so a damaged or hostile file only ever yields a failure.
 #include "pc/sqz.h"
 
+#include <cstring>
 #include <new>
 
 static const int SQZ_METHOD_HUFFMAN_RLE = 0x00;
@@ -40,7 +41,7 @@ int unpack_sqz(const uint8_t* data, size_t len, uint8_t** out_buf, size_t* out_l
 static void write_run(uint8_t* dst, size_t dst_len, size_t* written, uint8_t value, size_t count) {
   size_t room = dst_len - *written;
   if (count > room) count = room;
-  for (size_t i = 0; i < count; i++) dst[*written + i] = value;
+  std::memset(dst + *written, value, count);
   *written += count;
 }
 
@@ -123,6 +124,17 @@ static void lzw_define(int code, int prefix, uint8_t last_byte) {
   lzw_length[code] = uint16_t(lzw_length[prefix] + 1);
 }
 
+// `width` bits (9 to 12) from bit `bit_pos` of the stream, most significant first; the
+// caller has checked that they lie inside the stream's `stream_bytes`.
+static int read_code(const uint8_t* stream, size_t stream_bytes, size_t bit_pos, int width) {
+  size_t at = bit_pos >> 3;
+  uint32_t window = 0;
+  for (size_t i = 0; i < 3; i++) {
+    window = (window << 8) | (at + i < stream_bytes ? stream[at + i] : 0);
+  }
+  return int((window >> (24 - int(bit_pos & 7) - width)) & ((1u << width) - 1));
+}
+
 int unpack_lzw(const uint8_t* src, size_t src_len, uint8_t* dst, size_t dst_len, int clear_code,
                int end_code) {
   for (int code = 0; code < 256; code++) {
@@ -139,10 +151,8 @@ int unpack_lzw(const uint8_t* src, size_t src_len, uint8_t* dst, size_t dst_len,
   size_t written = 0;
   while (written < dst_len) {
     if (stream_bits - bit_pos < size_t(width)) break;  // a partial code is dropped
-    int code = 0;
-    for (int i = 0; i < width; i++, bit_pos++) {
-      code = (code << 1) | ((src[4 + (bit_pos >> 3)] >> (7 - (bit_pos & 7))) & 1);
-    }
+    int code = read_code(src + 4, src_len - 4, bit_pos, width);
+    bit_pos += size_t(width);
     if (code == clear_code) {
       previous = -1;
       width = 9;
@@ -161,16 +171,23 @@ int unpack_lzw(const uint8_t* src, size_t src_len, uint8_t* dst, size_t dst_len,
       if (previous < 0 || code != next_free || next_free >= LZW_TABLE_SIZE) return 0;
       lzw_define(next_free++, previous, lzw_first_byte[previous]);
     }
-    // The string comes out last byte first along the prefix chain.
+    // The string comes out last byte first along the prefix chain; the bytes that would
+    // fall past the end of the output are walked over first. (A chain always holds `length`
+    // entries; the checks for its end only guard the tables.)
     size_t length = lzw_length[code];
+    size_t room = dst_len - written;
+    size_t kept = length < room ? length : room;
     int walk = code;
-    for (size_t i = length; i-- > 0;) {
-      if (walk == LZW_NONE) return 0;  // a broken chain (cannot happen with this dictionary)
-      if (written + i < dst_len) dst[written + i] = lzw_last_byte[walk];
+    for (size_t i = length; i > kept; i--) {
+      if (walk == LZW_NONE) return 0;
       walk = lzw_prefix[walk];
     }
-    size_t room = dst_len - written;
-    written += length < room ? length : room;
+    for (size_t i = kept; i-- > 0;) {
+      if (walk == LZW_NONE) return 0;
+      dst[written + i] = lzw_last_byte[walk];
+      walk = lzw_prefix[walk];
+    }
+    written += kept;
     previous = code;
     if (next_free == (1 << width) && width < 12) width++;
   }

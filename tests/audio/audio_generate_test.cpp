@@ -66,15 +66,10 @@ TEST_F(AudioGenerate, FirstSampleOfEachSourceIsBitExact) {
        [] {
          dsp_write({0xD1});
          start_dma_block(0x49, 0xFF, 1);
-         dma_port_out(0x0A, 0x05);
+         io_port_out(0x0A, 0x05);
        },
        0},
-      {"speaker low half",
-       [] {
-         speaker_gate = 1;
-         speaker_divisor = 1193;
-       },
-       -1725},
+      {"speaker low half", [] { speaker_program(1193, 1); }, -1725},
   };
   for (const FirstSampleCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -113,8 +108,7 @@ TEST_F(AudioGenerate, SpeakerSquareWaveFrequency) {
   for (const SpeakerCase& c : cases) {
     SCOPED_TRACE(c.divisor);
     sound_test_reset();
-    speaker_gate = 1;
-    speaker_divisor = c.divisor;
+    speaker_program(c.divisor, 1);
     audio_generate(PIT_CLOCK_HZ);  // one second
     if (c.frequency_hz == 0) {
       for (int16_t s : headless.audio) ASSERT_EQ(s, 0);
@@ -126,16 +120,14 @@ TEST_F(AudioGenerate, SpeakerSquareWaveFrequency) {
 }
 
 TEST_F(AudioGenerate, SpeakerDivisor41IsHeardAndGateOffIsSilent) {
-  speaker_gate = 1;
-  speaker_divisor = 41;
+  speaker_program(41, 1);
   audio_generate(10000);
   bool heard = false;
   for (int16_t s : headless.audio) heard |= s != 0;
   EXPECT_TRUE(heard);
 
   sound_test_reset();
-  speaker_gate = 0;
-  speaker_divisor = 1193;
+  speaker_program(1193, 0);
   audio_generate(10000);
   for (int16_t s : headless.audio) ASSERT_EQ(s, 0);
 }

@@ -60,7 +60,7 @@ TEST_F(Dma, AddressAndCountMoveDuringABlock) {
   set_now_tick(7000 + 9021);
   EXPECT_EQ(dma_read_address(), 0x1000 + 84);
   EXPECT_EQ(dma_read_count(), 167 - 84);
-  EXPECT_EQ(dma_port_in(0x08), 0x00);  // running: no terminal count
+  EXPECT_EQ(io_port_in(0x08), 0x00);  // running: no terminal count
   // Past the end but before the generator has finished the block: held at the end.
   set_now_tick(7000 + 30000);
   EXPECT_EQ(dma_read_address(), 0x10A8);
@@ -68,19 +68,19 @@ TEST_F(Dma, AddressAndCountMoveDuringABlock) {
 }
 
 TEST_F(Dma, OneFlipFlopServesAddressAndCountInBothDirections) {
-  dma_port_out(0x0C, 0);
-  dma_port_out(0x02, 0x34);  // address low
-  dma_port_out(0x03, 0x12);  // count high: the pointer moved on
-  dma_port_out(0x03, 0x78);  // count low
-  dma_port_out(0x02, 0x56);  // address high
+  io_port_out(0x0C, 0);
+  io_port_out(0x02, 0x34);  // address low
+  io_port_out(0x03, 0x12);  // count high: the pointer moved on
+  io_port_out(0x03, 0x78);  // count low
+  io_port_out(0x02, 0x56);  // address high
   EXPECT_EQ(dma1.base_address, 0x5634);
   EXPECT_EQ(dma1.current_address, 0x5634);
   EXPECT_EQ(dma1.base_count, 0x1278);
   EXPECT_EQ(dma1.current_count, 0x1278);
-  dma_port_in(0x02);  // a read moves the pointer too: the next read is a high byte
-  EXPECT_EQ(dma_port_in(0x03), 0x12);
-  dma_port_out(0x0D, 0);  // master clear resets the pointer
-  EXPECT_EQ(dma_port_in(0x02), 0x34);
+  io_port_in(0x02);  // a read moves the pointer too: the next read is a high byte
+  EXPECT_EQ(io_port_in(0x03), 0x12);
+  io_port_out(0x0D, 0);  // master clear resets the pointer
+  EXPECT_EQ(io_port_in(0x02), 0x34);
 }
 
 struct RegisterCase {
@@ -105,7 +105,7 @@ TEST_F(Dma, MaskAndModeWritesTouchOnlyChannel1) {
   for (const RegisterCase& c : cases) {
     SCOPED_TRACE(c.name);
     sound_test_reset();
-    for (auto [port, value] : c.writes) dma_port_out(uint16_t(port), uint8_t(value));
+    for (auto [port, value] : c.writes) io_port_out(uint16_t(port), uint8_t(value));
     EXPECT_EQ(dma1.mask, c.mask);
     EXPECT_EQ(dma1.mode, c.mode);
   }
@@ -114,7 +114,7 @@ TEST_F(Dma, MaskAndModeWritesTouchOnlyChannel1) {
 
 TEST_F(Dma, UnlistedPortsReadFFh) {
   for (int port : {0x00, 0x01, 0x04, 0x0A, 0x0B, 0x0C, 0x0F, 0x10, 0x1F, 0x80, 0x83, 0x8F})
-    EXPECT_EQ(dma_port_in(uint16_t(port)), 0xFF) << port;
+    EXPECT_EQ(io_port_in(uint16_t(port)), 0xFF) << port;
 }
 
 // A channel count of FFFFh is a 64 KB period. Taken in 16 bits the period would be 0: a

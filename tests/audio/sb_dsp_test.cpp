@@ -17,31 +17,31 @@ class SbDsp : public ::testing::Test {
 
 std::vector<int> drain_read_queue() {
   std::vector<int> out;
-  while (sb_port_in(0x22E) & 0x80) out.push_back(sb_port_in(0x22A));
+  while (io_port_in(0x22E) & 0x80) out.push_back(io_port_in(0x22A));
   return out;
 }
 
 TEST_F(SbDsp, ResetQueuesAAhOnTheFallingWriteOnly) {
-  sb_port_out(0x226, 0);  // not armed: nothing happens
-  EXPECT_EQ(sb_port_in(0x22E), 0x7F);
-  sb_port_out(0x226, 1);
-  EXPECT_EQ(sb_port_in(0x22E), 0x7F);  // armed, not yet reset
-  sb_port_out(0x226, 0);
-  EXPECT_EQ(sb_port_in(0x22E), 0xFF);
-  EXPECT_EQ(sb_port_in(0x22A), 0xAA);
-  EXPECT_EQ(sb_port_in(0x22E), 0x7F);
-  EXPECT_EQ(sb_port_in(0x22A), 0xFF);
-  EXPECT_EQ(sb_port_in(0x22C), 0x7F);  // write status: always ready
-  EXPECT_EQ(sb_port_in(0x226), 0xFF);
-  EXPECT_EQ(sb_port_in(0x224), 0xFF);  // not decoded
+  io_port_out(0x226, 0);  // not armed: nothing happens
+  EXPECT_EQ(io_port_in(0x22E), 0x7F);
+  io_port_out(0x226, 1);
+  EXPECT_EQ(io_port_in(0x22E), 0x7F);  // armed, not yet reset
+  io_port_out(0x226, 0);
+  EXPECT_EQ(io_port_in(0x22E), 0xFF);
+  EXPECT_EQ(io_port_in(0x22A), 0xAA);
+  EXPECT_EQ(io_port_in(0x22E), 0x7F);
+  EXPECT_EQ(io_port_in(0x22A), 0xFF);
+  EXPECT_EQ(io_port_in(0x22C), 0x7F);  // write status: always ready
+  EXPECT_EQ(io_port_in(0x226), 0xFF);
+  EXPECT_EQ(io_port_in(0x224), 0xFF);  // not decoded
 }
 
 TEST_F(SbDsp, ResetStopsABlockAndAbortsAHalfWrittenCommandButKeepsSettings) {
   dsp_write({0x40, 0xA6, 0xD1, 0x14, 0xA7, 0x00});
   ASSERT_EQ(sb.playing, 1u);
   dsp_write({0x10});  // direct DAC, its parameter never comes
-  sb_port_out(0x226, 1);
-  sb_port_out(0x226, 0);
+  io_port_out(0x226, 1);
+  io_port_out(0x226, 0);
   EXPECT_EQ(sb.playing, 0u);
   EXPECT_EQ(sb.rate, 11111u);
   EXPECT_EQ(sb.speaker_on, 1u);
@@ -78,7 +78,7 @@ TEST_F(SbDsp, CommandScriptsAndTheirReplies) {
   for (const DspScript& s : scripts) {
     SCOPED_TRACE(s.name);
     sound_test_reset();
-    for (int b : s.bytes) sb_port_out(0x22C, uint8_t(b));
+    for (int b : s.bytes) io_port_out(0x22C, uint8_t(b));
     EXPECT_EQ(drain_read_queue(), s.reads);
   }
 }
@@ -104,20 +104,28 @@ TEST_F(SbDsp, BlockOf168BytesAt11111HzLasts18042TicksAndRaisesIrq7Once) {
 
   audio_generate(5000 + 18041);
   EXPECT_EQ(sb.irq_pending, 0u);
+  EXPECT_EQ(pic.irr, 0);
   EXPECT_EQ(sb_next_block_end(), 5000u + 18042u);
 
   // The end tick lies between two sample ticks: reaching it finishes the block although
   // no sample is due.
   audio_generate(5000 + 18042);
   EXPECT_EQ(sb.irq_pending, 1u);
+  EXPECT_EQ(pic.irr, 0x80);
+  EXPECT_EQ(cpu.irq_check, 1u);
   EXPECT_EQ(sb.playing, 0u);
   EXPECT_EQ(sb_next_block_end(), NO_EVENT);
-  EXPECT_EQ(dma_port_in(0x08), 0x02);  // terminal count
+  EXPECT_EQ(io_port_in(0x08), 0x02);  // terminal count
 
   audio_generate(5000 + 40000);  // no second interrupt from a finished block
   EXPECT_EQ(sb.irq_pending, 1u);
-  sb_port_in(0x22E);
+  EXPECT_EQ(io_port_in(0x22E), 0x7F);  // acknowledges
   EXPECT_EQ(sb.irq_pending, 0u);
+  EXPECT_EQ(pic.irr, 0);
+  // With nothing pending the status read leaves the interrupt controller alone.
+  pic_raise_request(7);
+  io_port_in(0x22E);
+  EXPECT_EQ(pic.irr, 0x80);
 }
 
 TEST_F(SbDsp, AutoInitialiseBlocksFollowWithoutGapUntilExitCommand) {
@@ -128,7 +136,7 @@ TEST_F(SbDsp, AutoInitialiseBlocksFollowWithoutGapUntilExitCommand) {
   EXPECT_EQ(sb.irq_pending, 1u);
   EXPECT_EQ(sb.block_start_tick, 18042u);
   EXPECT_EQ(sb_next_block_end(), 2u * 18042u);
-  sb_port_in(0x22E);
+  io_port_in(0x22E);
   dsp_write({0xDA});  // this block is the last
   audio_generate(2 * 18042);
   EXPECT_EQ(sb.irq_pending, 1u);
@@ -156,8 +164,10 @@ TEST_F(SbDsp, HighSpeedSingleCycleUsesTheBlockSizeBytes) {
 TEST_F(SbDsp, InterruptRequestCommandAndAcknowledge) {
   dsp_write({0xF2});
   EXPECT_EQ(sb.irq_pending, 1u);
-  EXPECT_EQ(sb_port_in(0x22E), 0x7F);
+  EXPECT_EQ(pic.irr, 0x80);
+  EXPECT_EQ(io_port_in(0x22E), 0x7F);
   EXPECT_EQ(sb.irq_pending, 0u);
+  EXPECT_EQ(pic.irr, 0);
 }
 
 TEST_F(SbDsp, SbLogDescribesEachBlock) {

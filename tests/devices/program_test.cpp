@@ -47,7 +47,7 @@ TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {
     const char* dir;
     uint32_t count;  // timer interrupts in 70 frames, just under one emulated second
   } cases[] = {
-      {GK_TEST_GAME_DEVICES_IRQ_DIR, 18},         // reload 65536: 18.2 Hz
+      {GK_TEST_GAME_DEVICES_IRQ_DIR, 18},        // reload 65536: 18.2 Hz
       {GK_TEST_GAME_DEVICES_IRQ_1193_DIR, 998},  // reload 1193: about 1000 Hz
   };
   for (const Case& c : cases) {
@@ -77,18 +77,6 @@ TEST(ProgramTest, ARestartStartsWithWorkingInterruptsAndKeyboard) {
   EXPECT_EQ(guest_memory[0x610], 0x30);  // with the new key
 }
 
-TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
-  boot_folder(GK_TEST_GAME_DEVICES_EXIT_DIR);
-  EXPECT_EQ(run_frame(), 0);
-  EXPECT_TRUE(dos_terminated());
-  EXPECT_EQ(headless.frames_presented, 0u);
-  EXPECT_EQ(frame_clock.emulated_frame_count, 0u);
-  uint64_t cycles = cpu.cycles;
-  EXPECT_EQ(run_frame(), 0);  // at once: nothing more runs
-  EXPECT_EQ(cpu.cycles, cycles);
-  EXPECT_EQ(headless.frames_presented, 0u);
-}
-
 TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
   boot_folder(GK_TEST_GAME_DEVICES_RETRACE_DIR);
   auto start = std::chrono::steady_clock::now();
@@ -101,6 +89,19 @@ TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
   EXPECT_EQ(guest_dword(RETRACE_COUNT) & 0xFFFF, 100u);  // every retrace seen once
   // Polling through every frame would execute about 34 million instructions.
   EXPECT_LT(executed, 100'000u);
+}
+
+// Last of the in-process tests: the program-terminated flag stays set after this one.
+TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
+  boot_folder(GK_TEST_GAME_DEVICES_EXIT_DIR);
+  EXPECT_EQ(run_frame(), 0);
+  EXPECT_TRUE(dos_terminated());
+  EXPECT_EQ(headless.frames_presented, 0u);
+  EXPECT_EQ(frame_clock.emulated_frame_count, 0u);
+  uint64_t cycles = cpu.cycles;
+  EXPECT_EQ(run_frame(), 0);  // at once: nothing more runs
+  EXPECT_EQ(cpu.cycles, cycles);
+  EXPECT_EQ(headless.frames_presented, 0u);
 }
 
 // ---- through the driver ------------------------------------------------------------
@@ -141,8 +142,9 @@ TEST(DriverTest, KeysArriveOnePerInterruptWithTheGap) {
              "2 press 48 ext\n"
              "2 release 48 ext\n"
              "2 press 1E\n"
-             "3 release 1E\n");
-  DriverRun run = run_driver(std::string(GK_TEST_GAME_DEVICES_KEYS_DIR) + " --frames 50 --keys " + keys);
+             "2 release 1E\n");
+  DriverRun run =
+      run_driver(std::string(GK_TEST_GAME_DEVICES_KEYS_DIR) + " --frames 50 --keys " + keys);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   std::regex record("([0-9A-F]{2}) ([0-9A-F]{4}) ([0-9A-F]{4})\r?");
   std::istringstream lines(run.output);
@@ -231,7 +233,8 @@ TEST(DriverTest, WritesPicturesAndSound) {
   DriverRun run = run_driver(std::string(GK_TEST_GAME_DEVICES_PICTURE_DIR) +
                              " --frames 20 --every 10 --png " + png + " --wav " + wav);
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  for (const std::string& path : {png, temp_path("shot_000010.png"), temp_path("shot_000020.png")}) {
+  for (const std::string& path :
+       {png, temp_path("shot_000010.png"), temp_path("shot_000020.png")}) {
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(read_png(path, &w, &h, &pixels)) << path;

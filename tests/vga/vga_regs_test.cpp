@@ -229,6 +229,7 @@ TEST_F(VgaRegs, IdlePollingSkipsToTheSliceTarget) {
   EXPECT_EQ(cpu.cycles, start_cycles);
   vga_port_in(0x3DA);  // the 33rd
   EXPECT_EQ(vga.idle_poll_count, 0);
+  EXPECT_EQ(cpu.cycles, frame_clock.slice_target);
 }
 
 TEST_F(VgaRegs, IdleCountRestartsOnRetraceChangeAndOnPortWrites) {
@@ -242,9 +243,12 @@ TEST_F(VgaRegs, IdleCountRestartsOnRetraceChangeAndOnPortWrites) {
   EXPECT_EQ(vga.idle_poll_count, 20);
   vga_port_out(0x3C8, 0);  // any adapter port write
   EXPECT_EQ(vga.idle_poll_count, 0);
-  // The value returned by the read that skips is the one seen before the skip.
+  // The read that skips returns the bits seen before the skip (still in the retrace,
+  // though the skip lands after its end).
   frame_clock.slice_target = ticks_to_cycles_ceil(15700);
   for (int i = 0; i < IDLE_POLL_LIMIT; i++) vga_port_in(0x3DA);
   EXPECT_EQ(vga_port_in(0x3DA), 0x09);
   EXPECT_EQ(vga.idle_poll_count, 0);
+  EXPECT_EQ(cpu.cycles, frame_clock.slice_target);
+  EXPECT_EQ(vga_port_in(0x3DA), 0x01);
 }

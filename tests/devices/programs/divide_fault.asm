@@ -4,3 +4,6 @@ start:
         mov ax, 1
         div cx
         jmp start
+
+; The boot loader refuses an executable shorter than 64 bytes.
+        times 64 db 0

@@ -20,3 +20,6 @@ start:
 idle:
         hlt
         jmp idle
+
+; The boot loader refuses an executable shorter than 64 bytes.
+        times 64 db 0

@@ -15,3 +15,6 @@ wait_start:
         jz wait_start
         inc word [RETRACE_COUNT]
         jmp wait_end
+
+; The boot loader refuses an executable shorter than 64 bytes.
+        times 64 db 0

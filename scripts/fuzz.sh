@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (with AddressSanitizer and UndefinedBehaviorSanitizer)
+# and runs each for a bounded time from seed corpora that our own packers write. Any finding
+# fails the script; the input that caused it is left in build-fuzz/findings/.
+# GK_FUZZ_SECONDS sets the time per target (default 60).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${GK_FUZZ_SECONDS:-60}
+jobs=${GK_JOBS:-$(nproc)}
+build=build-fuzz
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DGK_FUZZ=ON -DGK_SANITIZE=ON -DGK_CROSS_WINDOWS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target fuzz_sqz fuzz_pack fuzz_mz fuzz_seeds
+
+rm -rf "$build/seeds"
+"$build/tests/fuzz/fuzz_seeds" "$build/seeds"
+mkdir -p "$build/findings"
+
+# target, largest input in bytes
+for entry in sqz:65536 pack:16384 mz:32768; do
+  target=${entry%%:*}
+  max_len=${entry##*:}
+  corpus="$build/corpus/$target"
+  mkdir -p "$corpus"
+  echo "fuzzing $target for $seconds s"
+  "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
+    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target"
+done
+echo "fuzzing found nothing"

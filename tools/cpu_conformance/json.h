@@ -1,0 +1,25 @@
+// A small JSON reader for the single-instruction test files: objects, arrays, strings,
+// numbers, true, false, null. Enough for machine-written files; not a general library.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class JsonType { null_value, boolean, number, string, array, object };
+
+struct JsonValue {
+  JsonType type = JsonType::null_value;
+  double number = 0;
+  int boolean = 0;
+  std::string text;
+  std::vector<JsonValue> items;                            // array elements
+  std::vector<std::pair<std::string, JsonValue>> members;  // object members, in file order
+};
+
+// Parses the whole text; returns 1, or 0 with a message in `error`.
+int json_parse(const std::string& text, JsonValue& out, std::string& error);
+
+// The member `key` of an object, or null when there is none (or `object` is no object).
+const JsonValue* json_member(const JsonValue& object, const char* key);
