@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game folder survives any characters and is saved as an absolute path:
 #   1. a relative argument naming a folder with non-ASCII characters boots the game (its
-#      files are opened through that path) and GameDir holds the absolute path, in a
-#      settings file kept as UTF-16;
+#      files are opened through that path: GRKL.SQZ by the loader, COLOUR.DAT by the game,
+#      whose colour the picture shows) and GameDir holds the absolute path, in a settings
+#      file kept as UTF-16;
 #   2. started again without an argument from elsewhere, the saved folder is used;
 #   3. once that folder is gone, the user is asked again (cancelled: exit code 1).
 source "$(dirname "$0")/rig.sh"
@@ -18,6 +19,8 @@ expect_running_game() {
   if text=$(rig_ctl dialog "Gronkel 2" 2000); then
     rig_fail "a box instead of the game ($1): $text"
   fi
+  read -r x y <<<"$(rig_info client_origin)"
+  rig_wait_rgb $((x + 480)) $((y + 360)) 170 0 170 "picture_$2"  # colour 5 from COLOUR.DAT
   rig_ctl close >/dev/null
   rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE ($1)"
   [ "$RIG_EXIT_CODE" = 0 ] || rig_fail "exit code $RIG_EXIT_CODE ($1)"
@@ -25,7 +28,7 @@ expect_running_game() {
 
 # 1.
 RIG_EXE_CWD=$RIG_WORK/games rig_run_exe "$name"
-expect_running_game "relative non-ASCII argument"
+expect_running_game "relative non-ASCII argument" argument
 [ "$(head -c 2 "$(rig_ini_path)" | od -An -tx1 | tr -d ' ')" = fffe ] ||
   rig_fail "the settings file does not start with a UTF-16 byte-order mark"
 saved=$(rig_ini | sed -n 's/^GameDir=//p')
@@ -33,7 +36,7 @@ saved=$(rig_ini | sed -n 's/^GameDir=//p')
 
 # 2.
 RIG_EXE_CWD=$RIG_WORK/elsewhere rig_run_exe
-expect_running_game "saved folder"
+expect_running_game "saved folder" saved
 
 # 3.
 mv "$RIG_WORK/games/$name" "$RIG_WORK/games/moved"
