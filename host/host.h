@@ -1,10 +1,10 @@
 // The Windows program: shared state and the functions its files call of each other.
 //
-//   main.cpp          wWinMain, host_main, start_game, show_internal_error
+//   main.cpp          wWinMain, host_main, start_game, game_dir_utf8, show_internal_error
 //   settings.cpp      the settings file: its place, reading and saving the switches, GameDir
 //   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
 //   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
-//   main_loop.cpp     the host main loop and the host services of pc/host_services.h
+//   main_loop.cpp     the host main loop; clock, sleeping, message pump, quit flag, local time
 //   input.cpp         key_event, release_all_keys, poll_gamepad
 //   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
 //   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
