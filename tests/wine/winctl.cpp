@@ -8,12 +8,15 @@
 //   gk-winctl wait-gone [timeout_ms]     the main window no longer exists
 //   gk-winctl info                       client, window, monitor rectangles, style, title
 //   gk-winctl syscommand ID [LPARAM]     posts WM_SYSCOMMAND (numbers in C notation)
-//   gk-winctl close                      posts WM_CLOSE to the main window
+//   gk-winctl close                      ends an open menu (WM_CANCELMODE), then posts WM_CLOSE
+//                                        to the main window
 //   gk-winctl popups [timeout_ms]        screen rectangles of the open popup menus, one
 //                                        "popup L T R B" line each, waiting for at least one
 //   gk-winctl foreground                 makes the main window the foreground window
 //   gk-winctl steal-focus MS             shows a window of its own in the foreground for MS
 //                                        milliseconds (another application becomes active)
+//   gk-winctl add-pack EXE PACK OUT      copies EXE to OUT with the file PACK as its resource
+//                                        pack (RCDATA 100), as a release build carries the game
 //   gk-winctl dialog TITLE [timeout_ms]  waits for a dialog box (a message box, the folder
 //                                        picker) with this title; prints "text ..." for each
 //                                        non-empty static text (line breaks as \n)
@@ -138,6 +141,26 @@ int steal_focus(int duration_ms) {
   return 0;
 }
 
+int add_pack(const wchar_t* exe, const wchar_t* pack, const wchar_t* out) {
+  HANDLE file =
+      CreateFileW(pack, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 1;
+  static char data[4 << 20];
+  DWORD size = 0;
+  BOOL read = ReadFile(file, data, sizeof(data), &size, nullptr);
+  CloseHandle(file);
+  if (!read || size == 0 || size == sizeof(data)) return 1;
+  if (!CopyFileW(exe, out, FALSE)) return 1;
+  HANDLE update = BeginUpdateResourceW(out, FALSE);
+  if (!update) return 1;
+  if (!UpdateResourceW(update, MAKEINTRESOURCEW(10), MAKEINTRESOURCEW(100),  // RT_RCDATA
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), data, size)) {
+    EndUpdateResourceW(update, TRUE);
+    return 1;
+  }
+  return EndUpdateResourceW(update, FALSE) ? 0 : 1;
+}
+
 int print_info(HWND window) {
   RECT client = {}, frame = {};
   GetClientRect(window, &client);
@@ -195,6 +218,9 @@ int wmain(int argc, wchar_t** argv) {
     int timeout_ms = timeout_argument(argc, argv, 2);
     HWND still = wait_for(timeout_ms, [] { return main_window() ? nullptr : GetDesktopWindow(); });
     result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"add-pack") == 0) {
+    if (argc < 5) return usage();
+    result = add_pack(argv[2], argv[3], argv[4]);
   } else if (std::wcscmp(command, L"steal-focus") == 0) {
     if (argc < 3) return usage();
     result = steal_focus(int(parse_number(argv[2])));
@@ -226,6 +252,7 @@ int wmain(int argc, wchar_t** argv) {
       LPARAM lparam = argc >= 4 ? LPARAM(parse_number(argv[3])) : 0;
       result = PostMessageW(window, WM_SYSCOMMAND, WPARAM(parse_number(argv[2])), lparam) ? 0 : 1;
     } else if (std::wcscmp(command, L"close") == 0) {
+      PostMessageW(window, WM_CANCELMODE, 0, 0);
       result = PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     } else if (std::wcscmp(command, L"foreground") == 0) {
       result = SetForegroundWindow(window) ? 0 : 1;
