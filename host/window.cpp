@@ -84,7 +84,10 @@ int program_command(UINT command) {
       update_menu_checks();
       return 1;
     case COMMAND_RESTART: restart_game_command(); return 1;
-    case COMMAND_LOCATE: locate_game_command(); return 1;
+    case COMMAND_LOCATE:
+      // The files built into the program are its game: there is nothing to locate.
+      if (!pack_present()) locate_game_command();
+      return 1;
     case COMMAND_ABOUT: show_about_box(); return 1;
     default: return 0;
   }

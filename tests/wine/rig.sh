@@ -28,8 +28,11 @@
 #                            (gk_test_game in tests/wine/CMakeLists.txt; default wine_keys,
 #                            programs/keys_picture.asm: picture and keyboard echo)
 #   rig_winpath PATH         the Windows form of a Unix path (Z:\...)
-#   rig_run_exe ARGS...      starts Gronk2.exe (output in $RIG_WORK/exe.out and exe.err);
-#                            RIG_EXE_CWD, when set, is its working folder
+#   rig_run_exe ARGS...      starts Gronk2.exe in the background (its standard output in
+#                            $RIG_WORK/exe.out, its standard error stream, which also gets
+#                            what the game writes to DOS handles 1 and 2, in exe.err);
+#                            RIG_EXE_CWD, when set, is its working folder; RIG_EXE another
+#                            program file (e.g. one made by "rig_ctl add-pack")
 #   rig_wait_exit [SECONDS]  waits for the program's end; sets RIG_EXIT_CODE; 1 on timeout
 #   rig_ctl ARGS...          runs gk-winctl (tests/wine/winctl.cpp); its output without CRs
 #   rig_info KEY             one value line of "gk-winctl info" (e.g. rig_info client -> "960 720")
