@@ -3,11 +3,11 @@
 # typed into the window reach its own keyboard handler as set-1 scan codes through port
 # 60h; the program echoes each byte it reads as "[XX]" (on standard output, which the
 # emulator copies to its standard error stream). Covered: a letter (make and break), the
-# extended Right arrow, Alt alone, F11 (kept by the window: the game never sees it; the
-# picture then covers the monitor's width), Alt+Enter (only its break code reaches the
-# game), the release of a held key when another application becomes active, and Esc, which
-# ends the program: the window closes and the exit code is 0. The X server runs without
-# key auto-repeat.
+# extended Right arrow, Alt and F10 alone, Pause (never sent), F11 (kept by the window: the
+# game never sees it; the picture then covers the monitor's width), Alt+Enter (only its
+# break code reaches the game), the release of a held key when another application becomes
+# active, and Esc, which ends the program: the window closes and the exit code is 0. The X
+# server runs without key auto-repeat.
 source "$(dirname "$0")/rig.sh"
 rig_init keys
 rig_start_x 1280 1024 -ardelay 60000
@@ -42,15 +42,15 @@ wait_for_picture 170 0 0 red
 wait_for_echo "13 93 " "R"
 rig_key g
 wait_for_picture 0 170 0 green
-rig_key Right alt F11
-wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 " "G, Right, Alt alone, F11"
+rig_key Right alt F10 Pause F11
+wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 " "G, Right, Alt alone, F10, Pause, F11"
 [ "$(rig_info popup)" = 1 ] || rig_fail "F11 did not switch to full screen"
-# Full screen on a 1280 x 1024 monitor: the picture (colour 15 since the Right and Alt
-# make codes) reaches both sides (at 4:3 it fills 1280 x 960 in the middle).
+# Full screen on a 1280 x 1024 monitor: the picture (colour 15 since the Right, Alt and
+# F10 make codes) reaches both sides (at 4:3 it fills 1280 x 960 in the middle).
 rig_wait_rgb 2 512 170 170 255 full_screen_left
 rig_wait_rgb 1277 512 170 170 255 full_screen_right
 timeout 20 xdotool keydown alt keydown Return keyup Return keyup alt
-wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 38 9C B8 " "Alt+Enter"
+wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 9C B8 " "Alt+Enter"
 [ "$(rig_info popup)" = 0 ] || rig_fail "Alt+Enter did not leave full screen"
 
 # Held while another application becomes active: the game sees the key released at once
