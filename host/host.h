@@ -80,6 +80,9 @@ void poll_gamepad();
 // ---- display.cpp ---------------------------------------------------------------
 // present_frame is declared in pc/host_services.h.
 void paint_frame(HDC dc);
+struct DisplayRect;  // host/logic/display_logic.h
+// Where the picture goes in a cw x ch client area with the current image and settings.
+DisplayRect compute_display_rect(int32_t cw, int32_t ch);
 
 // ---- audio_out.cpp -------------------------------------------------------------
 // audio_push is declared in pc/host_services.h.
@@ -89,7 +92,28 @@ void audio_shutdown();
 
 // ---- about.cpp -----------------------------------------------------------------
 void show_about_box();
+INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Re-reads the app mode and recolours the open About box.
+void about_apply_theme(HWND dialog);
+void draw_dark_button(const DRAWITEMSTRUCT* item, int dark, HBRUSH background);
+extern int32_t about_dark;
 
 // ---- theme.cpp -----------------------------------------------------------------
 void apply_window_theme(int frame_changed);
 bool is_color_set_change(LPARAM lparam);
+// The Windows build number (0 below Windows 10 or when unknown) and the uxtheme dark-mode
+// entry points looked up by ordinal, all four present or all null; fixed by the first
+// load_theme_api.
+using ThemeAppModeFunction = int(WINAPI*)(int mode);  // 2 force dark, 3 force light
+using ThemeAllowDarkFunction = bool(WINAPI*)(HWND window, bool allow);
+using ThemePlainFunction = void(WINAPI*)();
+extern uint32_t windows_build;
+extern ThemeAppModeFunction theme_app_mode_entry;        // ordinal 135
+extern ThemeAllowDarkFunction theme_allow_dark_entry;    // ordinal 133
+extern ThemePlainFunction theme_refresh_policy_entry;    // ordinal 104
+extern ThemePlainFunction theme_flush_menus_entry;       // ordinal 136
+extern int32_t main_window_dark;
+void load_theme_api();
+bool system_uses_dark_mode();
+// The DWM attribute that darkens a title bar, where the build has one.
+void set_dark_title_bar(HWND window, int dark);
