@@ -46,9 +46,11 @@ rig_key Right alt F10 Pause F11
 wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 " "G, Right, Alt alone, F10, Pause, F11"
 [ "$(rig_info popup)" = 1 ] || rig_fail "F11 did not switch to full screen"
 # Full screen on a 1280 x 1024 monitor: the picture (colour 15 since the Right, Alt and
-# F10 make codes) reaches both sides (at 4:3 it fills 1280 x 960 in the middle).
+# F10 make codes) reaches both sides; at 4:3 it fills 1280 x 960 between black bands.
 rig_wait_rgb 2 512 170 170 255 full_screen_left
 rig_wait_rgb 1277 512 170 170 255 full_screen_right
+rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 8 0 0 0 "full screen, band above"
+rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 1015 0 0 0 "full screen, band below"
 timeout 20 xdotool keydown alt keydown Return keyup Return keyup alt
 wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 9C B8 " "Alt+Enter"
 [ "$(rig_info popup)" = 0 ] || rig_fail "Alt+Enter did not leave full screen"
