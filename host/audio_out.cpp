@@ -1,8 +1,85 @@
-// Placeholder: no sound device until the wave-out output lands.
+// Sound output through the wave-out device: eight prepared 512-frame buffers fed from the
+// audio ring (host/logic/audio_ring.cpp) without callbacks. A buffer is free when the device
+// has set its WHDR_DONE flag; the flags are only read, when a batch arrives.
 #include "host/host.h"
+
+// These build on windows.h, which host.h includes.
+#include <mmsystem.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/logic/audio_ring.h"
 #include "pc/host_services.h"
 
-int audio_open() { return 0; }
-void audio_push(const int16_t*, int) {}
-void audio_set_mute(int) {}
-void audio_shutdown() {}
+namespace {
+
+HWAVEOUT wave_out = nullptr;
+WAVEHDR wave_headers[AUDIO_BUFFER_COUNT];
+
+int wave_buffer_free(int32_t index) {
+  // The device writes dwFlags from its own thread.
+  volatile DWORD* flags = &wave_headers[index].dwFlags;
+  return (*flags & WHDR_DONE) ? 1 : 0;
+}
+
+void wave_play_buffer(int32_t index) {
+  wave_headers[index].dwFlags &= ~DWORD(WHDR_DONE);
+  // A buffer the device refused would never come back: it counts as free again.
+  if (waveOutWrite(wave_out, &wave_headers[index], sizeof(WAVEHDR)) != MMSYSERR_NOERROR) {
+    wave_headers[index].dwFlags |= WHDR_DONE;
+  }
+}
+
+}  // namespace
+
+int audio_open() {
+  if (wave_out) return 1;  // already open
+  WAVEFORMATEX format = {};
+  format.wFormatTag = WAVE_FORMAT_PCM;
+  format.nChannels = 2;
+  format.nSamplesPerSec = AUDIO_RATE_HZ;
+  format.nAvgBytesPerSec = AUDIO_RATE_HZ * 4;
+  format.nBlockAlign = 4;
+  format.wBitsPerSample = 16;
+  format.cbSize = 0;
+  HWAVEOUT handle = nullptr;
+  if (waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+    wave_out = nullptr;  // the game runs silent
+    return 0;
+  }
+  wave_out = handle;
+  for (int32_t i = 0; i < AUDIO_BUFFER_COUNT; ++i) {
+    WAVEHDR& header = wave_headers[i];
+    header = WAVEHDR{};
+    header.lpData = reinterpret_cast<LPSTR>(audio_ring.buffers[i]);
+    header.dwBufferLength = sizeof(audio_ring.buffers[i]);
+    waveOutPrepareHeader(wave_out, &header, sizeof(WAVEHDR));
+    header.dwFlags |= WHDR_DONE;  // free until first written
+  }
+  audio_ring.device.buffer_free = wave_buffer_free;
+  audio_ring.device.play_buffer = wave_play_buffer;
+  audio_ring.device_open = 1;
+  return 1;
+}
+
+void audio_push(const int16_t* frames, int count) { audio_ring_write(frames, count); }
+
+void audio_set_mute(int on) { audio_ring.audio_muted = on ? 1 : 0; }
+
+void audio_shutdown() {
+  if (!wave_out) return;
+  // GK_AUDIOLOG names a file for the statistics of this run.
+  const wchar_t* log_path = _wgetenv(L"GK_AUDIOLOG");
+  if (log_path) {
+    if (std::FILE* file = _wfopen(log_path, L"w")) {
+      audio_write_report(file);
+      std::fclose(file);
+    }
+  }
+  waveOutReset(wave_out);
+  for (WAVEHDR& header : wave_headers) waveOutUnprepareHeader(wave_out, &header, sizeof(WAVEHDR));
+  waveOutClose(wave_out);
+  wave_out = nullptr;
+  audio_ring.device_open = 0;
+}

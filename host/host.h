@@ -1,7 +1,10 @@
 // The Windows program: shared state and the functions its files call of each other.
 //
-//   main.cpp          wWinMain, host_main, start_game, show_internal_error, settings, game folder
-//   window.cpp        main_window_proc, system menu, full screen, main loop, host services
+//   main.cpp          wWinMain, host_main, start_game, game_dir_utf8, show_internal_error
+//   settings.cpp      the settings file: its place, reading and saving the switches, GameDir
+//   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
+//   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
+//   main_loop.cpp     the host main loop; clock, sleeping, message pump, quit flag, local time
 //   input.cpp         key_event, release_all_keys, poll_gamepad
 //   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
 //   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
@@ -17,19 +20,13 @@
 
 #include <cstdint>
 
-struct HostSettings {
-  int32_t aspect_correction = 1;  // "Aspect"
-  int32_t integer_scaling = 0;    // "Integer"
-  int32_t smooth_scaling = 0;     // "Smooth"
-  int32_t crt_scanlines = 0;      // "Crt"
-  int32_t full_screen = 0;        // "FullScreen"
-  int32_t mute = 0;               // "Mute"
-  int32_t pause_inactive = 1;     // "PauseInactive"
-};
+#include "host/logic/folder_rules.h"
+#include "host/logic/settings_rules.h"  // HostSettings
 
 struct HostState {
   wchar_t settings_path[260] = {};
-  char game_dir[780] = {};
+  // UTF-8; room for the longest folder (519 UTF-16 units, at most 3 bytes each).
+  char game_dir[1560] = {};
   int32_t game_running = 0;
   int32_t quit_requested = 0;
   int32_t app_inactive = 0;
@@ -37,7 +34,7 @@ struct HostState {
   HANDLE wait_timer = nullptr;
   int64_t perf_frequency = 0;
   HWND main_window = nullptr;
-  WINDOWPLACEMENT saved_placement = {sizeof(WINDOWPLACEMENT)};
+  WINDOWPLACEMENT saved_placement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
 };
 
 extern HostSettings host_settings;
@@ -45,14 +42,35 @@ extern HostState host_state;
 
 // ---- main.cpp ------------------------------------------------------------------
 int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
-void save_settings();
 bool start_game();
+
+// ---- settings.cpp --------------------------------------------------------------
+void locate_settings_file();
+void load_settings();
+void save_settings();
+int read_full_screen_setting();
+void read_saved_game_dir(wchar_t* out, size_t out_chars);
+void save_game_dir(const wchar_t* folder);
+
+// ---- folder.cpp ----------------------------------------------------------------
+bool game_file_exists(const wchar_t* folder);
+bool accept_game_folder(const wchar_t* candidate, wchar_t* out);
+bool browse_game_folder(HWND owner, wchar_t* out);
+// Saves the folder as GameDir and makes it the game folder (UTF-8); false when it cannot be
+// expressed in the game_dir buffer.
+bool adopt_game_folder(const wchar_t* folder);
 
 // ---- window.cpp ----------------------------------------------------------------
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 void build_system_menu();
 void update_menu_checks();
 void set_fullscreen(int on);
+// Registers the window class and creates the main window at its starting size; 1 or 0.
+int create_main_window(HINSTANCE instance);
+
+// ---- main_loop.cpp -------------------------------------------------------------
+// Runs frames, or pumps messages and waits while the emulation is held, until a quit.
+void run_host_loop();
 
 // ---- input.cpp -----------------------------------------------------------------
 void key_event(WPARAM vk, LPARAM lparam, int down);
@@ -62,6 +80,9 @@ void poll_gamepad();
 // ---- display.cpp ---------------------------------------------------------------
 // present_frame is declared in pc/host_services.h.
 void paint_frame(HDC dc);
+struct DisplayRect;  // host/logic/display_logic.h
+// Where the picture goes in a cw x ch client area with the current image and settings.
+DisplayRect compute_display_rect(int32_t cw, int32_t ch);
 
 // ---- audio_out.cpp -------------------------------------------------------------
 // audio_push is declared in pc/host_services.h.
@@ -71,7 +92,28 @@ void audio_shutdown();
 
 // ---- about.cpp -----------------------------------------------------------------
 void show_about_box();
+INT_PTR CALLBACK about_dialog_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+// Re-reads the app mode and recolours the open About box.
+void about_apply_theme(HWND dialog);
+void draw_dark_button(const DRAWITEMSTRUCT* item, int dark, HBRUSH background);
+extern int32_t about_dark;
 
 // ---- theme.cpp -----------------------------------------------------------------
 void apply_window_theme(int frame_changed);
 bool is_color_set_change(LPARAM lparam);
+// The Windows build number (0 below Windows 10 or when unknown) and the uxtheme dark-mode
+// entry points looked up by ordinal, all four present or all null; fixed by the first
+// load_theme_api.
+using ThemeAppModeFunction = int(WINAPI*)(int mode);  // 2 force dark, 3 force light
+using ThemeAllowDarkFunction = bool(WINAPI*)(HWND window, bool allow);
+using ThemePlainFunction = void(WINAPI*)();
+extern uint32_t windows_build;
+extern ThemeAppModeFunction theme_app_mode_entry;        // ordinal 135
+extern ThemeAllowDarkFunction theme_allow_dark_entry;    // ordinal 133
+extern ThemePlainFunction theme_refresh_policy_entry;    // ordinal 104
+extern ThemePlainFunction theme_flush_menus_entry;       // ordinal 136
+extern int32_t main_window_dark;
+void load_theme_api();
+bool system_uses_dark_mode();
+// The DWM attribute that darkens a title bar, where the build has one.
+void set_dark_title_bar(HWND window, int dark);

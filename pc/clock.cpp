@@ -16,6 +16,8 @@
 
 FrameClock frame_clock;
 uint64_t idle_skipped_cycles = 0;
+// 1 while cpu_run_until runs a slice for run_frame.
+static int slice_running = 0;
 
 // Both conversions split the value into whole seconds and a remainder, so the products
 // stay far below 2^64 for any cycle count.
@@ -118,10 +120,13 @@ int run_frame() {
     if (now >= frame_end) break;
 
     frame_clock.slice_target = ticks_to_cycles_ceil(frame_slice_end_tick(now, frame_end));
+    slice_running = 1;
     cpu_run_until(cpu, frame_clock.slice_target);
+    slice_running = 0;
+    // `stop` ends a slice early: either the program ended (the frame is not completed) or
+    // a device scheduled an event inside the slice (the next pass goes on from here).
     if (cpu.stop) {
       cpu.stop = 0;
-      // The program ended inside the slice: the frame is not completed.
       if (dos_terminated()) return 0;
     }
   }
@@ -133,6 +138,18 @@ int run_frame() {
   frame_pace(frame_end);
   pump_window_messages();
   return host_quit_requested() ? 0 : 1;
+}
+
+// The slice's end was chosen from the events known when it began. An event the program
+// schedules inside the slice (loading timer channel 0, acknowledging a keyboard byte)
+// can lie before that end; the slice then ends after the current instruction, so that
+// a HLT or an idle skip does not sleep past it and the next pass sees it on time.
+void frame_event_scheduled(uint64_t tick) {
+  if (!slice_running) return;
+  uint64_t c = ticks_to_cycles_ceil(tick);
+  if (c >= frame_clock.slice_target) return;
+  frame_clock.slice_target = c > cpu.cycles ? c : cpu.cycles;
+  cpu.stop = 1;
 }
 
 void cpu_skip_to_target() {

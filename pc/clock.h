@@ -54,5 +54,9 @@ int run_frame();
 
 // The idle skip: raises cycles to the slice target so that a busy-wait ends the slice.
 void cpu_skip_to_target();
+// A device scheduled an event at PIT tick `tick` while a slice runs: when that is before
+// the slice's end, the slice ends early (after the current instruction or block) so that
+// the event is handled on time. Devices call it whenever they set an event time.
+void frame_event_scheduled(uint64_t tick);
 // Cycles added by the idle skip since boot (the headless driver's statistics).
 extern uint64_t idle_skipped_cycles;

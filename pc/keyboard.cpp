@@ -29,6 +29,7 @@ void kbd_enqueue_scancode(uint8_t code, int pressed, int extended) {
   // An idle controller sends at once (at the first pass of the next frame).
   if (keyboard.next_kbd_tick == NO_EVENT && keyboard.output_full == 0) {
     keyboard.next_kbd_tick = pit_now_ticks();
+    frame_event_scheduled(keyboard.next_kbd_tick);
   }
 }
 
@@ -44,7 +45,10 @@ void kbd_deliver_next() {
 
 void kbd_schedule_next() {
   keyboard.output_full = 0;
-  if (!queue_empty()) keyboard.next_kbd_tick = pit_now_ticks() + KBD_NEXT_BYTE_DELAY;
+  if (!queue_empty()) {
+    keyboard.next_kbd_tick = pit_now_ticks() + KBD_NEXT_BYTE_DELAY;
+    frame_event_scheduled(keyboard.next_kbd_tick);
+  }
 }
 
 uint8_t kbd_port_in(uint16_t port) {

@@ -23,7 +23,10 @@ void pit_load_counter(int channel, uint32_t value) {
   uint64_t now = pit_now_ticks();
   ch.reload = value == 0 ? 65536 : value;
   ch.start_tick = now;
-  if (channel == 0) next_irq0_tick = now + ch.reload;
+  if (channel == 0) {
+    next_irq0_tick = now + ch.reload;
+    frame_event_scheduled(next_irq0_tick);
+  }
   if (channel == 2) speaker_set((port61_value & 3) == 3, value);
 }
 

@@ -75,6 +75,9 @@ void sb_start_dma_block(uint32_t length, int auto_init) {
   sb.block_len = length;
   sb.block_start_tick = now;
   sb.block_end_tick = now + sb_block_ticks_ceil(length);
+  // A block started inside a slice may end before the slice would: end the slice there so
+  // that IRQ 7 comes on time.
+  frame_event_scheduled(sb.block_end_tick);
 }
 
 void sb_dma_block_done() {
@@ -122,6 +125,7 @@ void sb_dsp_execute() {
         sb.playing = 1;
         sb.block_start_tick = now;
         sb.block_end_tick = now + uint64_t(sb.block_len) * PIT_CLOCK_HZ / sb.rate;
+        frame_event_scheduled(sb.block_end_tick);
       }
       break;
     // Speaker (the output amplifier) on and off, and its status.

@@ -55,27 +55,42 @@ int host_plain_file_name(const char* name) {
   return dos_device_name(name) ? 0 : 1;
 }
 
-std::filesystem::path host_path_from_utf8(const char* utf8) {
+// The standard library reports text it cannot convert by throwing; here that only means
+// the name cannot be one we are looking for.
+int host_path_from_utf8(const char* utf8, std::filesystem::path* path) {
   std::u8string text;
   for (const char* p = utf8; *p; ++p) text.push_back(char8_t(*p));
-  return std::filesystem::path(text);
+  try {
+    *path = std::filesystem::path(text);
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return 1;
 }
 
-static std::string path_name_utf8(const std::filesystem::path& path) {
-  std::u8string text = path.filename().u8string();
-  return std::string(text.begin(), text.end());
+static int path_name_utf8(const std::filesystem::path& path, std::string* name) {
+  try {
+    std::u8string text = path.filename().u8string();
+    name->assign(text.begin(), text.end());
+  } catch (const std::exception&) {
+    return 0;
+  }
+  return 1;
 }
 
 int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path) {
   if (!host_plain_file_name(name)) return 0;
+  std::filesystem::path folder;
+  if (!host_path_from_utf8(folder_utf8, &folder)) return 0;
   std::error_code ec;
-  std::filesystem::directory_iterator it(host_path_from_utf8(folder_utf8), ec);
+  std::filesystem::directory_iterator it(folder, ec);
   if (ec) return 0;
   int found = 0;
   std::string found_name;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
-    std::string entry_name = path_name_utf8(it->path());
+    std::string entry_name;
+    if (!path_name_utf8(it->path(), &entry_name)) continue;
     if (!ascii_equal_ignoring_case(entry_name, name)) continue;
     std::error_code status_ec;
     if (!it->is_regular_file(status_ec) || status_ec) continue;

@@ -19,8 +19,9 @@ const char* dos_base_name(const char* name);
 // without an extension). Such names are refused before any host call sees them.
 int host_plain_file_name(const char* name);
 
-// A UTF-8 path, converted to the host's own encoding (UTF-16 on Windows).
-std::filesystem::path host_path_from_utf8(const char* utf8);
+// A UTF-8 path in the host's own encoding (UTF-16 on Windows); 0 when the text is not
+// valid UTF-8 and cannot be converted.
+int host_path_from_utf8(const char* utf8, std::filesystem::path* path);
 
 // Looks the plain name `name` up in the folder `folder_utf8` by scanning it: the entry
 // with exactly this spelling wins, else the first (in byte order) that matches without

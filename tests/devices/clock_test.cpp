@@ -68,13 +68,27 @@ TEST(ClockTest, SliceEndsAtTheNextEvent) {
   }
 }
 
-// The processor idles at 0100:0000 in `hlt; jmp $-1`.
+// The processor idles at 0100:0000 in `hlt; jmp $-1` with interrupts enabled. Its timer
+// handler at 0100:0010 counts in the word at 0100:0040 and ends the interrupt.
 void load_idle_program() {
-  static const uint8_t code[] = {0xF4, 0xEB, 0xFD};
-  std::memcpy(guest_memory + 0x1000, code, sizeof code);
+  static const uint8_t idle[] = {0xF4, 0xEB, 0xFD};
+  static const uint8_t handler[] = {
+      0x2E, 0xFF, 0x06, 0x40, 0x00,  // inc word [cs:0040h]
+      0xB0, 0x20, 0xE6, 0x20,        // mov al, 20h; out 20h, al
+      0xCF,                          // iret
+  };
+  std::memcpy(guest_memory + 0x1000, idle, sizeof idle);
+  std::memcpy(guest_memory + 0x1010, handler, sizeof handler);
+  const uint8_t vector8[] = {0x10, 0x00, 0x00, 0x01};  // 0100:0010
+  std::memcpy(guest_memory + 8 * 4, vector8, 4);
   cpu.cs = 0x0100;
   cpu.ip = 0;
+  cpu.ss = 0;
+  cpu.sp = 0x0800;
+  cpu.flags |= FLAG_IF;
 }
+
+int timer_handler_count() { return guest_memory[0x1040] | guest_memory[0x1041] << 8; }
 
 class FrameTest : public ::testing::Test {
  protected:
@@ -109,17 +123,46 @@ TEST_F(FrameTest, AnOverdueTimerInterruptFiresOnceAndIsRescheduled) {
   frame_clock.emulated_frame_count = 15;  // frame 15 spans [255365, 272389)
   set_now_ticks(now);
   ASSERT_EQ(run_frame(), 1);
-  EXPECT_EQ(pic.irr & 1, 1);
+  EXPECT_EQ(timer_handler_count(), 1);
   EXPECT_EQ(next_irq0_tick, now + 65536);
 }
 
-TEST_F(FrameTest, TimerInMode0InterruptsOncePerLoad) {
-  pit[0].mode = 0;
-  pit[0].reload = 1000;
-  next_irq0_tick = 1000;
+TEST_F(FrameTest, TimerInterruptsByMode) {
+  struct Case {
+    uint8_t control;  // channel 0, low then high byte
+    uint16_t reload;
+    int count;  // interrupts handled in three frames (51074 ticks)
+  } cases[] = {
+      {0x36, 5000, 10},  // square wave: every 5000 ticks
+      {0x34, 5000, 10},  // rate generator
+      {0x30, 5000, 1},   // mode 0: once per load
+      {0x36, 0, 0},      // 65536: the first comes in frame 3
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    io_port_out(0x43, c.control);
+    io_port_out(0x40, uint8_t(c.reload));
+    io_port_out(0x40, uint8_t(c.reload >> 8));
+    for (int i = 0; i < 3; i++) ASSERT_EQ(run_frame(), 1);
+    EXPECT_EQ(timer_handler_count(), c.count) << "control " << int(c.control);
+    uint64_t period = c.reload ? c.reload : 65536;
+    EXPECT_EQ(next_irq0_tick, c.control == 0x30 ? NO_EVENT : period * (c.count + 1))
+        << "control " << int(c.control);
+  }
+}
+
+// The program loads the timer inside a slice that was meant to run to the retrace and
+// then halts: the slice ends at the load, so the new interrupt times are kept.
+TEST_F(FrameTest, AnEventScheduledInsideASliceIsNotSleptOver) {
+  static const uint8_t code[] = {
+      0xB0, 0x36, 0xE6, 0x43,  // mov al, 36h; out 43h, al
+      0xB0, 0xE8, 0xE6, 0x40,  // mov al, 0E8h; out 40h, al
+      0xB0, 0x03, 0xE6, 0x40,  // mov al, 03h; out 40h, al: reload 1000
+      0xF4, 0xEB, 0xFD,        // hlt; jmp $-1
+  };
+  std::memcpy(guest_memory + 0x1000, code, sizeof code);
   ASSERT_EQ(run_frame(), 1);
-  EXPECT_EQ(pic.irr & 1, 1);
-  EXPECT_EQ(next_irq0_tick, NO_EVENT);
+  EXPECT_EQ(timer_handler_count(), 17);  // at ticks 1000 + 1000 k, below 17024
 }
 
 TEST_F(FrameTest, PacingSleepsToRealTimeAndReBasesAfterAPause) {

@@ -80,14 +80,16 @@ TEST(HeadlessFilesTest, WavHeaderAndSamples) {
   std::fclose(f);
   std::remove(path.c_str());
   ASSERT_EQ(n, 44u + 12);
-  auto le32 = [&](int at) { return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24); };
+  auto le32 = [&](int at) {
+    return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
+  };
   auto le16 = [&](int at) { return uint32_t(b[at] | b[at + 1] << 8); };
   EXPECT_EQ(std::string(b, b + 4), "RIFF");
   EXPECT_EQ(le32(4), 36u + 12);
   EXPECT_EQ(std::string(b + 8, b + 16), "WAVEfmt ");
   EXPECT_EQ(le32(16), 16u);
-  EXPECT_EQ(le16(20), 1u);   // PCM
-  EXPECT_EQ(le16(22), 2u);   // stereo
+  EXPECT_EQ(le16(20), 1u);  // PCM
+  EXPECT_EQ(le16(22), 2u);  // stereo
   EXPECT_EQ(le32(24), 44100u);
   EXPECT_EQ(le32(28), 176400u);
   EXPECT_EQ(le16(32), 4u);

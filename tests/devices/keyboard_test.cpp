@@ -126,6 +126,9 @@ TEST_F(KeyboardTest, BootResetLetsKeysAndInterruptsThroughAtOnce) {
   io_port_out(0x20, 0x11);  // initialisation left half done
   io_port_out(0x21, 0x08);
   io_port_out(0x61, 0x03);
+  io_port_out(0x43, 0xB6);  // channel 2, square wave, reload 100, loaded on the old clock
+  io_port_out(0x42, 100);
+  io_port_out(0x42, 0);
   keyboard.next_kbd_tick = 50'000'600;
 
   // The new boot: clock at 0, then the resets boot performs.
@@ -141,9 +144,12 @@ TEST_F(KeyboardTest, BootResetLetsKeysAndInterruptsThroughAtOnce) {
   io_port_out(0x21, 0xB8);  // the new program's first mask write is taken
   EXPECT_EQ(pic.imr, 0xB8);
   EXPECT_EQ(pic_acknowledge_irq(), -1);  // nothing left over from the old run
+  set_now_ticks(10);
+  EXPECT_EQ(io_port_in(0x42), 90);  // channel 2 counts on the new clock
+  EXPECT_EQ(io_port_in(0x42), 0);
 
   kbd_enqueue_scancode(0x39, 1, 0);
-  scheduler_pass(0);
+  scheduler_pass(10);
   EXPECT_EQ(pic_acknowledge_irq(), 9);
   EXPECT_EQ(io_port_in(0x60), 0x39);  // the new key, not the old run's leftovers
   pic_raise_request(0);

@@ -47,7 +47,7 @@ TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {
     const char* dir;
     uint32_t count;  // timer interrupts in 70 frames, just under one emulated second
   } cases[] = {
-      {GK_TEST_GAME_DEVICES_IRQ_DIR, 18},         // reload 65536: 18.2 Hz
+      {GK_TEST_GAME_DEVICES_IRQ_DIR, 18},        // reload 65536: 18.2 Hz
       {GK_TEST_GAME_DEVICES_IRQ_1193_DIR, 998},  // reload 1193: about 1000 Hz
   };
   for (const Case& c : cases) {
@@ -142,8 +142,9 @@ TEST(DriverTest, KeysArriveOnePerInterruptWithTheGap) {
              "2 press 48 ext\n"
              "2 release 48 ext\n"
              "2 press 1E\n"
-             "3 release 1E\n");
-  DriverRun run = run_driver(std::string(GK_TEST_GAME_DEVICES_KEYS_DIR) + " --frames 50 --keys " + keys);
+             "2 release 1E\n");
+  DriverRun run =
+      run_driver(std::string(GK_TEST_GAME_DEVICES_KEYS_DIR) + " --frames 50 --keys " + keys);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   std::regex record("([0-9A-F]{2}) ([0-9A-F]{4}) ([0-9A-F]{4})\r?");
   std::istringstream lines(run.output);
@@ -232,7 +233,8 @@ TEST(DriverTest, WritesPicturesAndSound) {
   DriverRun run = run_driver(std::string(GK_TEST_GAME_DEVICES_PICTURE_DIR) +
                              " --frames 20 --every 10 --png " + png + " --wav " + wav);
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  for (const std::string& path : {png, temp_path("shot_000010.png"), temp_path("shot_000020.png")}) {
+  for (const std::string& path :
+       {png, temp_path("shot_000010.png"), temp_path("shot_000020.png")}) {
     uint32_t w = 0, h = 0;
     std::vector<uint32_t> pixels;
     ASSERT_TRUE(read_png(path, &w, &h, &pixels)) << path;

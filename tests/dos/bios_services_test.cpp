@@ -5,6 +5,7 @@
 #include <string>
 
 #include "pc/dos/bios.h"
+#include "pc/vga/vga.h"
 #include "tests/dos/service_frame.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -115,6 +116,75 @@ TEST_F(BiosServices, DacBlockReadIsBoundedToTheDac) {
   EXPECT_NE(mem_read_byte(0x3000, 0x0100 + 767), 0x5A);
   EXPECT_EQ(mem_read_byte(0x3000, 0x0100 + 768), 0x5A);
   EXPECT_EQ(mem_read_byte(0x3000, 0x0000), 0x5A);
+}
+
+TEST_F(BiosServices, PaletteFunctions) {
+  vga_reset();
+  cpu.es = 0x3000;
+  for (int i = 0; i < 17; ++i) mem_write_byte(0x3000, uint16_t(0x0200 + i), uint8_t(0x30 + i));
+
+  cpu.ax = 0x1010;  // one DAC entry: 5 := 3Fh, 00h, 00h
+  cpu.bx = 0x0005;
+  cpu.cx = 0x0000;
+  cpu.dx = 0x3F00;
+  call_service(0x10);
+  EXPECT_EQ(vga.dac[15], 0x3F);
+  EXPECT_EQ(vga.dac[16], 0x00);
+  EXPECT_EQ(vga.dac[17], 0x00);
+
+  vga.dac[3 * 7 + 0] = 0x01;
+  vga.dac[3 * 7 + 1] = 0x21;
+  vga.dac[3 * 7 + 2] = 0x3E;
+  cpu.ax = 0x1015;  // read entry 7 back into DH, CH, CL
+  cpu.bx = 0x0007;
+  cpu.cx = 0xFFFF;
+  cpu.dx = 0xFFFF;
+  call_service(0x10);
+  EXPECT_EQ(cpu.dx, 0x01FF);
+  EXPECT_EQ(cpu.cx, 0x213E);
+
+  cpu.ax = 0x1017;  // read entries 5-6 to ES:0100h
+  cpu.bx = 0x0005;
+  cpu.cx = 0x0002;
+  cpu.dx = 0x0100;
+  call_service(0x10);
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(mem_read_byte(0x3000, uint16_t(0x0100 + i)), vga.dac[15 + i]);
+  EXPECT_EQ(mem_read_byte(0x3000, 0x0100), 0x3F);
+  EXPECT_EQ(mem_read_byte(0x3000, 0x0106), 0x00);  // nothing beyond the two entries
+
+  cpu.ax = 0x1000;  // palette register 3 := 0Ah (BL's high bits ignored)
+  cpu.bx = 0x0AE3;
+  call_service(0x10);
+  EXPECT_EQ(vga.attr[3], 0x0A);
+  cpu.ax = 0x1001;  // border
+  cpu.bx = 0x0700;
+  call_service(0x10);
+  EXPECT_EQ(vga.attr[0x11], 0x07);
+  cpu.ax = 0x1002;  // all 16 registers and the border from ES:0200h
+  cpu.dx = 0x0200;
+  call_service(0x10);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.attr[i], 0x30 + i) << i;
+  EXPECT_EQ(vga.attr[0x11], 0x40);
+  // The last index written re-enables the palette address source: the picture stays on.
+  EXPECT_EQ(vga.attr_index & 0x20, 0x20);
+}
+
+// CX of 21846 or more would make CX x 3 overflow 16 bits: a block write covers the
+// 256-entry DAC once and never wraps around it.
+TEST_F(BiosServices, DacBlockWriteIsBoundedToTheDac) {
+  vga_reset();
+  cpu.es = 0x3000;
+  for (uint32_t i = 0; i < 0x10000; ++i) {
+    mem_write_byte(0x3000, uint16_t(i), i < 768 ? uint8_t(i % 61) : uint8_t(0x2A));
+  }
+  cpu.ax = 0x1012;
+  cpu.bx = 0x0000;
+  cpu.cx = 0xFFFF;
+  cpu.dx = 0x0000;
+  call_service(0x10);
+  for (int i = 0; i < 768; ++i) ASSERT_EQ(vga.dac[i], i % 61) << i;
+  EXPECT_EQ(vga.dac_write_index, 0);  // exactly one pass
 }
 
 TEST_F(BiosServices, UnhandledVectorsAreLoggedOnly) {

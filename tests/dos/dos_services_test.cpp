@@ -6,9 +6,11 @@
 #include <string>
 
 #include "pc/dos/dos.h"
+#include "pc/pack.h"
 #include "tests/dos/service_frame.h"
 #include "tests/dos/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
+#include "tools/packers/pack_write.h"
 
 namespace {
 
@@ -45,6 +47,34 @@ class DosServices : public ::testing::Test {
     return int21(0x3D00, 0, 0, NAME_OFFSET);
   }
 };
+
+// The file functions over both sources: the game folder (0) and the resource pack (1),
+// with the folder then holding none of the files.
+class DosFiles : public DosServices, public testing::WithParamInterface<int> {
+ protected:
+  std::vector<uint8_t> big = counting_bytes(0x10000);
+  std::vector<uint8_t> pack;
+
+  void SetUp() override {
+    DosServices::SetUp();
+    if (GetParam() == 1) {
+      std::filesystem::remove(folder.path / "Data.Bin");
+      ASSERT_EQ(pack_write({{"GRKL.SQZ", {0}}, {"DATA.BIN", data}, {"BIG.DAT", big}}, &pack), 1);
+      ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
+    } else {
+      folder.write("BIG.DAT", big);
+    }
+  }
+  void TearDown() override {
+    DosServices::TearDown();
+    pack_open(nullptr, 0);
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(FolderAndPack, DosFiles, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param ? "Pack" : "Folder";
+                         });
 
 TEST_F(DosServices, PrintStringKeepsAtMost255Characters) {
   std::string text(300, 'x');
@@ -142,7 +172,7 @@ TEST_F(DosServices, TerminationStopsTheSliceAndStaysSet) {
   EXPECT_EQ(dos_terminated(), 0);
 }
 
-TEST_F(DosServices, OpenFindsTheFileByItsBaseNameInAnyCase) {
+TEST_P(DosFiles, OpenFindsTheFileByItsBaseNameInAnyCase) {
   for (const char* name :
        {"DATA.BIN", "data.bin", "C:\\GRONK2\\DATA.BIN", "C:DATA.BIN", "d:/x/y/Data.Bin"}) {
     SCOPED_TRACE(name);
@@ -168,7 +198,7 @@ TEST_F(DosServices, NamesOutsideTheFolderOrOfDevicesAreNotFound) {
   }
 }
 
-TEST_F(DosServices, SixteenHandlesAtMost) {
+TEST_P(DosFiles, SixteenHandlesAtMost) {
   for (uint16_t i = 0; i < 16; ++i) {
     ASSERT_EQ(open("DATA.BIN"), 0);
     EXPECT_EQ(cpu.ax, 5 + i);
@@ -194,7 +224,7 @@ TEST_F(DosServices, InvalidHandles) {
   }
 }
 
-TEST_F(DosServices, ReadsAndSeeksAFolderFile) {
+TEST_P(DosFiles, ReadsAndSeeks) {
   ASSERT_EQ(open("DATA.BIN"), 0);
   uint16_t handle = cpu.ax;
   // Seek to size - 10h, read 100h: 10h bytes, then 0 bytes with CF clear.
@@ -217,9 +247,8 @@ TEST_F(DosServices, ReadsAndSeeksAFolderFile) {
   EXPECT_EQ(mem_read_byte(DATA_SEGMENT, BUFFER_OFFSET + 2), data[0x102]);
 }
 
-// Seeks work the same for a folder file and a pack entry: a table of (origin, CX:DX)
-// steps with the expected DX:AX or error.
-TEST_F(DosServices, SeekTable) {
+// A table of (origin, CX:DX) steps with the expected DX:AX or error.
+TEST_P(DosFiles, SeekTable) {
   struct Step {
     uint8_t origin;
     uint32_t distance;
@@ -256,8 +285,7 @@ TEST_F(DosServices, SeekTable) {
   EXPECT_EQ(cpu.ax, 0);
 }
 
-TEST_F(DosServices, ReadRunsAcrossTheSegmentEndIntoTheVgaWindow) {
-  folder.write("BIG.DAT", counting_bytes(0x10000));
+TEST_P(DosFiles, ReadRunsAcrossTheSegmentEndIntoTheVgaWindow) {
   ASSERT_EQ(open("BIG.DAT"), 0);
   uint16_t handle = cpu.ax;
   cpu.ds = 0x9000;
@@ -296,10 +324,16 @@ TEST_F(DosServices, DosLogTracesCallsAndOpens) {
   testing::internal::CaptureStderr();
   open("C:\\DATA.BIN");
   open("NOPE.BIN");
+  std::vector<uint8_t> pack;
+  ASSERT_EQ(pack_write({{"PACKED.BIN", {1}}}, &pack), 1);
+  ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
+  open("packed.bin");
+  pack_open(nullptr, 0);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err,
             "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen C:\\DATA.BIN -> ok\n"
-            "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen NOPE.BIN -> missing\n");
+            "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen NOPE.BIN -> missing\n"
+            "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen packed.bin -> pack\n");
   dos_reset_handles();  // the variable is gone: no more tracing
   testing::internal::CaptureStderr();
   open("DATA.BIN");

@@ -70,4 +70,8 @@ TEST(HostFiles, FolderNamesAreUtf8) {
   EXPECT_EQ(bytes[1], 9);
   EXPECT_EQ(host_file_read_at(&file, 3, bytes, 8), 0u);
   EXPECT_EQ(host_file_read_at(&file, 1000, bytes, 8), 0u);
+
+  // A folder text that is not UTF-8 (on Windows it cannot be converted) finds nothing.
+  std::filesystem::path found;
+  EXPECT_EQ(host_find_file("Spiele \xC4rger", "GRKL.SQZ", &found), 0);
 }

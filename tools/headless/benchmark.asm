@@ -2,13 +2,14 @@
 ; (register moves, ALU operations with flags, conditional jumps, memory loads and stores,
 ; the stack, calls, shifts and rotates, multiplication and division, string moves, a port
 ; read), repeated PASSES times, then the program ends through INT 21h function 4Ch.
-; One pass is 272 instructions and 8 string repetitions; 2,000,000 passes are 544 million
-; instructions (gk-headless prints the exact count).
+; One pass is about 246 instructions (the conditional NEG depends on the data) and 8 string
+; repetitions; 2,200,000 passes are over 540 million instructions. gk-headless prints the
+; exact count, which includes the string repetitions and the BIOS timer ticks.
 ;
 ; Assembled to the MZ load module of a GRKL.SQZ (org 0, entry `start`).
 
 %ifndef PASSES
-%define PASSES 2000000
+%define PASSES 2200000
 %endif
 
 start:
@@ -34,7 +35,7 @@ pass:
         mov si, table
         mov di, results
         mov cx, 16
-.round:                         ; 15 instructions per round
+.round:                         ; 13 or 14 instructions per round
         lodsw
         mov bx, ax
         and bx, 0Eh

@@ -116,7 +116,8 @@ int read_file(const char* path, std::vector<uint8_t>* out) {
   out->clear();
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) out->insert(out->end(), buffer, buffer + n);
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+    out->insert(out->end(), buffer, buffer + n);
   int ok = !std::ferror(f);
   std::fclose(f);
   return ok;
@@ -125,7 +126,8 @@ int read_file(const char* path, std::vector<uint8_t>* out) {
 // FILE.png -> FILE_000120.png for frame 120.
 std::string numbered_png_path(const char* png_path, uint64_t frame) {
   std::string base = png_path;
-  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0) base.resize(base.size() - 4);
+  if (base.size() > 4 && base.compare(base.size() - 4, 4, ".png") == 0)
+    base.resize(base.size() - 4);
   char suffix[32];
   std::snprintf(suffix, sizeof suffix, "_%06" PRIu64 ".png", frame);
   return base + suffix;
@@ -234,8 +236,7 @@ int main(int argc, char** argv) {
     }
   }
   if (every.failed) status = 1;
-  if (o.wav_path &&
-      !write_wav(o.wav_path, headless.audio.data(), headless.audio.size() / 2)) {
+  if (o.wav_path && !write_wav(o.wav_path, headless.audio.data(), headless.audio.size() / 2)) {
     std::fprintf(stderr, "gk-headless: cannot write %s\n", o.wav_path);
     status = 1;
   }

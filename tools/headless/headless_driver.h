@@ -30,7 +30,7 @@ struct KeyEvent {
   uint64_t frame = 0;  // queued after this many frames have run (0: before the first)
   uint8_t code = 0;    // set-1 make code
   int pressed = 0;
-  int extended = 0;    // queue the E0h prefix in front
+  int extended = 0;  // queue the E0h prefix in front
 };
 
 // Parses the whole script; the events come back sorted by frame (stable). On a syntax

@@ -33,7 +33,7 @@ int parse_code(std::string s, uint8_t* out) {
   for (char c : s) {
     if (!std::isxdigit(static_cast<unsigned char>(c))) return 0;
     v = v * 16 + uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                                     : std::tolower(c) - 'a' + 10);
+                                                                      : std::tolower(c) - 'a' + 10);
   }
   if (v == 0 || v > 0x7F) return 0;
   *out = uint8_t(v);

@@ -1,0 +1,52 @@
+// The audio ring between the emulated sound devices and the wave-out device, built natively
+// as well (audio_ring.cpp): queueing, the latency bound, pre-buffering, mute, underrun
+// counting and the statistics report. host/audio_out.cpp connects it to wave-out.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int32_t AUDIO_RATE_HZ = 44100;
+constexpr int32_t AUDIO_BUFFER_FRAMES = 512;  // one device buffer
+constexpr int32_t AUDIO_BUFFER_COUNT = 8;     // 4096 frames (about 93 ms) in flight at most
+constexpr int32_t AUDIO_RING_FRAMES = 16384;
+constexpr int32_t AUDIO_LATENCY_FRAMES = 6144;  // buffered plus in flight, about 139 ms
+constexpr int32_t AUDIO_TRIM_STEP_FRAMES = 64;
+constexpr int32_t AUDIO_PREBUFFER_FRAMES = 3072;      // needed to start from idle
+constexpr uint32_t AUDIO_UNDERRUN_GRACE_PUSHES = 70;  // start-up pushes never count
+constexpr int32_t AUDIO_UNDERRUN_RECORDS = 64;
+
+// The device as the ring sees it. The device hands buffers back on its own; the ring only
+// looks at whether a buffer is free and hands a filled one over.
+struct AudioDevicePort {
+  int (*buffer_free)(int32_t index) = nullptr;
+  void (*play_buffer)(int32_t index) = nullptr;
+};
+
+struct AudioRing {
+  int16_t ring[AUDIO_RING_FRAMES * 2] = {};  // frames of left, right
+  int32_t read_pos = 0;                      // ring index of the oldest frame
+  int32_t fill = 0;                          // frames held
+  // The device buffers, one contiguous block, buffer i owned by device header i.
+  int16_t buffers[AUDIO_BUFFER_COUNT][AUDIO_BUFFER_FRAMES * 2] = {};
+  int32_t device_open = 0;
+  int32_t audio_muted = 0;
+  uint32_t pushes = 0;
+  uint32_t dropped_frames = 0;
+  uint32_t underruns = 0;
+  uint32_t underrun_pushes[AUDIO_UNDERRUN_RECORDS] = {};  // push numbers of the first 64
+  AudioDevicePort device;
+};
+
+extern AudioRing audio_ring;
+
+// Back to closed and empty.
+void audio_ring_reset();
+// Queues `count` interleaved stereo frames and feeds the device; nothing happens (and
+// nothing is counted) without an open device.
+void audio_ring_write(const int16_t* frames, int32_t count);
+// Fills and hands over free device buffers, lowest index first, while 512 frames are held.
+// From idle, playback starts only with the pre-buffer in hand.
+void audio_submit_buffers();
+// "pushes %lu dropped_frames %lu underruns %lu\n", then "%lu " per recorded underrun push.
+void audio_write_report(FILE* file);

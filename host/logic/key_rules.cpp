@@ -1,0 +1,51 @@
+#include "host/logic/key_rules.h"
+
+KeyAction classify_key_message(uint32_t message, uint32_t virtual_key, uint32_t lparam) {
+  int repeat = (lparam & KEY_LPARAM_REPEAT) != 0;
+  int alt = (lparam & KEY_LPARAM_ALT) != 0;
+  switch (message) {
+    case KEY_MESSAGE_KEYDOWN:
+      if (virtual_key == VIRTUAL_KEY_F11) return repeat ? KEY_SWALLOWED : KEY_TOGGLE_FULL_SCREEN;
+      return KEY_TO_GAME_DOWN;
+    case KEY_MESSAGE_KEYUP:
+      if (virtual_key == VIRTUAL_KEY_F11) return KEY_SWALLOWED;
+      return KEY_TO_GAME_UP;
+    case KEY_MESSAGE_SYSKEYDOWN:
+      // Alt and F10 alone come here too and go to the game like any other key.
+      if (virtual_key == VIRTUAL_KEY_RETURN && alt) {
+        return repeat ? KEY_SWALLOWED : KEY_TOGGLE_FULL_SCREEN;
+      }
+      if ((virtual_key == VIRTUAL_KEY_F4 || virtual_key == VIRTUAL_KEY_SPACE) && alt) {
+        return KEY_DEFAULT;
+      }
+      return KEY_TO_GAME_DOWN;
+    case KEY_MESSAGE_SYSKEYUP: return KEY_TO_GAME_UP;
+    default: return KEY_DEFAULT;
+  }
+}
+
+int key_message_scan_code(uint32_t virtual_key, uint32_t lparam, uint8_t* scan, int* extended) {
+  *scan = 0;
+  *extended = 0;
+  if (virtual_key == VIRTUAL_KEY_PAUSE) return 0;
+  *scan = uint8_t((lparam >> 16) & 0x7F);
+  *extended = (lparam & KEY_LPARAM_EXTENDED) ? 1 : 0;
+  return 1;
+}
+
+void track_key(KeyTracker* tracker, uint8_t scan, int extended, int down) {
+  tracker->key_down[(extended ? 256 : 0) + scan] = down ? 1 : 0;
+}
+
+int release_tracked_keys(KeyTracker* tracker, ScanEvent* out) {
+  int count = 0;
+  for (int index = 0; index < 512; index++) {
+    if (!tracker->key_down[index]) continue;
+    tracker->key_down[index] = 0;
+    out[count].code = uint8_t(index & 0x7F);
+    out[count].pressed = 0;
+    out[count].extended = index >= 256 ? 1 : 0;
+    count++;
+  }
+  return count;
+}

@@ -1,0 +1,57 @@
+// Keyboard routing: which key messages the window keeps for itself (F11, Alt+Enter, Alt+F4,
+// Alt+Space) and which reach the game as set-1 scan codes, and the table of keys the game
+// has been told are down. Window-independent: built for Windows and natively.
+//
+//   key_rules.cpp
+#pragma once
+
+#include <cstdint>
+
+// Window message numbers and virtual keys, as Windows defines them.
+inline constexpr uint32_t KEY_MESSAGE_KEYDOWN = 0x0100;     // WM_KEYDOWN
+inline constexpr uint32_t KEY_MESSAGE_KEYUP = 0x0101;       // WM_KEYUP
+inline constexpr uint32_t KEY_MESSAGE_SYSKEYDOWN = 0x0104;  // WM_SYSKEYDOWN
+inline constexpr uint32_t KEY_MESSAGE_SYSKEYUP = 0x0105;    // WM_SYSKEYUP
+inline constexpr uint32_t VIRTUAL_KEY_RETURN = 0x0D;
+inline constexpr uint32_t VIRTUAL_KEY_PAUSE = 0x13;
+inline constexpr uint32_t VIRTUAL_KEY_SPACE = 0x20;
+inline constexpr uint32_t VIRTUAL_KEY_F4 = 0x73;
+inline constexpr uint32_t VIRTUAL_KEY_F11 = 0x7A;
+
+// Key-message lParam bits.
+inline constexpr uint32_t KEY_LPARAM_EXTENDED = 1u << 24;
+inline constexpr uint32_t KEY_LPARAM_ALT = 1u << 29;     // context code: Alt held
+inline constexpr uint32_t KEY_LPARAM_REPEAT = 1u << 30;  // previous state: already down
+
+enum KeyAction {
+  KEY_TO_GAME_DOWN,        // key_event (down)
+  KEY_TO_GAME_UP,          // key_event (up)
+  KEY_TOGGLE_FULL_SCREEN,  // F11 or Alt+Enter, first press
+  KEY_SWALLOWED,           // handled: nothing happens (repeats of the toggles, F11 release)
+  KEY_DEFAULT,             // left to the default processing (Alt+F4 closes, Alt+Space menu)
+};
+
+// What the window procedure does with a key message.
+KeyAction classify_key_message(uint32_t message, uint32_t virtual_key, uint32_t lparam);
+
+// The scan code of a key message for the game: bits 16-22 of lParam, and the extended flag
+// (bit 24). scan is 0 when the message carries none (the caller then maps the virtual
+// key). 0 for the Pause key, which the game never sees; else 1.
+int key_message_scan_code(uint32_t virtual_key, uint32_t lparam, uint8_t* scan, int* extended);
+
+struct ScanEvent {
+  uint8_t code = 0;  // set-1 scan code without the break bit
+  uint8_t pressed = 0;
+  uint8_t extended = 0;
+};
+
+// The keys the game was told are down, indexed by extended * 256 + scan code.
+struct KeyTracker {
+  uint8_t key_down[512] = {};
+};
+
+void track_key(KeyTracker* tracker, uint8_t scan, int extended, int down);
+
+// Clears every key still down and lists its release, normal keys first, then extended ones
+// (index order). out must hold 512 events; returns how many were stored.
+int release_tracked_keys(KeyTracker* tracker, ScanEvent* out);

@@ -1,0 +1,335 @@
+#!/usr/bin/env bash
+# The Wine test rig: runs the Windows program Gronk2.exe under Wine in a private X server
+# (Xvfb) and gives a test script what it needs to drive and inspect it.
+#
+# A Wine test is a script tests/wine/test_<name>.sh; ctest picks every such file up (re-run
+# cmake after adding one) as the test "wine_<name>" with the label "wine". Template:
+#
+#     #!/usr/bin/env bash
+#     source "$(dirname "$0")/rig.sh"
+#     rig_init example                  # fresh work folder, prefix, cleanup on exit
+#     rig_start_x                       # Xvfb 1280x1024 (rig_start_x 1024 600 for another size)
+#     rig_make_game "$RIG_WORK/game"    # a synthetic game folder (never the real game)
+#     rig_run_exe "$(rig_winpath "$RIG_WORK/game")"   # Gronk2.exe in the background
+#     rig_ctl wait-window || rig_fail "no window"
+#     rig_ctl syscommand 0x1020         # a system-menu command (see tests/wine/winctl.cpp)
+#     rig_shot menu                     # $RIG_WORK/menu.png
+#     rig_check_rgb "$RIG_WORK/menu.png" 10 20 0 0 0 "black corner"
+#     rig_ctl close; rig_wait_exit 20 || rig_fail "did not end"; [ "$RIG_EXIT_CODE" = 0 ] || ...
+#     rig_pass
+#
+# What the functions give (all Wine calls are wrapped in timeout; everything the test
+# started, Xvfb, the program, wineserver, PulseAudio, is stopped when the script exits):
+#   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied; settings file removed
+#   rig_start_x [W H [OPT...]]  private Xvfb (1280 x 1024 by default; further Xvfb options,
+#                            e.g. -ardelay 60000 for no key auto-repeat), exports DISPLAY
+#   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine)
+#   rig_make_game DIR [GAME] a synthetic game folder, copied from <build>/tests/wine/GAME
+#                            (gk_test_game in tests/wine/CMakeLists.txt; default wine_keys,
+#                            programs/keys_picture.asm: picture and keyboard echo)
+#   rig_winpath PATH         the Windows form of a Unix path (Z:\...)
+#   rig_run_exe ARGS...      starts Gronk2.exe in the background (its standard output in
+#                            $RIG_WORK/exe.out, its standard error stream, which also gets
+#                            what the game writes to DOS handles 1 and 2, in exe.err);
+#                            RIG_EXE_CWD, when set, is its working folder; RIG_EXE another
+#                            program file (e.g. one made by "rig_ctl add-pack")
+#   rig_wait_exit [SECONDS]  waits for the program's end; sets RIG_EXIT_CODE; 1 on timeout
+#   rig_ctl ARGS...          runs gk-winctl (tests/wine/winctl.cpp); its output without CRs
+#   rig_info KEY             one value line of "gk-winctl info" (e.g. rig_info client -> "960 720")
+#   rig_focus [TITLE]        gives the window with this title (default the main window)
+#                            the X input focus (before rig_key or rig_type)
+#   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
+#   rig_type TEXT            xdotool types the text
+#   rig_ini                  the settings file as UTF-8 text (empty when absent)
+#   rig_ini_path             where the program keeps it inside the prefix
+#   rig_shot NAME            screenshot of the whole screen into $RIG_WORK/NAME.png
+#   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each)
+#   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches
+#   rig_count_rgb FILE X0 Y0 X1 Y1 R G B [TOLERANCE]  pixels of that colour in a rectangle
+#   rig_wait_rgb X Y R G B WHAT   takes screenshots until the screen pixel has the colour
+#                            (about 10 s; fails with WHAT); the last one is
+#                            $RIG_WORK/WHAT.png
+#   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
+#                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
+#                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
+#                            in the check-mark column; separators are left out
+#   rig_fail MESSAGE / rig_pass   end the test
+#
+# Run one case by hand: GK_BUILD_DIR=build bash tests/wine/test_window.sh (after a build);
+# its work folder keeps the screenshots and the program's output.
+set -euo pipefail
+
+RIG_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+RIG_BUILD_DIR=$(cd "${GK_BUILD_DIR:-$RIG_SOURCE_DIR/build}" && pwd)
+RIG_EXE=$RIG_BUILD_DIR/windows/host/Gronk2.exe
+RIG_CTL_EXE=$RIG_BUILD_DIR/windows/host/gk-winctl.exe
+RIG_WINE_DIR=$RIG_BUILD_DIR/wine
+# Bump when the prefix set-up below changes: the next run makes the prefix again.
+RIG_PREFIX_VERSION=1
+
+export WINEPREFIX=$RIG_WINE_DIR/prefix
+export HOME=$RIG_WINE_DIR/home
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export XDG_RUNTIME_DIR=$RIG_WINE_DIR/runtime
+# Wine turns Unix arguments and paths into UTF-16 through the locale.
+export LC_ALL=C.UTF-8
+unset WINESERVER WINELOADER
+
+RIG_WORK=""
+RIG_XVFB_PID=""
+RIG_EXE_PID=""
+RIG_EXIT_CODE=""
+RIG_PULSE=0
+RIG_NAME=""
+
+rig_fail() {
+  echo "FAIL ${RIG_NAME}: $*" >&2
+  if [ -n "$RIG_WORK" ] && [ -s "$RIG_WORK/exe.err" ]; then
+    echo "--- program's error output:" >&2
+    tail -n 20 "$RIG_WORK/exe.err" >&2
+  fi
+  exit 1
+}
+
+rig_pass() {
+  echo "PASS ${RIG_NAME}"
+  exit 0
+}
+
+# Makes the prefix once per build folder: Windows 10, Wine's own window frames off (without a
+# window manager Wine would otherwise wait for one when a window is destroyed).
+rig_create_prefix() {
+  mkdir -p "$RIG_WINE_DIR" "$HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+  (
+    flock 9
+    if [ "$(cat "$WINEPREFIX/.gk-ready" 2>/dev/null)" != "$RIG_PREFIX_VERSION" ]; then
+      rm -rf "$WINEPREFIX"
+      timeout 180 wineboot -i >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
+      timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
+      timeout 60 winecfg -v win10 >/dev/null 2>&1
+      timeout 60 wineserver -w
+      echo "$RIG_PREFIX_VERSION" >"$WINEPREFIX/.gk-ready"
+    fi
+  ) 9>"$RIG_WINE_DIR/prefix.lock"
+}
+
+rig_cleanup() {
+  set +e
+  if [ -n "$RIG_EXE_PID" ] && kill -0 "$RIG_EXE_PID" 2>/dev/null; then
+    kill "$RIG_EXE_PID" 2>/dev/null
+  fi
+  # Ends every process of this prefix (the program, gk-winctl, Wine's services): only this
+  # test runs in it (the ctest cases hold a lock on the prefix).
+  timeout 20 wineserver -k >/dev/null 2>&1
+  timeout 20 wineserver -w >/dev/null 2>&1
+  if [ "$RIG_PULSE" = 1 ]; then
+    timeout 10 pulseaudio --kill >/dev/null 2>&1
+  fi
+  if [ -n "$RIG_XVFB_PID" ]; then
+    kill "$RIG_XVFB_PID" 2>/dev/null
+    wait "$RIG_XVFB_PID" 2>/dev/null
+  fi
+}
+
+rig_ini_path() {
+  local user_dir
+  for user_dir in "$WINEPREFIX"/drive_c/users/*; do
+    [ "$(basename "$user_dir")" = Public ] && continue
+    echo "$user_dir/AppData/Roaming/Gronk2/Gronk2.ini"
+    return 0
+  done
+}
+
+rig_init() {
+  RIG_NAME=$1
+  [ -f "$RIG_EXE" ] || rig_fail "no $RIG_EXE (build first)"
+  RIG_WORK=$RIG_WINE_DIR/tests/$RIG_NAME
+  rm -rf "$RIG_WORK"
+  mkdir -p "$RIG_WORK"
+  trap rig_cleanup EXIT
+  rig_create_prefix
+  rm -f "$(rig_ini_path)"
+}
+
+rig_start_x() {
+  local width=${1:-1280} height=${2:-1024}
+  shift 2 || shift $#
+  local display_file=$RIG_WORK/display
+  : >"$display_file"
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$display_file" \
+    >"$RIG_WORK/xvfb.log" 2>&1 &
+  RIG_XVFB_PID=$!
+  local tries
+  for tries in $(seq 100); do
+    [ -s "$display_file" ] && break
+    sleep 0.1
+  done
+  [ -s "$display_file" ] || rig_fail "Xvfb did not start"
+  export DISPLAY=":$(head -n 1 "$display_file")"
+}
+
+rig_start_pulse() {
+  mkdir -p "$XDG_RUNTIME_DIR"
+  timeout 20 pulseaudio -n --daemonize=yes --exit-idle-time=-1 \
+    -L "module-null-sink sink_name=ci_null" -L module-native-protocol-unix \
+    >"$RIG_WORK/pulse.log" 2>&1 || rig_fail "PulseAudio did not start"
+  RIG_PULSE=1
+}
+
+rig_winpath() {
+  timeout 30 winepath -w "$1" 2>/dev/null | tr -d '\r'
+}
+
+rig_run_exe() {
+  local cwd=${RIG_EXE_CWD:-$RIG_WORK}
+  (cd "$cwd" && exec timeout -s KILL 300 wine "$RIG_EXE" "$@") \
+    >"$RIG_WORK/exe.out" 2>"$RIG_WORK/exe.err" &
+  RIG_EXE_PID=$!
+}
+
+rig_wait_exit() {
+  local seconds=${1:-20} tries
+  for tries in $(seq $((seconds * 10))); do
+    if ! kill -0 "$RIG_EXE_PID" 2>/dev/null; then
+      set +e
+      wait "$RIG_EXE_PID"
+      RIG_EXIT_CODE=$?
+      set -e
+      RIG_EXE_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+
+rig_ctl() {
+  local output status=0
+  output=$(timeout 60 wine "$RIG_CTL_EXE" "$@" 2>>"$RIG_WORK/ctl.err") || status=$?
+  printf '%s' "$output" | tr -d '\r'
+  [ -n "$output" ] && echo
+  return $status
+}
+
+rig_info() {
+  rig_ctl info | sed -n "s/^$1 //p"
+}
+
+rig_focus() {
+  local name=${1:-Gronkel 2} x_window pattern
+  pattern=$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|]/\\&/g')
+  x_window=$(timeout 20 xdotool search --sync --onlyvisible --name "^$pattern\$" 2>/dev/null |
+    head -n 1) || true
+  [ -n "$x_window" ] || rig_fail "no X window named '$name'"
+  timeout 10 xdotool windowfocus --sync "$x_window" >/dev/null 2>&1 ||
+    timeout 10 xdotool windowfocus "$x_window"
+  sleep 0.3
+}
+
+rig_key() {
+  timeout 20 xdotool key --delay 80 "$@"
+}
+
+rig_type() {
+  timeout 60 xdotool type --delay 30 "$1"
+}
+
+rig_ini() {
+  local path
+  path=$(rig_ini_path)
+  [ -f "$path" ] || return 0
+  if [ "$(head -c 2 "$path" | od -An -tx1 | tr -d ' ')" = fffe ]; then
+    iconv -f UTF-16 -t UTF-8 "$path" | tr -d '\r'
+  else
+    tr -d '\r' <"$path"
+  fi
+}
+
+rig_shot() {
+  timeout 30 import -window root "$RIG_WORK/$1.png"
+}
+
+rig_rgb() {
+  timeout 30 convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+rig_check_rgb() {
+  local file=$1 x=$2 y=$3 r=$4 g=$5 b=$6 what=$7 tolerance=${8:-8}
+  local got
+  read -r -a got <<<"$(rig_rgb "$file" "$x" "$y")"
+  local dr=$((got[0] - r)) dg=$((got[1] - g)) db=$((got[2] - b))
+  if [ ${dr#-} -gt "$tolerance" ] || [ ${dg#-} -gt "$tolerance" ] || [ ${db#-} -gt "$tolerance" ]; then
+    rig_fail "$what: pixel ($x,$y) of $(basename "$file") is ${got[*]}, expected $r $g $b"
+  fi
+}
+
+rig_wait_rgb() {
+  local x=$1 y=$2 r=$3 g=$4 b=$5 what=$6 tries got
+  for tries in $(seq 40); do
+    rig_shot "$what"
+    read -r -a got <<<"$(rig_rgb "$RIG_WORK/$what.png" "$x" "$y")"
+    [ $(((got[0] - r) ** 2 + (got[1] - g) ** 2 + (got[2] - b) ** 2)) -le 300 ] && return 0
+    sleep 0.25
+  done
+  rig_fail "$what: pixel ($x,$y) is ${got[*]}, expected $r $g $b"
+}
+
+rig_count_rgb() {
+  local file=$1 x0=$2 y0=$3 x1=$4 y1=$5 r=$6 g=$7 b=$8 tolerance=${9:-8}
+  local width=$((x1 - x0)) height=$((y1 - y0))
+  timeout 60 convert "$file" -crop "${width}x${height}+${x0}+${y0}" +repage -depth 8 txt:- |
+    sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
+    awk -v r="$r" -v g="$g" -v b="$b" -v t="$tolerance" '
+      function near(a, e) { return a - e <= t && e - a <= t }
+      near($1, r) && near($2, g) && near($3, b) { n++ }
+      END { print n + 0 }'
+}
+
+rig_menu_items() {
+  local file=$1 left=$2 top=$3 right=$4 bottom=$5
+  local width=$((right - left)) height=$((bottom - top))
+  # Per row, "ink" is a pixel far from the row's background (taken just inside the right
+  # border, so a highlighted row counts its white text). A row inked across most of the
+  # width is a separator.
+  timeout 60 convert "$file" -crop "${width}x${height}+${left}+${top}" +repage -depth 8 txt:- |
+    sed -n 's/^\([0-9]*\),\([0-9]*\): *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3 \4 \5/p' |
+    awk -v w="$width" -v h="$height" '
+      { r[$1, $2] = $3; g[$1, $2] = $4; b[$1, $2] = $5 }
+      function ink(x, y,   bx) {
+        bx = w - 4
+        return (r[x, y] - r[bx, y])^2 + (g[x, y] - g[bx, y])^2 + (b[x, y] - b[bx, y])^2 > 80 * 80
+      }
+      END {
+        # Rows of one item (with its mnemonic underline) lie at most 3 rows apart.
+        count = 0; last = -10
+        for (y = 3; y < h - 3; y++) {
+          text = 0; check = 0; across = 0
+          for (x = 3; x < w - 4; x++) {
+            if (!ink(x, y)) continue
+            across++
+            if (x < 19) check++; else if (x < w - 8) text++
+          }
+          if (text == 0 || across >= (w - 8) * 0.8) continue
+          if (y - last > 3) { count++; top[count] = y; checked[count] = 0 }
+          bottom[count] = y; last = y
+          if (check) checked[count] = 1
+        }
+        for (i = 1; i <= count; i++) print top[i], bottom[i], checked[i]
+      }'
+}
+
+rig_make_game() {
+  local dir=$1 game=${2:-wine_keys}
+  local source=$RIG_BUILD_DIR/tests/wine/$game
+  [ -f "$source/GRKL.SQZ" ] || rig_fail "no synthetic game $source (build first)"
+  mkdir -p "$dir"
+  cp "$source"/* "$dir"/
+}
+
+# Called as a program: "rig.sh create-prefix" (the ctest fixture that runs first).
+if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = create-prefix ]; then
+  rig_create_prefix
+  echo "Wine prefix ready in $WINEPREFIX"
+fi

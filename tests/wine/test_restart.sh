@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The system menu's game commands: "Restart game" asks first (Cancel keeps the game as it
+# is, OK boots it again: the first picture is back); "Locate game files…" opens the folder
+# picker, and a newly chosen folder is saved and booted (its own picture colour shows); a
+# folder whose game does not boot shows the error and leaves the program running, stopped.
+source "$(dirname "$0")/rig.sh"
+rig_init restart
+rig_start_x
+rig_make_game "$RIG_WORK/game"
+rig_make_game "$RIG_WORK/other"
+echo -n 1 >"$RIG_WORK/other/COLOUR.DAT"  # this copy starts blue
+mkdir -p "$RIG_WORK/damaged"
+head -c 3000 /dev/zero | tr '\0' 'x' >"$RIG_WORK/damaged/GRKL.SQZ"
+rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
+rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
+read -r x y <<<"$(rig_info client_origin)"
+x=$((x + 480)) y=$((y + 360))
+rig_wait_rgb $x $y 170 0 170 first_picture
+rig_focus
+rig_key r
+rig_wait_rgb $x $y 170 0 0 red
+
+confirm_restart() {  # BUTTON
+  rig_ctl syscommand 0x1070 >/dev/null
+  text=$(rig_ctl dialog "Gronkel 2" 20000) || rig_fail "no confirmation box"
+  [ "$text" = "text Restart the game from the beginning?" ] || rig_fail "box says: $text"
+  rig_ctl dialog-command "Gronkel 2" "$1" >/dev/null
+}
+confirm_restart 2  # Cancel
+sleep 1
+rig_wait_rgb $x $y 170 0 0 still_red
+confirm_restart 1  # OK
+rig_wait_rgb $x $y 170 0 170 restarted
+
+locate() {  # FOLDER
+  rig_ctl syscommand 0x1060 >/dev/null
+  picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
+  rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "no folder picker"
+  rig_focus "$picker"
+  rig_type "$(rig_winpath "$1")"
+  rig_key Return
+}
+locate "$RIG_WORK/other"
+rig_wait_rgb $x $y 0 0 170 other_folder
+saved=$(rig_ini | sed -n 's/^GameDir=//p')
+[ "$saved" = "$(rig_winpath "$RIG_WORK/other")" ] || rig_fail "GameDir is '$saved' after locating"
+
+locate "$RIG_WORK/damaged"
+text=$(rig_ctl dialog "Gronkel 2" 20000) || rig_fail "no error box for a damaged game"
+[ "$text" = "text GRKL.SQZ is damaged or not the expected version." ] || rig_fail "box: $text"
+rig_ctl dialog-command "Gronkel 2" 1 >/dev/null
+sleep 1
+rig_ctl wait-window 0 >/dev/null || rig_fail "the window closed after a failed boot"
+
+rig_ctl close >/dev/null
+rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"
+[ "$RIG_EXIT_CODE" = 0 ] || rig_fail "exit code $RIG_EXIT_CODE"
+rig_pass
