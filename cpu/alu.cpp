@@ -1,192 +1,36 @@
 // Flag arithmetic of the 8086/80186: every instruction that changes CF, PF, AF, ZF, SF or
 // OF, whether the interpreter or a translated block performs it, gets its flags here.
-// The flags are computed eagerly: after each call FLAGS holds the exact bits.
+// The flags are computed eagerly: after each call FLAGS holds the exact bits. The frequent
+// operations have their bodies in alu.h, inline, which the interpreter also includes; this
+// file gives them to the translated blocks under their names of cpu.h and holds the rest.
+#include "cpu/alu.h"
+
 #include "cpu/cpu.h"
 
-namespace {
-
-constexpr uint16_t ARITH_FLAGS = FLAG_CF | FLAG_PF | FLAG_AF | FLAG_ZF | FLAG_SF | FLAG_OF;
-constexpr uint16_t SZP_FLAGS = FLAG_SF | FLAG_ZF | FLAG_PF;
-
-struct FlagTables {
-  uint8_t pf[256] = {};   // PF of a result's low byte
-  uint8_t szp[256] = {};  // SF, ZF and PF of a byte result
-  constexpr FlagTables() {
-    for (int v = 0; v < 256; ++v) {
-      int bits = 0;
-      for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
-      pf[v] = (bits & 1) ? 0 : FLAG_PF;
-      szp[v] = uint8_t(pf[v] | (v == 0 ? FLAG_ZF : 0) | (v & 0x80 ? FLAG_SF : 0));
-    }
-  }
-};
-
-// PF is set when the low byte of a result has an even number of set bits.
-constexpr FlagTables TABLES;
-
-inline uint32_t width_mask(int wide) { return wide ? 0xFFFFu : 0xFFu; }
-inline uint32_t sign_bit(int wide) { return wide ? 0x8000u : 0x80u; }
-
-// SF, ZF and PF of a result, as bits to OR into FLAGS.
-inline uint16_t szp_bits(uint32_t result, int wide) {
-  if (!wide) return TABLES.szp[result & 0xFF];
-  result &= 0xFFFF;
-  return uint16_t(TABLES.pf[result & 0xFF] | ((result >> 8) & FLAG_SF) |
-                  (result == 0 ? FLAG_ZF : 0));
-}
-
-inline uint16_t bit_if(uint32_t condition, uint16_t flag) { return condition ? flag : 0; }
-
-}  // namespace
+using alu::ARITH_FLAGS;
+using alu::bit_if;
+using alu::sign_bit;
+using alu::szp_bits;
+using alu::SZP_FLAGS;
+using alu::width_mask;
 
 void cpu_set_szp_flags(CpuState& s, uint32_t result, int wide) {
-  s.flags = uint16_t((s.flags & ~SZP_FLAGS) | szp_bits(result, wide));
+  alu::set_szp_flags(s, result, wide);
 }
-
-namespace {
-
-// ADD ... CMP of width 8 (W = 0) or 16 (W = 1).
-template <int W>
-inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
-  // The bit above the width is CF; the top bit of the width is moved to bit 11, OF.
-  constexpr int width = W ? 16 : 8;
-  uint32_t r = 0;
-  uint32_t cf_af_of = 0;
-  switch (op & 7) {
-    case 0:    // ADD
-    case 2: {  // ADC
-      r = a + b + ((op == 2) ? (s.flags & FLAG_CF) : 0);
-      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
-                 ((((r ^ a) & (r ^ b)) >> (width - 8) << 4) & FLAG_OF);
-      break;
-    }
-    case 3:                                               // SBB
-    case 5:                                               // SUB
-    case 7: {                                             // CMP
-      r = a - b - ((op == 3) ? (s.flags & FLAG_CF) : 0);  // a borrow sets the bits above
-      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
-                 ((((a ^ b) & (a ^ r)) >> (width - 8) << 4) & FLAG_OF);
-      break;
-    }
-    case 1: r = a | b; break;  // OR: CF, AF, OF cleared
-    case 4: r = a & b; break;  // AND
-    case 6: r = a ^ b; break;  // XOR
-  }
-  r &= width_mask(W);
-  s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf_af_of | szp_bits(r, W));
-  return uint16_t(op == 7 ? a : r);
-}
-
-template <int W>
-inline uint16_t inc_dec(CpuState& s, uint32_t value, int is_dec) {
-  constexpr uint32_t sign = W ? 0x8000u : 0x80u;
-  uint32_t r = (is_dec ? value - 1 : value + 1) & width_mask(W);
-  uint16_t bits =
-      bit_if((value ^ r) & 0x10, FLAG_AF) | bit_if(is_dec ? value == sign : r == sign, FLAG_OF);
-  // CF is kept.
-  s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | bits | szp_bits(r, W));
-  return uint16_t(r);
-}
-
-}  // namespace
 
 uint16_t cpu_alu(CpuState& s, int op, uint32_t a, uint32_t b, int wide) {
-  return wide ? alu_op<1>(s, op, a, b) : alu_op<0>(s, op, a, b);
+  return wide ? alu::alu_op<1>(s, op, a, b) : alu::alu_op<0>(s, op, a, b);
 }
 
-int cpu_condition(const CpuState& s, int cc) {
-  const uint16_t f = s.flags;
-  int result = 0;
-  switch ((cc >> 1) & 7) {
-    case 0: result = (f & FLAG_OF) != 0; break;                       // O: OF
-    case 1: result = (f & FLAG_CF) != 0; break;                       // B: CF
-    case 2: result = (f & FLAG_ZF) != 0; break;                       // E: ZF
-    case 3: result = (f & (FLAG_CF | FLAG_ZF)) != 0; break;           // BE: CF or ZF
-    case 4: result = (f & FLAG_SF) != 0; break;                       // S: SF
-    case 5: result = (f & FLAG_PF) != 0; break;                       // P: PF
-    case 6: result = ((f >> 7) ^ (f >> 11)) & 1; break;               // L: SF != OF
-    case 7: result = (((f >> 7) ^ (f >> 11)) | (f >> 6)) & 1; break;  // LE: ZF or SF != OF
-  }
-  return result ^ (cc & 1);  // odd codes test the negation
-}
+int cpu_condition(const CpuState& s, int cc) { return alu::condition(s, cc); }
 
 uint16_t cpu_inc_dec_flags(CpuState& s, uint32_t value, int is_dec, int wide) {
-  return wide ? inc_dec<1>(s, value, is_dec) : inc_dec<0>(s, value, is_dec);
+  return wide ? alu::inc_dec<1>(s, value, is_dec) : alu::inc_dec<0>(s, value, is_dec);
 }
 
 uint16_t cpu_shift_rotate(CpuState& s, int op, uint32_t value, uint32_t count, int wide) {
-  // The 80186 uses only the low 5 bits of the count, for the 8086 encodings too.
-  const uint32_t c = count & 31;
-  if (c == 0) return uint16_t(value);
-  const uint32_t w = wide ? 16 : 8;
-  const uint32_t mask = width_mask(wide);
-  const uint32_t sign = sign_bit(wide);
-  uint32_t r = 0;
-  uint32_t cf = 0;
-  switch (op & 7) {
-    case 0: {  // ROL: CF = bit 0 of the result, OF = MSB XOR CF
-      uint32_t n = c % w;
-      r = ((value << n) | (value >> (w - n))) & mask;
-      cf = r & 1;
-      uint16_t of = bit_if(((r & sign) != 0) ^ cf, FLAG_OF);
-      s.flags = uint16_t((s.flags & ~(FLAG_CF | FLAG_OF)) | cf | of);
-      return uint16_t(r);
-    }
-    case 1: {  // ROR: CF = MSB of the result, OF = the two top bits differ
-      uint32_t n = c % w;
-      r = ((value >> n) | (value << (w - n))) & mask;
-      cf = (r & sign) != 0;
-      uint16_t of = bit_if(((r >> (w - 1)) ^ (r >> (w - 2))) & 1, FLAG_OF);
-      s.flags = uint16_t((s.flags & ~(FLAG_CF | FLAG_OF)) | cf | of);
-      return uint16_t(r);
-    }
-    case 2: {  // RCL: value and CF form a ring of w + 1 bits
-      r = value;
-      cf = s.flags & FLAG_CF;
-      for (uint32_t i = 0; i < c; ++i) {
-        uint32_t out = (r & sign) != 0;
-        r = ((r << 1) | cf) & mask;
-        cf = out;
-      }
-      uint16_t of = bit_if(((r & sign) != 0) ^ cf, FLAG_OF);
-      s.flags = uint16_t((s.flags & ~(FLAG_CF | FLAG_OF)) | cf | of);
-      return uint16_t(r);
-    }
-    case 3: {  // RCR
-      r = value;
-      cf = s.flags & FLAG_CF;
-      for (uint32_t i = 0; i < c; ++i) {
-        uint32_t out = r & 1;
-        r = (r >> 1) | (cf ? sign : 0);
-        cf = out;
-      }
-      uint16_t of = bit_if(((r >> (w - 1)) ^ (r >> (w - 2))) & 1, FLAG_OF);
-      s.flags = uint16_t((s.flags & ~(FLAG_CF | FLAG_OF)) | cf | of);
-      return uint16_t(r);
-    }
-    case 4:
-    case 6:  // SHL (6 is an alias of 4)
-      r = c < w ? (value << c) & mask : 0;
-      cf = c <= w ? (value >> (w - c)) & 1 : 0;
-      s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf | bit_if(((r & sign) != 0) ^ cf, FLAG_OF) |
-                         szp_bits(r, wide));
-      return uint16_t(r);
-    case 5:  // SHR: OF = MSB of the incoming value
-      r = c < w ? value >> c : 0;
-      cf = c <= w ? (value >> (c - 1)) & 1 : 0;
-      s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf | bit_if(value & sign, FLAG_OF) |
-                         szp_bits(r, wide));
-      return uint16_t(r);
-    case 7: {  // SAR: counts beyond the width act as the width
-      int32_t extended = (value & sign) ? int32_t(value | ~mask) : int32_t(value);
-      uint32_t n = c < w ? c : w;
-      r = uint32_t(extended >> n) & mask;
-      cf = uint32_t(extended >> (n - 1)) & 1;
-      s.flags = uint16_t((s.flags & ~ARITH_FLAGS) | cf | szp_bits(r, wide));
-      return uint16_t(r);
-    }
-  }
-  return uint16_t(value);
+  return wide ? alu::shift_rotate<1>(s, op, value, count)
+              : alu::shift_rotate<0>(s, op, value, count);
 }
 
 int cpu_mul_div(CpuState& s, int op, uint32_t operand, int wide) {

@@ -4,6 +4,7 @@
 //   cpu_state.cpp   CpuState, the global `cpu`, cpu_reset
 //   alu.cpp         flag arithmetic: cpu_alu, cpu_condition, cpu_inc_dec_flags,
 //                   cpu_shift_rotate, cpu_mul_div, cpu_daa_das, cpu_aaa_aas
+//   alu.h           the inline bodies of the frequent ones (alu.cpp and the interpreter)
 //   memory.h/.cpp   GuestMemory and its routing (VGA window, protected ROM area)
 //   string_ops.cpp  cpu_string_op (MOVS, CMPS, STOS, LODS, SCAS, INS, OUTS, REP)
 //   interrupt.cpp   cpu_interrupt (entry through the interrupt vector table)

@@ -5,7 +5,8 @@
 //
 // The decoder is one switch with a row per opcode; the group opcodes (80h-83h, C0h/C1h,
 // D0h-D3h, F6h/F7h, FEh, FFh) take their operation from the ModR/M reg field. The operand
-// width is a template argument (0 byte, 1 word). Flags come from the helpers of alu.cpp.
+// width is a template argument (0 byte, 1 word). Flags come from the helpers of alu.cpp; the
+// frequent ones are compiled into the rows from their inline bodies in alu.h.
 //
 // No floating-point unit: the ESC opcodes D8h-DFh only consume their operand bytes.
 // The trap flag is stored but single-stepping is not emulated.
@@ -17,6 +18,7 @@
 // run loop as long as nothing the run loop looks at has changed.
 #include <cassert>
 
+#include "cpu/alu.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/dos/bios.h"
@@ -205,21 +207,21 @@ template <int W>
 template <int W>
 [[gnu::always_inline]] inline void alu_rm_reg(CpuState& s, Decode& d, int op) {
   decode_modrm(s, d);
-  uint16_t r = cpu_alu(s, op, read_rm<W>(s, d), get_reg<W>(s, d.reg), W);
+  uint16_t r = alu::alu_op<W>(s, op, read_rm<W>(s, d), get_reg<W>(s, d.reg));
   if (op != 7) write_rm<W>(s, d, r);
 }
 
 template <int W>
 [[gnu::always_inline]] inline void alu_reg_rm(CpuState& s, Decode& d, int op) {
   decode_modrm(s, d);
-  uint16_t r = cpu_alu(s, op, get_reg<W>(s, d.reg), read_rm<W>(s, d), W);
+  uint16_t r = alu::alu_op<W>(s, op, get_reg<W>(s, d.reg), read_rm<W>(s, d));
   if (op != 7) set_reg<W>(s, d.reg, r);
 }
 
 template <int W>
 [[gnu::always_inline]] inline void alu_acc_imm(CpuState& s, Decode& d, int op) {
   uint32_t imm = fetch_imm<W>(s, d);
-  uint16_t r = cpu_alu(s, op, get_reg<W>(s, REG_AX), imm, W);
+  uint16_t r = alu::alu_op<W>(s, op, get_reg<W>(s, REG_AX), imm);
   if (op != 7) set_reg<W>(s, REG_AX, r);
 }
 
@@ -229,20 +231,20 @@ template <int W>
   decode_modrm(s, d);
   uint32_t a = read_rm<W>(s, d);
   uint32_t b = sign_extended_byte ? uint32_t(uint16_t(int8_t(fetch8(s, d)))) : fetch_imm<W>(s, d);
-  uint16_t r = cpu_alu(s, d.reg, a, b, W);
+  uint16_t r = alu::alu_op<W>(s, d.reg, a, b);
   if (d.reg != 7) write_rm<W>(s, d, r);
 }
 
 template <int W>
 [[gnu::always_inline]] inline void test_rm_reg(CpuState& s, Decode& d) {
   decode_modrm(s, d);
-  cpu_alu(s, 4, read_rm<W>(s, d), get_reg<W>(s, d.reg), W);
+  alu::alu_op<W>(s, 4, read_rm<W>(s, d), get_reg<W>(s, d.reg));
 }
 
 template <int W>
 [[gnu::always_inline]] inline void test_acc_imm(CpuState& s, Decode& d) {
   uint32_t imm = fetch_imm<W>(s, d);
-  cpu_alu(s, 4, get_reg<W>(s, REG_AX), imm, W);
+  alu::alu_op<W>(s, 4, get_reg<W>(s, REG_AX), imm);
 }
 
 // XCHG r/m, reg: the r/m operand is written first.
@@ -305,7 +307,7 @@ template <int W>
   decode_modrm(s, d);
   uint32_t value = read_rm<W>(s, d);
   uint32_t count = how == COUNT_IMM8 ? fetch8(s, d) : how == COUNT_ONE ? 1 : (s.cx & 0xFF);
-  write_rm<W>(s, d, cpu_shift_rotate(s, d.reg, value, count, W));
+  write_rm<W>(s, d, alu::shift_rotate<W>(s, d.reg, value, count));
 }
 
 // F6h/F7h: TEST, NOT, NEG, MUL, IMUL, DIV, IDIV.
@@ -315,9 +317,9 @@ template <int W>
   uint32_t value = read_rm<W>(s, d);
   switch (d.reg) {
     case 0:
-    case 1: cpu_alu(s, 4, value, fetch_imm<W>(s, d), W); break;    // TEST r/m, imm
-    case 2: write_rm<W>(s, d, ~value); break;                      // NOT: no flags
-    case 3: write_rm<W>(s, d, cpu_alu(s, 5, 0, value, W)); break;  // NEG: 0 - x
+    case 1: alu::alu_op<W>(s, 4, value, fetch_imm<W>(s, d)); break;    // TEST r/m, imm
+    case 2: write_rm<W>(s, d, ~value); break;                          // NOT: no flags
+    case 3: write_rm<W>(s, d, alu::alu_op<W>(s, 5, 0, value)); break;  // NEG: 0 - x
     default:  // MUL IMUL DIV IDIV; a divide error has entered interrupt 0
       if (!cpu_mul_div(s, d.reg, value, W)) d.ip = s.ip;
       break;
@@ -331,7 +333,7 @@ template <int W>
     invalid_opcode(s, d);
     return;
   }
-  write_rm<0>(s, d, cpu_inc_dec_flags(s, read_rm<0>(s, d), d.reg, 0));
+  write_rm<0>(s, d, alu::inc_dec<0>(s, read_rm<0>(s, d), d.reg));
 }
 
 // FFh: INC, DEC, CALL near, CALL far, JMP near, JMP far, PUSH r/m16.
@@ -339,7 +341,7 @@ template <int W>
   decode_modrm(s, d);
   switch (d.reg) {
     case 0:
-    case 1: write_rm<1>(s, d, cpu_inc_dec_flags(s, read_rm<1>(s, d), d.reg, 1)); break;
+    case 1: write_rm<1>(s, d, alu::inc_dec<1>(s, read_rm<1>(s, d), d.reg)); break;
     case 2: {  // CALL r/m16: the target is read before the push
       uint16_t target = uint16_t(read_rm<1>(s, d));
       push(s, d.ip);
@@ -504,14 +506,14 @@ template <int W>
   }
   uint8_t al = uint8_t(s.ax);
   s.ax = uint16_t(((al / base) << 8) | (al % base));
-  cpu_set_szp_flags(s, s.ax & 0xFF, 0);
+  alu::set_szp_flags(s, s.ax & 0xFF, 0);
 }
 
 // D5h AAD imm8.
 [[gnu::always_inline]] inline void aad(CpuState& s, Decode& d) {
   uint8_t base = fetch8(s, d);
   s.ax = uint16_t((s.ax + (s.ax >> 8) * base) & 0xFF);
-  cpu_set_szp_flags(s, s.ax, 0);
+  alu::set_szp_flags(s, s.ax, 0);
 }
 
 // F1h nn: the service trap of the ROM stubs F1h nn CFh 90h; invalid outside segment F000h.
@@ -527,7 +529,7 @@ template <int W>
 // 40h-4Fh: INC and DEC of a word register.
 [[gnu::always_inline]] inline void inc_dec_reg(CpuState& s, int opcode) {
   uint16_t& r = reg16(s, opcode & 7);
-  r = cpu_inc_dec_flags(s, r, (opcode >> 3) & 1, 1);
+  r = alu::inc_dec<1>(s, r, (opcode >> 3) & 1);
 }
 
 // 58h-5Fh: POP SP loads the popped word.
@@ -761,22 +763,22 @@ template <int W>
       case 0x6D:                                                  // INSW
       case 0x6E:                                                  // OUTSB
       case 0x6F: cpu_string_op(s, opcode, d.seg_override, d.repeat); break;  // OUTSW
-      case 0x70: jump_short_if(s, d, cpu_condition(s, 0)); break;            // JO rel8
-      case 0x71: jump_short_if(s, d, cpu_condition(s, 1)); break;            // JNO rel8
-      case 0x72: jump_short_if(s, d, cpu_condition(s, 2)); break;            // JB rel8
-      case 0x73: jump_short_if(s, d, cpu_condition(s, 3)); break;            // JAE rel8
-      case 0x74: jump_short_if(s, d, cpu_condition(s, 4)); break;            // JE rel8
-      case 0x75: jump_short_if(s, d, cpu_condition(s, 5)); break;            // JNE rel8
-      case 0x76: jump_short_if(s, d, cpu_condition(s, 6)); break;            // JBE rel8
-      case 0x77: jump_short_if(s, d, cpu_condition(s, 7)); break;            // JA rel8
-      case 0x78: jump_short_if(s, d, cpu_condition(s, 8)); break;            // JS rel8
-      case 0x79: jump_short_if(s, d, cpu_condition(s, 9)); break;            // JNS rel8
-      case 0x7A: jump_short_if(s, d, cpu_condition(s, 10)); break;           // JP rel8
-      case 0x7B: jump_short_if(s, d, cpu_condition(s, 11)); break;           // JNP rel8
-      case 0x7C: jump_short_if(s, d, cpu_condition(s, 12)); break;           // JL rel8
-      case 0x7D: jump_short_if(s, d, cpu_condition(s, 13)); break;           // JGE rel8
-      case 0x7E: jump_short_if(s, d, cpu_condition(s, 14)); break;           // JLE rel8
-      case 0x7F: jump_short_if(s, d, cpu_condition(s, 15)); break;           // JG rel8
+      case 0x70: jump_short_if(s, d, alu::condition(s, 0)); break;           // JO rel8
+      case 0x71: jump_short_if(s, d, alu::condition(s, 1)); break;           // JNO rel8
+      case 0x72: jump_short_if(s, d, alu::condition(s, 2)); break;           // JB rel8
+      case 0x73: jump_short_if(s, d, alu::condition(s, 3)); break;           // JAE rel8
+      case 0x74: jump_short_if(s, d, alu::condition(s, 4)); break;           // JE rel8
+      case 0x75: jump_short_if(s, d, alu::condition(s, 5)); break;           // JNE rel8
+      case 0x76: jump_short_if(s, d, alu::condition(s, 6)); break;           // JBE rel8
+      case 0x77: jump_short_if(s, d, alu::condition(s, 7)); break;           // JA rel8
+      case 0x78: jump_short_if(s, d, alu::condition(s, 8)); break;           // JS rel8
+      case 0x79: jump_short_if(s, d, alu::condition(s, 9)); break;           // JNS rel8
+      case 0x7A: jump_short_if(s, d, alu::condition(s, 10)); break;          // JP rel8
+      case 0x7B: jump_short_if(s, d, alu::condition(s, 11)); break;          // JNP rel8
+      case 0x7C: jump_short_if(s, d, alu::condition(s, 12)); break;          // JL rel8
+      case 0x7D: jump_short_if(s, d, alu::condition(s, 13)); break;          // JGE rel8
+      case 0x7E: jump_short_if(s, d, alu::condition(s, 14)); break;          // JLE rel8
+      case 0x7F: jump_short_if(s, d, alu::condition(s, 15)); break;          // JG rel8
       case 0x80: alu_group<0>(s, d, 0); break;                               // ALU r/m8, imm8
       case 0x81: alu_group<1>(s, d, 0); break;                               // ALU r/m16, imm16
       case 0x82: alu_group<0>(s, d, 0); break;                     // ALU r/m8, imm8 (as 80h)
