@@ -2,6 +2,9 @@
 // prefixes. The source at SI is in DS or the override segment; the destination at DI is
 // always in ES. A repeated instruction runs all its repetitions in one call: no interrupt
 // is taken between them, but each adds a cycle so that the run loop sees the time spent.
+// Repeated MOVS and STOS whose operands lie wholly in plain RAM below the VGA window, without
+// an offset wrapping in its segment, run as a plain loop over the array with the same
+// result byte for byte.
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/ports.h"
@@ -64,6 +67,62 @@ inline void string_step(CpuState& s, int opcode, uint16_t src_seg, int wide) {
   }
 }
 
+// The first linear address of `count` elements of `size` bytes from `offset` on in
+// `segment`, stepping down when `down` is set, when all of them lie below the VGA window
+// and no offset wraps in the segment; else -1.
+int32_t plain_run_start(uint16_t segment, uint16_t offset, uint32_t count, int size, int down) {
+  const int32_t span = int32_t(count - 1) * size;
+  const int32_t low = down ? offset - span : offset;
+  const int32_t high = (down ? offset : offset + span) + size - 1;
+  if (low < 0 || high > 0xFFFF) return -1;
+  if (mem_linear(segment, uint16_t(high)) >= VGA_WINDOW_START) return -1;
+  return int32_t(mem_linear(segment, offset));
+}
+
+// REP MOVS and REP STOS in plain RAM (count > 0): returns 0, without any effect, when the
+// operands do not qualify. Each word is read whole before it is written, as the step does.
+int plain_repeat(CpuState& s, int opcode, uint16_t src_seg) {
+  const int size = 1 + (opcode & 1);
+  const int down = (s.flags & FLAG_DF) != 0;
+  const int32_t step = down ? -size : size;
+  const uint32_t count = s.cx;
+  const int32_t dst_start = plain_run_start(s.es, s.di, count, size, down);
+  if (dst_start < 0) return 0;
+  uint32_t dst = uint32_t(dst_start);
+  if ((opcode & 0xFE) == 0xA4) {  // MOVS
+    const int32_t src_start = plain_run_start(src_seg, s.si, count, size, down);
+    if (src_start < 0) return 0;
+    uint32_t src = uint32_t(src_start);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t low = guest_memory[src];
+      if (size == 2) {
+        const uint8_t high = guest_memory[src + 1];
+        guest_memory[dst] = low;
+        guest_memory[dst + 1] = high;
+      } else {
+        guest_memory[dst] = low;
+      }
+      src += step;
+      dst += step;
+    }
+    s.si = uint16_t(s.si + int32_t(count) * step);
+  } else if ((opcode & 0xFE) == 0xAA) {  // STOS
+    const uint8_t low = uint8_t(s.ax);
+    const uint8_t high = uint8_t(s.ax >> 8);
+    for (uint32_t i = 0; i < count; ++i) {
+      guest_memory[dst] = low;
+      if (size == 2) guest_memory[dst + 1] = high;
+      dst += step;
+    }
+  } else {
+    return 0;
+  }
+  s.di = uint16_t(s.di + int32_t(count) * step);
+  s.cx = 0;
+  s.cycles += count;
+  return 1;
+}
+
 }  // namespace
 
 void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat) {
@@ -73,6 +132,7 @@ void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat) {
     string_step(s, opcode, src_seg, wide);
     return;
   }
+  if (s.cx != 0 && plain_repeat(s, opcode, src_seg)) return;
   // CMPS and SCAS end a REPE run on ZF clear and a REPNE run on ZF set.
   const int compares = (opcode & 0xFE) == 0xA6 || (opcode & 0xFE) == 0xAE;
   const uint16_t stop_zf = repeat == 0xF3 ? 0 : FLAG_ZF;
