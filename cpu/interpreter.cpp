@@ -14,10 +14,8 @@
 // Speed: the small helpers below are forced inline so that the decode record stays in host
 // registers; code is fetched straight from the array when the code segment is plain
 // memory; the IP is handed from one instruction to the next in a register (CpuState.ip
-// is kept up to date as well), and cpu_interpret_run goes on without returning to the
+// is stored once per instruction), and cpu_interpret_run goes on without returning to the
 // run loop as long as nothing the run loop looks at has changed.
-#include <cassert>
-
 #include "cpu/alu.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
@@ -55,19 +53,19 @@ struct Decode {
 [[gnu::always_inline]] inline uint8_t fetch8(CpuState& s, Decode& d) {
   const uint8_t value = d.code != nullptr ? d.code[d.ip] : mem_read_byte(s.cs, d.ip);
   d.ip = uint16_t(d.ip + 1);
-  s.ip = d.ip;
   return value;
 }
 
-// Every change of IP goes to the state and to the decode record, which hands the IP on
-// to the next instruction without reading it back from memory.
-[[gnu::always_inline]] inline void jump_to(CpuState& s, Decode& d, uint16_t ip) {
-  s.ip = ip;
-  d.ip = ip;
-}
+// The IP lives in the decode record while an instruction runs; CpuState.ip receives it at
+// the end of the instruction and before every call out of the interpreter that may look at
+// it or change it (interrupt entry, the service trap, divide, port access).
+[[gnu::always_inline]] inline void jump_to(CpuState&, Decode& d, uint16_t ip) { d.ip = ip; }
 
-// Interrupt entry from inside an instruction (s.ip holds the return address).
+[[gnu::always_inline]] inline void store_ip(CpuState& s, const Decode& d) { s.ip = d.ip; }
+
+// Interrupt entry from inside an instruction, with the IP reached so far as return address.
 [[gnu::always_inline]] inline void enter_interrupt(CpuState& s, Decode& d, int vector) {
+  store_ip(s, d);
   cpu_interrupt(s, vector);
   d.ip = s.ip;
 }
@@ -321,6 +319,7 @@ template <int W>
     case 2: write_rm<W>(s, d, ~value); break;                          // NOT: no flags
     case 3: write_rm<W>(s, d, alu::alu_op<W>(s, 5, 0, value)); break;  // NEG: 0 - x
     default:  // MUL IMUL DIV IDIV; a divide error has entered interrupt 0
+      store_ip(s, d);
       if (!cpu_mul_div(s, d.reg, value, W)) d.ip = s.ip;
       break;
   }
@@ -385,7 +384,8 @@ template <int W>
 
 // A word IN reads port + 1 (the high byte) first; a word OUT writes the low byte first.
 template <int W>
-[[gnu::always_inline]] inline void in_acc(CpuState& s, uint16_t port) {
+[[gnu::always_inline]] inline void in_acc(CpuState& s, const Decode& d, uint16_t port) {
+  store_ip(s, d);
   if (W) {
     uint8_t high = io_port_in(uint16_t(port + 1));
     uint8_t low = io_port_in(port);
@@ -396,7 +396,8 @@ template <int W>
 }
 
 template <int W>
-[[gnu::always_inline]] inline void out_acc(CpuState& s, uint16_t port) {
+[[gnu::always_inline]] inline void out_acc(CpuState& s, const Decode& d, uint16_t port) {
+  store_ip(s, d);
   io_port_out(port, uint8_t(s.ax));
   if (W) io_port_out(uint16_t(port + 1), uint8_t(s.ax >> 8));
 }
@@ -522,7 +523,9 @@ template <int W>
     invalid_opcode(s, d);
     return;
   }
-  bios_stub_dispatch(fetch8(s, d));
+  const uint8_t vector = fetch8(s, d);
+  store_ip(s, d);
+  bios_stub_dispatch(vector);
   d.ip = s.ip;
 }
 
@@ -879,18 +882,18 @@ template <int W>
       case 0xE1: loop_short(s, d, opcode); break;        // LOOPZ rel8
       case 0xE2: loop_short(s, d, opcode); break;        // LOOP rel8
       case 0xE3: jump_short_if(s, d, s.cx == 0); break;  // JCXZ rel8
-      case 0xE4: in_acc<0>(s, fetch8(s, d)); break;      // IN AL, imm8
-      case 0xE5: in_acc<1>(s, fetch8(s, d)); break;      // IN AX, imm8
-      case 0xE6: out_acc<0>(s, fetch8(s, d)); break;     // OUT imm8, AL
-      case 0xE7: out_acc<1>(s, fetch8(s, d)); break;     // OUT imm8, AX
+      case 0xE4: in_acc<0>(s, d, fetch8(s, d)); break;   // IN AL, imm8
+      case 0xE5: in_acc<1>(s, d, fetch8(s, d)); break;   // IN AX, imm8
+      case 0xE6: out_acc<0>(s, d, fetch8(s, d)); break;  // OUT imm8, AL
+      case 0xE7: out_acc<1>(s, d, fetch8(s, d)); break;  // OUT imm8, AX
       case 0xE8: call_near(s, d); break;                 // CALL rel16
       case 0xE9: jump_near(s, d); break;                 // JMP rel16
       case 0xEA: jump_far_direct(s, d); break;           // JMP ptr16:16
       case 0xEB: jump_short_if(s, d, 1); break;          // JMP rel8
-      case 0xEC: in_acc<0>(s, s.dx); break;              // IN AL, DX
-      case 0xED: in_acc<1>(s, s.dx); break;              // IN AX, DX
-      case 0xEE: out_acc<0>(s, s.dx); break;             // OUT DX, AL
-      case 0xEF: out_acc<1>(s, s.dx); break;             // OUT DX, AX
+      case 0xEC: in_acc<0>(s, d, s.dx); break;           // IN AL, DX
+      case 0xED: in_acc<1>(s, d, s.dx); break;           // IN AX, DX
+      case 0xEE: out_acc<0>(s, d, s.dx); break;          // OUT DX, AL
+      case 0xEF: out_acc<1>(s, d, s.dx); break;          // OUT DX, AX
       case 0xF0: continue;                               // LOCK (prefix): no effect
       case 0xF1: service_trap(s, d); break;              // service trap F1h nn (segment F000h only)
       case 0xF2: d.repeat = opcode; continue;            // REPNE (prefix)
@@ -908,7 +911,7 @@ template <int W>
       case 0xFE: group4(s, d); break;                    // INC/DEC r/m8
       case 0xFF: group5(s, d); break;                    // INC/DEC/CALL/JMP/PUSH r/m16
     }
-    assert(s.ip == d.ip);
+    store_ip(s, d);
     return d.ip;
   }
 }
