@@ -16,6 +16,8 @@
 // memory; the IP is handed from one instruction to the next in a register (CpuState.ip
 // is stored once per instruction), and cpu_interpret_run goes on without returning to the
 // run loop as long as nothing the run loop looks at has changed.
+#include <cstddef>
+
 #include "cpu/alu.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
@@ -75,23 +77,38 @@ struct Decode {
   return uint16_t(low | (fetch8(s, d) << 8));
 }
 
-constexpr uint16_t CpuState::*const REG16[8] = {&CpuState::ax, &CpuState::cx, &CpuState::dx,
-                                                &CpuState::bx, &CpuState::sp, &CpuState::bp,
-                                                &CpuState::si, &CpuState::di};
-constexpr uint16_t CpuState::*const SREG[4] = {&CpuState::es, &CpuState::cs, &CpuState::ss,
-                                               &CpuState::ds};
+// The general registers are consecutive words of CpuState in encoding order, and so are
+// the segment registers: register n is the word n places after the first.
+static_assert(offsetof(CpuState, cx) == offsetof(CpuState, ax) + 2 &&
+              offsetof(CpuState, dx) == offsetof(CpuState, ax) + 4 &&
+              offsetof(CpuState, bx) == offsetof(CpuState, ax) + 6 &&
+              offsetof(CpuState, sp) == offsetof(CpuState, ax) + 8 &&
+              offsetof(CpuState, bp) == offsetof(CpuState, ax) + 10 &&
+              offsetof(CpuState, si) == offsetof(CpuState, ax) + 12 &&
+              offsetof(CpuState, di) == offsetof(CpuState, ax) + 14);
+static_assert(offsetof(CpuState, cs) == offsetof(CpuState, es) + 2 &&
+              offsetof(CpuState, ss) == offsetof(CpuState, es) + 4 &&
+              offsetof(CpuState, ds) == offsetof(CpuState, es) + 6);
 
-[[gnu::always_inline]] inline uint16_t& reg16(CpuState& s, int n) { return s.*REG16[n]; }
-[[gnu::always_inline]] inline uint16_t& sreg(CpuState& s, int n) { return s.*SREG[n & 3]; }
+[[gnu::always_inline]] inline uint16_t& state_word(CpuState& s, size_t offset) {
+  return *reinterpret_cast<uint16_t*>(reinterpret_cast<unsigned char*>(&s) + offset);
+}
+
+[[gnu::always_inline]] inline uint16_t& reg16(CpuState& s, int n) {
+  return state_word(s, offsetof(CpuState, ax) + 2 * size_t(n));
+}
+[[gnu::always_inline]] inline uint16_t& sreg(CpuState& s, int n) {
+  return state_word(s, offsetof(CpuState, es) + 2 * size_t(n & 3));
+}
 
 // Byte registers 0-3 are AL CL DL BL, 4-7 AH CH DH BH.
 [[gnu::always_inline]] inline uint8_t reg8(CpuState& s, int n) {
-  uint16_t word = s.*REG16[n & 3];
+  uint16_t word = reg16(s, n & 3);
   return uint8_t(n & 4 ? word >> 8 : word);
 }
 
 [[gnu::always_inline]] inline void set_reg8(CpuState& s, int n, uint32_t value) {
-  uint16_t& word = s.*REG16[n & 3];
+  uint16_t& word = reg16(s, n & 3);
   word = n & 4 ? uint16_t((word & 0x00FF) | ((value & 0xFF) << 8))
                : uint16_t((word & 0xFF00) | (value & 0xFF));
 }
