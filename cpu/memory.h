@@ -48,11 +48,17 @@ inline void mem_write_byte_linear(uint32_t linear, uint8_t value) {
 }
 
 // The accesses by segment and offset take the common case, plain memory below the VGA
-// window, with one comparison; everything else goes through the routing above.
+// window, inline with one comparison; everything else goes through the routing above, in
+// the out-of-line forms of memory.cpp (which keeps the inline code small where it is used).
+uint8_t mem_read_byte_routed(uint32_t linear);
+void mem_write_byte_routed(uint32_t linear, uint8_t value);
+uint16_t mem_read_word_routed(uint16_t segment, uint16_t offset);
+void mem_write_word_routed(uint16_t segment, uint16_t offset, uint16_t value);
+
 inline uint8_t mem_read_byte(uint16_t segment, uint16_t offset) {
   const uint32_t linear = mem_linear(segment, offset);
   if (linear < VGA_WINDOW_START) return guest_memory[linear];
-  return mem_read_byte_linear(linear);
+  return mem_read_byte_routed(linear);
 }
 
 inline void mem_write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
@@ -61,7 +67,7 @@ inline void mem_write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
     guest_memory[linear] = value;
     return;
   }
-  mem_write_byte_linear(linear, value);
+  mem_write_byte_routed(linear, value);
 }
 
 // Word accesses are two routed byte accesses, low byte first; the high byte's offset
@@ -71,9 +77,7 @@ inline uint16_t mem_read_word(uint16_t segment, uint16_t offset) {
   if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) {
     return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
   }
-  uint8_t lo = mem_read_byte(segment, offset);
-  uint8_t hi = mem_read_byte(segment, uint16_t(offset + 1));
-  return uint16_t(lo | (hi << 8));
+  return mem_read_word_routed(segment, offset);
 }
 
 inline void mem_write_word(uint16_t segment, uint16_t offset, uint16_t value) {
@@ -83,8 +87,7 @@ inline void mem_write_word(uint16_t segment, uint16_t offset, uint16_t value) {
     guest_memory[linear + 1] = uint8_t(value >> 8);
     return;
   }
-  mem_write_byte(segment, offset, uint8_t(value));
-  mem_write_byte(segment, uint16_t(offset + 1), uint8_t(value >> 8));
+  mem_write_word_routed(segment, offset, value);
 }
 
 // Bytes at linear and linear + 1, each routed (interrupt vectors, BIOS data words).
