@@ -34,12 +34,13 @@ inline constexpr FlagTables TABLES;
 inline uint32_t width_mask(int wide) { return wide ? 0xFFFFu : 0xFFu; }
 inline uint32_t sign_bit(int wide) { return wide ? 0x8000u : 0x80u; }
 
-// SF, ZF and PF of a result, as bits to OR into FLAGS.
+// SF, ZF and PF of a result, as bits to OR into FLAGS. ZF: result - 1 borrows into the bit
+// above the width only when the result is 0.
 inline uint16_t szp_bits(uint32_t result, int wide) {
   if (!wide) return TABLES.szp[result & 0xFF];
   result &= 0xFFFF;
   return uint16_t(TABLES.pf[result & 0xFF] | ((result >> 8) & FLAG_SF) |
-                  (result == 0 ? FLAG_ZF : 0));
+                  (((result - 1) >> 10) & FLAG_ZF));
 }
 
 inline uint16_t bit_if(uint32_t condition, uint16_t flag) { return condition ? flag : 0; }
@@ -51,7 +52,9 @@ inline void set_szp_flags(CpuState& s, uint32_t result, int wide) {
 // ADD ... CMP of width 8 (W = 0) or 16 (W = 1); operation numbers as cpu_alu.
 template <int W>
 inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
-  // The bit above the width is CF; the top bit of the width is moved to bit 11, OF.
+  // a ^ b ^ r holds in each bit the carry (or borrow) into that bit: the one into the bit
+  // above the width is CF, the one into bit 4 AF, and OF is set when the carries into and
+  // out of the top bit differ (moved to bit 11).
   constexpr int width = W ? 16 : 8;
   uint32_t r = 0;
   uint32_t cf_af_of = 0;
@@ -59,16 +62,18 @@ inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
     case 0:    // ADD
     case 2: {  // ADC
       r = a + b + ((op == 2) ? (s.flags & FLAG_CF) : 0);
-      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
-                 ((((r ^ a) & (r ^ b)) >> (width - 8) << 4) & FLAG_OF);
+      const uint32_t carries = a ^ b ^ r;
+      cf_af_of = ((carries >> width) & FLAG_CF) | (carries & FLAG_AF) |
+                 (((carries ^ (carries >> 1)) >> (width - 8) << 4) & FLAG_OF);
       break;
     }
     case 3:                                               // SBB
     case 5:                                               // SUB
     case 7: {                                             // CMP
       r = a - b - ((op == 3) ? (s.flags & FLAG_CF) : 0);  // a borrow sets the bits above
-      cf_af_of = ((r >> width) & FLAG_CF) | ((a ^ b ^ r) & FLAG_AF) |
-                 ((((a ^ b) & (a ^ r)) >> (width - 8) << 4) & FLAG_OF);
+      const uint32_t borrows = a ^ b ^ r;
+      cf_af_of = ((borrows >> width) & FLAG_CF) | (borrows & FLAG_AF) |
+                 (((borrows ^ (borrows >> 1)) >> (width - 8) << 4) & FLAG_OF);
       break;
     }
     case 1: r = a | b; break;  // OR: CF, AF, OF cleared
