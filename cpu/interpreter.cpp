@@ -145,9 +145,15 @@ template <int W>
 
 // ---- ModR/M operands -----------------------------------------------------------------
 
+// The segment of the direct-address moves A0h-A3h and of XLAT: the override or DS.
+[[gnu::always_inline]] inline uint16_t direct_segment(CpuState& s, const Decode& d) {
+  return d.seg_override >= 0 ? sreg(s, d.seg_override) : s.ds;
+}
+
 // Reads the ModR/M byte and its displacement and forms the memory operand's address.
-// With mod 3 (a register operand) the memory address is DS:0000 or the override segment
-// at 0000h, for the instructions that need one (LEA, LES, LDS, BOUND, the far forms of FFh).
+// With mod 3 (a register operand) the memory address is offset 0000h in DS or the
+// override segment, for the instructions that need one (LEA, LES, LDS, BOUND, the far forms
+// of FFh): the offset is set here, the segment taken by read_rm_high_word.
 [[gnu::always_inline]] inline void decode_modrm(CpuState& s, Decode& d) {
   uint8_t modrm = fetch8(s, d);
   d.mod = modrm >> 6;
@@ -155,29 +161,31 @@ template <int W>
   d.rm = modrm & 7;
   uint16_t ea = 0;
   int stack_default = 0;
-  if (d.mod != 3) {
-    switch (d.rm) {
-      case 0: ea = uint16_t(s.bx + s.si); break;
-      case 1: ea = uint16_t(s.bx + s.di); break;
-      case 2: ea = uint16_t(s.bp + s.si), stack_default = 1; break;
-      case 3: ea = uint16_t(s.bp + s.di), stack_default = 1; break;
-      case 4: ea = s.si; break;
-      case 5: ea = s.di; break;
-      case 6:
-        if (d.mod == 0) {
-          ea = fetch16(s, d);
-        } else {
-          ea = s.bp;
-          stack_default = 1;
-        }
-        break;
-      case 7: ea = s.bx; break;
-    }
-    if (d.mod == 1) {
-      ea = uint16_t(ea + int8_t(fetch8(s, d)));
-    } else if (d.mod == 2) {
-      ea = uint16_t(ea + fetch16(s, d));
-    }
+  if (d.mod == 3) {
+    d.offset = 0;
+    return;
+  }
+  switch (d.rm) {
+    case 0: ea = uint16_t(s.bx + s.si); break;
+    case 1: ea = uint16_t(s.bx + s.di); break;
+    case 2: ea = uint16_t(s.bp + s.si), stack_default = 1; break;
+    case 3: ea = uint16_t(s.bp + s.di), stack_default = 1; break;
+    case 4: ea = s.si; break;
+    case 5: ea = s.di; break;
+    case 6:
+      if (d.mod == 0) {
+        ea = fetch16(s, d);
+      } else {
+        ea = s.bp;
+        stack_default = 1;
+      }
+      break;
+    case 7: ea = s.bx; break;
+  }
+  if (d.mod == 1) {
+    ea = uint16_t(ea + int8_t(fetch8(s, d)));
+  } else if (d.mod == 2) {
+    ea = uint16_t(ea + fetch16(s, d));
   }
   d.offset = ea;
   if (d.seg_override >= 0) {
@@ -205,8 +213,9 @@ template <int W>
 }
 
 // The word at the memory operand + 2 (far pointers, BOUND limits), wrapping in the segment.
-[[gnu::always_inline]] inline uint16_t read_rm_high_word(const Decode& d) {
-  return mem_read_word(d.segment, uint16_t(d.offset + 2));
+[[gnu::always_inline]] inline uint16_t read_rm_high_word(CpuState& s, const Decode& d) {
+  const uint16_t segment = d.mod == 3 ? direct_segment(s, d) : d.segment;
+  return mem_read_word(segment, uint16_t(d.offset + 2));
 }
 
 // ---- instruction bodies ------------------------------------------------------------
@@ -291,10 +300,6 @@ template <int W>
 }
 
 // A0h-A3h: the direct address is in the override segment or DS.
-[[gnu::always_inline]] inline uint16_t direct_segment(CpuState& s, const Decode& d) {
-  return d.seg_override >= 0 ? sreg(s, d.seg_override) : s.ds;
-}
-
 template <int W>
 [[gnu::always_inline]] inline void mov_acc_direct(CpuState& s, Decode& d) {
   uint16_t offset = fetch16(s, d);
@@ -366,7 +371,7 @@ template <int W>
     }
     case 3: {  // CALL m16:16
       uint16_t offset = uint16_t(read_rm<1>(s, d));
-      uint16_t segment = read_rm_high_word(d);
+      uint16_t segment = read_rm_high_word(s, d);
       push(s, s.cs);
       push(s, d.ip);
       s.cs = segment;
@@ -376,7 +381,7 @@ template <int W>
     case 4: jump_to(s, d, uint16_t(read_rm<1>(s, d))); break;  // JMP r/m16
     case 5: {                                                  // JMP m16:16
       uint16_t offset = uint16_t(read_rm<1>(s, d));
-      s.cs = read_rm_high_word(d);
+      s.cs = read_rm_high_word(s, d);
       jump_to(s, d, offset);
       break;
     }
@@ -429,7 +434,7 @@ template <int W>
 [[gnu::always_inline]] inline void load_far_pointer(CpuState& s, Decode& d, int seg) {
   decode_modrm(s, d);
   uint16_t offset = uint16_t(read_rm<1>(s, d));
-  sreg(s, seg) = read_rm_high_word(d);
+  sreg(s, seg) = read_rm_high_word(s, d);
   reg16(s, d.reg) = offset;
 }
 
@@ -439,7 +444,7 @@ template <int W>
   decode_modrm(s, d);
   int16_t index = int16_t(reg16(s, d.reg));
   int16_t lower = int16_t(read_rm<1>(s, d));
-  int16_t upper = int16_t(read_rm_high_word(d));
+  int16_t upper = int16_t(read_rm_high_word(s, d));
   if (index < lower || index > upper) {
     jump_to(s, d, s.insn_ip);
     enter_interrupt(s, d, 5);

@@ -390,6 +390,71 @@ TEST(InterpreterTest, SingleInstructions) {
   for (const InsnCase& c : cases) run_case(c);
 }
 
+// LEA, LES, LDS, BOUND and the far forms of FFh with a register operand (mod 3): the
+// register is the operand, and the word after it comes from offset 0002h of DS or of the
+// override segment.
+TEST(InterpreterTest, RegisterFormsOfMemoryOperandInstructions) {
+  const InsnCase cases[] = {
+      {"LEA AX, AX gives offset 0",
+       {0x8D, 0xC0},
+       [](CpuState& s) { s.ax = 0x1234; },
+       [](const CpuState& s) { EXPECT_EQ(s.ax, 0x0000); }},
+      {"LES CX, AX",
+       {0xC4, 0xC8},
+       [](CpuState& s) {
+         s.ax = 0x1111;
+         place(DATA_SEGMENT, 0x0002, {0xEF, 0xBE});
+       },
+       [](const CpuState& s) {
+         EXPECT_EQ(s.cx, 0x1111);
+         EXPECT_EQ(s.es, 0xBEEF);
+       }},
+      {"SS: LDS DX, BX takes the segment word from the override segment",
+       {0x36, 0xC5, 0xD3},
+       [](CpuState& s) {
+         s.bx = 0x2222;
+         place(s.ss, 0x0002, {0xFE, 0xCA});
+       },
+       [](const CpuState& s) {
+         EXPECT_EQ(s.dx, 0x2222);
+         EXPECT_EQ(s.ds, 0xCAFE);
+       }},
+      {"CALL far AX",
+       {0xFF, 0xD8},
+       [](CpuState& s) {
+         s.ax = 0x0040;
+         place(DATA_SEGMENT, 0x0002, {0x00, 0x50});
+       },
+       [](const CpuState& s) {
+         EXPECT_EQ(s.cs, 0x5000);
+         EXPECT_EQ(s.ip, 0x0040);
+         EXPECT_EQ(stack_word(s, 0), CODE_IP + 2);
+         EXPECT_EQ(stack_word(s, 1), CODE_SEGMENT);
+       }},
+      {"JMP far AX",
+       {0xFF, 0xE8},
+       [](CpuState& s) {
+         s.ax = 0x0080;
+         place(DATA_SEGMENT, 0x0002, {0x00, 0x60});
+       },
+       [](const CpuState& s) {
+         EXPECT_EQ(s.cs, 0x6000);
+         EXPECT_EQ(s.ip, 0x0080);
+       }},
+      {"BOUND AX, CX: the lower limit is CX, the upper the word at DS:0002",
+       {0x62, 0xC1},
+       [](CpuState& s) {
+         s.ax = 5, s.cx = 0;
+         place(DATA_SEGMENT, 0x0002, {0x04, 0x00});
+       },
+       [](const CpuState& s) {
+         EXPECT_TRUE(entered(s, 5));
+         EXPECT_EQ(stack_word(s, 0), CODE_IP);
+       }},
+  };
+  for (const InsnCase& c : cases) run_case(c);
+}
+
 TEST(InterpreterTest, ServiceTrapInSegmentF000CallsTheBios) {
   reset_machine();
   place(0xF000, 0x0048, {0xF1, 0x12, 0xCF, 0x90});  // the stub of INT 12h
