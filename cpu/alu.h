@@ -39,7 +39,7 @@ inline uint32_t sign_bit(int wide) { return wide ? 0x8000u : 0x80u; }
 inline uint16_t szp_bits(uint32_t result, int wide) {
   if (!wide) return TABLES.szp[result & 0xFF];
   result &= 0xFFFF;
-  return uint16_t(TABLES.pf[result & 0xFF] | ((result >> 8) & FLAG_SF) |
+  return uint16_t(TABLES.pf[result & 0xFF] | ((result & 0x8000) >> 8) |
                   (((result - 1) >> 10) & FLAG_ZF));
 }
 
@@ -85,14 +85,17 @@ inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
   return uint16_t(op == 7 ? a : r);
 }
 
-// INC (is_dec 0) and DEC (is_dec 1): CF is kept.
+// INC (is_dec 0) and DEC (is_dec 1): CF is kept; AF and OF from the carries (or
+// borrows) into each bit, as for ADD and SUB with 1.
 template <int W>
 inline uint16_t inc_dec(CpuState& s, uint32_t value, int is_dec) {
-  constexpr uint32_t sign = W ? 0x8000u : 0x80u;
-  uint32_t r = (is_dec ? value - 1 : value + 1) & width_mask(W);
-  uint16_t bits =
-      bit_if((value ^ r) & 0x10, FLAG_AF) | bit_if(is_dec ? value == sign : r == sign, FLAG_OF);
-  s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | bits | szp_bits(r, W));
+  constexpr int width = W ? 16 : 8;
+  const uint32_t full = is_dec ? value - 1 : value + 1;
+  const uint32_t carries = value ^ 1 ^ full;
+  const uint32_t r = full & width_mask(W);
+  const uint32_t af_of =
+      (carries & FLAG_AF) | (((carries ^ (carries >> 1)) >> (width - 8) << 4) & FLAG_OF);
+  s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | af_of | szp_bits(r, W));
   return uint16_t(r);
 }
 

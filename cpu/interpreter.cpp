@@ -72,6 +72,7 @@ struct Decode {
   d.ip = s.ip;
 }
 
+// A word that does not wrap at the end of plain code is read in one piece.
 [[gnu::always_inline]] inline uint16_t fetch16(CpuState& s, Decode& d) {
   uint16_t low = fetch8(s, d);
   return uint16_t(low | (fetch8(s, d) << 8));
@@ -551,10 +552,10 @@ template <int W>
   d.ip = s.ip;
 }
 
-// 40h-4Fh: INC and DEC of a word register.
-[[gnu::always_inline]] inline void inc_dec_reg(CpuState& s, int opcode) {
-  uint16_t& r = reg16(s, opcode & 7);
-  r = alu::inc_dec<1>(s, r, (opcode >> 3) & 1);
+// 40h-47h INC and 48h-4Fh DEC of a word register.
+[[gnu::always_inline]] inline void inc_dec_reg(CpuState& s, int n, int is_dec) {
+  uint16_t& r = reg16(s, n);
+  r = alu::inc_dec<1>(s, r, is_dec);
 }
 
 // 58h-5Fh: POP SP loads the popped word.
@@ -747,7 +748,7 @@ template <int W>
       case 0x44:                                        // INC SP
       case 0x45:                                        // INC BP
       case 0x46:                                        // INC SI
-      case 0x47:                                        // INC DI
+      case 0x47: inc_dec_reg(s, opcode & 7, 0); break;  // INC DI
       case 0x48:                                        // DEC AX
       case 0x49:                                        // DEC CX
       case 0x4A:                                        // DEC DX
@@ -755,7 +756,7 @@ template <int W>
       case 0x4C:                                        // DEC SP
       case 0x4D:                                        // DEC BP
       case 0x4E:                                        // DEC SI
-      case 0x4F: inc_dec_reg(s, opcode); break;         // DEC DI
+      case 0x4F: inc_dec_reg(s, opcode & 7, 1); break;  // DEC DI
       case 0x50:                                        // PUSH AX
       case 0x51:                                        // PUSH CX
       case 0x52:                                        // PUSH DX
