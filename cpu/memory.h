@@ -10,7 +10,9 @@
 // can form them) are folded to their low 20 bits.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 constexpr uint32_t GUEST_MEMORY_SIZE = 0x110000;
 constexpr uint32_t VGA_WINDOW_START = 0xA0000;
@@ -70,21 +72,39 @@ inline void mem_write_byte(uint16_t segment, uint16_t offset, uint8_t value) {
   mem_write_byte_routed(linear, value);
 }
 
-// Word accesses are two routed byte accesses, low byte first; the high byte's offset
-// wraps within the segment.
-inline uint16_t mem_read_word(uint16_t segment, uint16_t offset) {
-  const uint32_t linear = mem_linear(segment, offset);
-  if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) {
+// The two array bytes at linear and linear + 1 as a little-endian word, in one host access
+// where the host is little-endian.
+inline uint16_t array_word(uint32_t linear) {
+  if constexpr (std::endian::native == std::endian::little) {
+    uint16_t value = 0;
+    std::memcpy(&value, guest_memory + linear, 2);
+    return value;
+  } else {
     return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
   }
+}
+
+inline void set_array_word(uint32_t linear, uint16_t value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(guest_memory + linear, &value, 2);
+  } else {
+    guest_memory[linear] = uint8_t(value);
+    guest_memory[linear + 1] = uint8_t(value >> 8);
+  }
+}
+
+// Word accesses are two routed byte accesses, low byte first; the high byte's offset
+// wraps within the segment. Both bytes in plain memory: the array word.
+inline uint16_t mem_read_word(uint16_t segment, uint16_t offset) {
+  const uint32_t linear = mem_linear(segment, offset);
+  if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) return array_word(linear);
   return mem_read_word_routed(segment, offset);
 }
 
 inline void mem_write_word(uint16_t segment, uint16_t offset, uint16_t value) {
   const uint32_t linear = mem_linear(segment, offset);
   if (linear + 1 < VGA_WINDOW_START && offset != 0xFFFF) {
-    guest_memory[linear] = uint8_t(value);
-    guest_memory[linear + 1] = uint8_t(value >> 8);
+    set_array_word(linear, value);
     return;
   }
   mem_write_word_routed(segment, offset, value);
