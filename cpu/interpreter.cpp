@@ -15,7 +15,9 @@
 // registers; code is fetched straight from the array when the code segment is plain
 // memory; the IP is handed from one instruction to the next in a register (CpuState.ip
 // is stored once per instruction), and cpu_interpret_run goes on without returning to the
-// run loop as long as nothing the run loop looks at has changed.
+// run loop as long as nothing the run loop looks at has changed; it looks at stop,
+// irq_check, halted and CS only after the instructions that can change them
+// (needs_recheck).
 #include <cstddef>
 
 #include "cpu/alu.h"
@@ -39,9 +41,18 @@ struct Decode {
   // segment is plain memory (see plain_code_bytes), else null.
   uint16_t ip = 0;
   const uint8_t* code = nullptr;
+  // Set by the rows after which the run loop must look at the state again (needs_recheck).
+  uint32_t recheck = 0;
 };
 
 // ---- code fetch, registers, stack -------------------------------------------------
+
+// Between instructions the run loop looks at cycles and at the translated blocks; stop,
+// irq_check, halted and CS it looks at only after an instruction that calls out of the
+// interpreter (interrupt entry, the service trap, ports, string instructions, divide) or
+// changes CS, IF or the halt state itself: nothing else changes them (the memory accesses
+// that reach the VGA emulation leave the processor state alone).
+[[gnu::always_inline]] inline void needs_recheck(Decode& d) { d.recheck = 1; }
 
 // Code bytes come from CS:IP through the memory routing, IP wrapping within the segment.
 // When no byte of the code segment lies in the VGA window, every fetch is a plain array
@@ -67,6 +78,7 @@ struct Decode {
 
 // Interrupt entry from inside an instruction, with the IP reached so far as return address.
 [[gnu::always_inline]] inline void enter_interrupt(CpuState& s, Decode& d, int vector) {
+  needs_recheck(d);
   store_ip(s, d);
   cpu_interrupt(s, vector);
   d.ip = s.ip;
@@ -342,6 +354,7 @@ template <int W>
     case 2: write_rm<W>(s, d, ~value); break;                          // NOT: no flags
     case 3: write_rm<W>(s, d, alu::alu_op<W>(s, 5, 0, value)); break;  // NEG: 0 - x
     default:  // MUL IMUL DIV IDIV; a divide error has entered interrupt 0
+      needs_recheck(d);
       store_ip(s, d);
       if (!cpu_mul_div(s, d.reg, value, W)) d.ip = s.ip;
       break;
@@ -371,6 +384,7 @@ template <int W>
       break;
     }
     case 3: {  // CALL m16:16
+      needs_recheck(d);
       uint16_t offset = uint16_t(read_rm<1>(s, d));
       uint16_t segment = read_rm_high_word(s, d);
       push(s, s.cs);
@@ -381,6 +395,7 @@ template <int W>
     }
     case 4: jump_to(s, d, uint16_t(read_rm<1>(s, d))); break;  // JMP r/m16
     case 5: {                                                  // JMP m16:16
+      needs_recheck(d);
       uint16_t offset = uint16_t(read_rm<1>(s, d));
       s.cs = read_rm_high_word(s, d);
       jump_to(s, d, offset);
@@ -407,7 +422,8 @@ template <int W>
 
 // A word IN reads port + 1 (the high byte) first; a word OUT writes the low byte first.
 template <int W>
-[[gnu::always_inline]] inline void in_acc(CpuState& s, const Decode& d, uint16_t port) {
+[[gnu::always_inline]] inline void in_acc(CpuState& s, Decode& d, uint16_t port) {
+  needs_recheck(d);
   store_ip(s, d);
   if (W) {
     uint8_t high = io_port_in(uint16_t(port + 1));
@@ -419,7 +435,8 @@ template <int W>
 }
 
 template <int W>
-[[gnu::always_inline]] inline void out_acc(CpuState& s, const Decode& d, uint16_t port) {
+[[gnu::always_inline]] inline void out_acc(CpuState& s, Decode& d, uint16_t port) {
+  needs_recheck(d);
   store_ip(s, d);
   io_port_out(port, uint8_t(s.ax));
   if (W) io_port_out(uint16_t(port + 1), uint8_t(s.ax >> 8));
@@ -508,6 +525,7 @@ template <int W>
 }
 
 [[gnu::always_inline]] inline void iret(CpuState& s, Decode& d) {
+  needs_recheck(d);
   jump_to(s, d, pop(s));
   s.cs = pop(s);
   uint16_t value = pop(s);
@@ -516,6 +534,7 @@ template <int W>
 }
 
 [[gnu::always_inline]] inline void ret_far(CpuState& s, Decode& d, uint16_t release) {
+  needs_recheck(d);
   jump_to(s, d, pop(s));
   s.cs = pop(s);
   s.sp = uint16_t(s.sp + release);
@@ -548,6 +567,7 @@ template <int W>
   }
   const uint8_t vector = fetch8(s, d);
   store_ip(s, d);
+  needs_recheck(d);
   bios_stub_dispatch(vector);
   d.ip = s.ip;
 }
@@ -581,6 +601,7 @@ template <int W>
 
 [[gnu::always_inline]] inline void mov_sreg_rm(CpuState& s, Decode& d) {
   decode_modrm(s, d);
+  if ((d.reg & 3) == SEG_CS) needs_recheck(d);
   sreg(s, d.reg) = uint16_t(read_rm<1>(s, d));
 }
 
@@ -603,6 +624,7 @@ template <int W>
 }
 
 [[gnu::always_inline]] inline void call_far_direct(CpuState& s, Decode& d) {
+  needs_recheck(d);
   uint16_t offset = fetch16(s, d);
   uint16_t segment = fetch16(s, d);
   push(s, s.cs);
@@ -612,6 +634,7 @@ template <int W>
 }
 
 [[gnu::always_inline]] inline void jump_far_direct(CpuState& s, Decode& d) {
+  needs_recheck(d);
   uint16_t offset = fetch16(s, d);
   s.cs = fetch16(s, d);
   jump_to(s, d, offset);
@@ -639,7 +662,8 @@ template <int W>
 }
 
 // 9Dh POPF: bits 3, 5 and 12-15 are dropped; an interrupt may be due now.
-[[gnu::always_inline]] inline void popf(CpuState& s) {
+[[gnu::always_inline]] inline void popf(CpuState& s, Decode& d) {
+  needs_recheck(d);
   s.flags = loaded_flags(pop(s));
   s.irq_check = 1;
 }
@@ -653,16 +677,30 @@ template <int W>
   s.flags = uint16_t(on ? (s.flags | flag) : (s.flags & ~flag));
 }
 
+// 6Ch-6Fh, A4h-A7h, AAh-AFh: the string instructions with their prefixes.
+[[gnu::always_inline]] inline void string_op(CpuState& s, Decode& d, int opcode) {
+  needs_recheck(d);
+  cpu_string_op(s, opcode, d.seg_override, d.repeat);
+}
+
+// F4h HLT: the run loop sleeps until an interrupt is entered.
+[[gnu::always_inline]] inline void halt(CpuState& s, Decode& d) {
+  needs_recheck(d);
+  s.halted = 1;
+}
+
 // FBh STI: a pending interrupt may be taken before the next instruction.
-[[gnu::always_inline]] inline void sti(CpuState& s) {
+[[gnu::always_inline]] inline void sti(CpuState& s, Decode& d) {
+  needs_recheck(d);
   set_flag(s, FLAG_IF, 1);
   s.irq_check = 1;
 }
 
 // One instruction with all its prefixes, at CS:ip (ip equals s.ip, code is
-// plain_code_bytes(CS)); returns the IP of the next instruction. A prefix byte goes round
-// the loop for the next byte; every other row ends the instruction.
-[[gnu::always_inline]] inline uint16_t interpret_instruction(CpuState& s, uint16_t ip,
+// plain_code_bytes(CS)); returns the IP of the next instruction, with bit 16 set when the
+// instruction asks for a recheck. A prefix byte goes round the loop for the next byte; every
+// other row ends the instruction.
+[[gnu::always_inline]] inline uint32_t interpret_instruction(CpuState& s, uint16_t ip,
                                                              const uint8_t* code) {
   // The instruction's address, its first prefix byte, for faults and restarts. (CS is
   // stored inside the loop, apart from IP: the compiler would otherwise merge the two
@@ -783,159 +821,159 @@ template <int W>
       case 0x67: invalid_opcode(s, d); break;           // (address size: invalid)
       case 0x68: push(s, fetch16(s, d)); break;         // PUSH imm16
       case 0x69: imul_immediate(s, d, 0); break;        // IMUL r16, r/m16, imm16
-      case 0x6A: push(s, uint16_t(int8_t(fetch8(s, d)))); break;  // PUSH imm8
-      case 0x6B: imul_immediate(s, d, 1); break;                  // IMUL r16, r/m16, imm8
-      case 0x6C:                                                  // INSB
-      case 0x6D:                                                  // INSW
-      case 0x6E:                                                  // OUTSB
-      case 0x6F: cpu_string_op(s, opcode, d.seg_override, d.repeat); break;  // OUTSW
-      case 0x70: jump_short_if(s, d, alu::condition(s, 0)); break;           // JO rel8
-      case 0x71: jump_short_if(s, d, alu::condition(s, 1)); break;           // JNO rel8
-      case 0x72: jump_short_if(s, d, alu::condition(s, 2)); break;           // JB rel8
-      case 0x73: jump_short_if(s, d, alu::condition(s, 3)); break;           // JAE rel8
-      case 0x74: jump_short_if(s, d, alu::condition(s, 4)); break;           // JE rel8
-      case 0x75: jump_short_if(s, d, alu::condition(s, 5)); break;           // JNE rel8
-      case 0x76: jump_short_if(s, d, alu::condition(s, 6)); break;           // JBE rel8
-      case 0x77: jump_short_if(s, d, alu::condition(s, 7)); break;           // JA rel8
-      case 0x78: jump_short_if(s, d, alu::condition(s, 8)); break;           // JS rel8
-      case 0x79: jump_short_if(s, d, alu::condition(s, 9)); break;           // JNS rel8
-      case 0x7A: jump_short_if(s, d, alu::condition(s, 10)); break;          // JP rel8
-      case 0x7B: jump_short_if(s, d, alu::condition(s, 11)); break;          // JNP rel8
-      case 0x7C: jump_short_if(s, d, alu::condition(s, 12)); break;          // JL rel8
-      case 0x7D: jump_short_if(s, d, alu::condition(s, 13)); break;          // JGE rel8
-      case 0x7E: jump_short_if(s, d, alu::condition(s, 14)); break;          // JLE rel8
-      case 0x7F: jump_short_if(s, d, alu::condition(s, 15)); break;          // JG rel8
-      case 0x80: alu_group<0>(s, d, 0); break;                               // ALU r/m8, imm8
-      case 0x81: alu_group<1>(s, d, 0); break;                               // ALU r/m16, imm16
-      case 0x82: alu_group<0>(s, d, 0); break;                     // ALU r/m8, imm8 (as 80h)
-      case 0x83: alu_group<1>(s, d, 1); break;                     // ALU r/m16, imm8
-      case 0x84: test_rm_reg<0>(s, d); break;                      // TEST r/m8, r8
-      case 0x85: test_rm_reg<1>(s, d); break;                      // TEST r/m16, r16
-      case 0x86: xchg_rm_reg<0>(s, d); break;                      // XCHG r/m8, r8
-      case 0x87: xchg_rm_reg<1>(s, d); break;                      // XCHG r/m16, r16
-      case 0x88: mov_rm_reg<0>(s, d); break;                       // MOV r/m8, r8
-      case 0x89: mov_rm_reg<1>(s, d); break;                       // MOV r/m16, r16
-      case 0x8A: mov_reg_rm<0>(s, d); break;                       // MOV r8, r/m8
-      case 0x8B: mov_reg_rm<1>(s, d); break;                       // MOV r16, r/m16
-      case 0x8C: mov_rm_sreg(s, d); break;                         // MOV r/m16, sreg
-      case 0x8D: lea(s, d); break;                                 // LEA r16, m
-      case 0x8E: mov_sreg_rm(s, d); break;                         // MOV sreg, r/m16
-      case 0x8F: pop_rm(s, d); break;                              // POP r/m16
-      case 0x90: break;                                            // NOP
-      case 0x91:                                                   // XCHG AX, CX
-      case 0x92:                                                   // XCHG AX, DX
-      case 0x93:                                                   // XCHG AX, BX
-      case 0x94:                                                   // XCHG AX, SP
-      case 0x95:                                                   // XCHG AX, BP
-      case 0x96:                                                   // XCHG AX, SI
-      case 0x97: xchg_ax_reg(s, opcode & 7); break;                // XCHG AX, DI
-      case 0x98: s.ax = uint16_t(int8_t(s.ax)); break;             // CBW
-      case 0x99: s.dx = (s.ax & 0x8000) ? 0xFFFF : 0x0000; break;  // CWD
-      case 0x9A: call_far_direct(s, d); break;                     // CALL ptr16:16
-      case 0x9B: break;                                            // WAIT: no coprocessor
-      case 0x9C: push(s, uint16_t(s.flags | 0xF002)); break;       // PUSHF: bits 12-15 read as set
-      case 0x9D: popf(s); break;                                   // POPF
-      case 0x9E: sahf(s); break;                                   // SAHF
-      case 0x9F: set_reg8(s, 4, (s.flags & 0xFF) | FLAG_RESERVED1); break;   // LAHF
-      case 0xA0: mov_acc_direct<0>(s, d); break;                             // MOV AL, moffs8
-      case 0xA1: mov_acc_direct<1>(s, d); break;                             // MOV AX, moffs16
-      case 0xA2: mov_direct_acc<0>(s, d); break;                             // MOV moffs8, AL
-      case 0xA3: mov_direct_acc<1>(s, d); break;                             // MOV moffs16, AX
-      case 0xA4:                                                             // MOVSB
-      case 0xA5:                                                             // MOVSW
-      case 0xA6:                                                             // CMPSB
-      case 0xA7: cpu_string_op(s, opcode, d.seg_override, d.repeat); break;  // CMPSW
-      case 0xA8: test_acc_imm<0>(s, d); break;                               // TEST AL, imm8
-      case 0xA9: test_acc_imm<1>(s, d); break;                               // TEST AX, imm16
-      case 0xAA:                                                             // STOSB
-      case 0xAB:                                                             // STOSW
-      case 0xAC:                                                             // LODSB
-      case 0xAD:                                                             // LODSW
-      case 0xAE:                                                             // SCASB
-      case 0xAF: cpu_string_op(s, opcode, d.seg_override, d.repeat); break;  // SCASW
-      case 0xB0:                                                             // MOV AL, imm8
-      case 0xB1:                                                             // MOV CL, imm8
-      case 0xB2:                                                             // MOV DL, imm8
-      case 0xB3:                                                             // MOV BL, imm8
-      case 0xB4:                                                             // MOV AH, imm8
-      case 0xB5:                                                             // MOV CH, imm8
-      case 0xB6:                                                             // MOV DH, imm8
-      case 0xB7: set_reg8(s, opcode & 7, fetch8(s, d)); break;               // MOV BH, imm8
-      case 0xB8:                                                             // MOV AX, imm16
-      case 0xB9:                                                             // MOV CX, imm16
-      case 0xBA:                                                             // MOV DX, imm16
-      case 0xBB:                                                             // MOV BX, imm16
-      case 0xBC:                                                             // MOV SP, imm16
-      case 0xBD:                                                             // MOV BP, imm16
-      case 0xBE:                                                             // MOV SI, imm16
-      case 0xBF: reg16(s, opcode & 7) = fetch16(s, d); break;                // MOV DI, imm16
-      case 0xC0: shift_group<0>(s, d, COUNT_IMM8); break;                    // shift r/m8, imm8
-      case 0xC1: shift_group<1>(s, d, COUNT_IMM8); break;                    // shift r/m16, imm8
-      case 0xC2: ret_near(s, d, fetch16(s, d)); break;                       // RET imm16
-      case 0xC3: ret_near(s, d, 0); break;                                   // RET
-      case 0xC4: load_far_pointer(s, d, SEG_ES); break;                      // LES r16, m16:16
-      case 0xC5: load_far_pointer(s, d, SEG_DS); break;                      // LDS r16, m16:16
-      case 0xC6: mov_rm_imm<0>(s, d); break;                                 // MOV r/m8, imm8
-      case 0xC7: mov_rm_imm<1>(s, d); break;                                 // MOV r/m16, imm16
-      case 0xC8: enter(s, d); break;                                         // ENTER imm16, imm8
-      case 0xC9: leave(s); break;                                            // LEAVE
-      case 0xCA: ret_far(s, d, fetch16(s, d)); break;                        // RETF imm16
-      case 0xCB: ret_far(s, d, 0); break;                                    // RETF
-      case 0xCC: enter_interrupt(s, d, 3); break;                            // INT 3
-      case 0xCD: enter_interrupt(s, d, fetch8(s, d)); break;                 // INT imm8
-      case 0xCE: into(s, d); break;                                          // INTO
-      case 0xCF: iret(s, d); break;                                          // IRET
-      case 0xD0: shift_group<0>(s, d, COUNT_ONE); break;                     // shift r/m8, 1
-      case 0xD1: shift_group<1>(s, d, COUNT_ONE); break;                     // shift r/m16, 1
-      case 0xD2: shift_group<0>(s, d, COUNT_CL); break;                      // shift r/m8, CL
-      case 0xD3: shift_group<1>(s, d, COUNT_CL); break;                      // shift r/m16, CL
-      case 0xD4: aam(s, d); break;                                           // AAM imm8
-      case 0xD5: aad(s, d); break;                                           // AAD imm8
-      case 0xD6: set_reg8(s, 0, (s.flags & FLAG_CF) ? 0xFF : 0x00); break;   // SALC
-      case 0xD7: xlat(s, d); break;                                          // XLAT
-      case 0xD8:                                                             // ESC 0
-      case 0xD9:                                                             // ESC 1
-      case 0xDA:                                                             // ESC 2
-      case 0xDB:                                                             // ESC 3
-      case 0xDC:                                                             // ESC 4
-      case 0xDD:                                                             // ESC 5
-      case 0xDE:                                                             // ESC 6
-      case 0xDF: decode_modrm(s, d); break;              // ESC 7: no coprocessor
-      case 0xE0: loop_short(s, d, opcode); break;        // LOOPNZ rel8
-      case 0xE1: loop_short(s, d, opcode); break;        // LOOPZ rel8
-      case 0xE2: loop_short(s, d, opcode); break;        // LOOP rel8
-      case 0xE3: jump_short_if(s, d, s.cx == 0); break;  // JCXZ rel8
-      case 0xE4: in_acc<0>(s, d, fetch8(s, d)); break;   // IN AL, imm8
-      case 0xE5: in_acc<1>(s, d, fetch8(s, d)); break;   // IN AX, imm8
-      case 0xE6: out_acc<0>(s, d, fetch8(s, d)); break;  // OUT imm8, AL
-      case 0xE7: out_acc<1>(s, d, fetch8(s, d)); break;  // OUT imm8, AX
-      case 0xE8: call_near(s, d); break;                 // CALL rel16
-      case 0xE9: jump_near(s, d); break;                 // JMP rel16
-      case 0xEA: jump_far_direct(s, d); break;           // JMP ptr16:16
-      case 0xEB: jump_short_if(s, d, 1); break;          // JMP rel8
-      case 0xEC: in_acc<0>(s, d, s.dx); break;           // IN AL, DX
-      case 0xED: in_acc<1>(s, d, s.dx); break;           // IN AX, DX
-      case 0xEE: out_acc<0>(s, d, s.dx); break;          // OUT DX, AL
-      case 0xEF: out_acc<1>(s, d, s.dx); break;          // OUT DX, AX
-      case 0xF0: continue;                               // LOCK (prefix): no effect
-      case 0xF1: service_trap(s, d); break;              // service trap F1h nn (segment F000h only)
-      case 0xF2: d.repeat = opcode; continue;            // REPNE (prefix)
-      case 0xF3: d.repeat = opcode; continue;            // REP, REPE (prefix)
-      case 0xF4: s.halted = 1; break;                    // HLT
-      case 0xF5: s.flags ^= FLAG_CF; break;              // CMC
-      case 0xF6: group3<0>(s, d); break;                 // TEST/NOT/NEG/MUL/IMUL/DIV/IDIV r/m8
-      case 0xF7: group3<1>(s, d); break;                 // TEST/NOT/NEG/MUL/IMUL/DIV/IDIV r/m16
-      case 0xF8: set_flag(s, FLAG_CF, 0); break;         // CLC
-      case 0xF9: set_flag(s, FLAG_CF, 1); break;         // STC
-      case 0xFA: set_flag(s, FLAG_IF, 0); break;         // CLI
-      case 0xFB: sti(s); break;                          // STI
-      case 0xFC: set_flag(s, FLAG_DF, 0); break;         // CLD
-      case 0xFD: set_flag(s, FLAG_DF, 1); break;         // STD
-      case 0xFE: group4(s, d); break;                    // INC/DEC r/m8
-      case 0xFF: group5(s, d); break;                    // INC/DEC/CALL/JMP/PUSH r/m16
+      case 0x6A: push(s, uint16_t(int8_t(fetch8(s, d)))); break;     // PUSH imm8
+      case 0x6B: imul_immediate(s, d, 1); break;                     // IMUL r16, r/m16, imm8
+      case 0x6C:                                                     // INSB
+      case 0x6D:                                                     // INSW
+      case 0x6E:                                                     // OUTSB
+      case 0x6F: string_op(s, d, opcode); break;                     // OUTSW
+      case 0x70: jump_short_if(s, d, alu::condition(s, 0)); break;   // JO rel8
+      case 0x71: jump_short_if(s, d, alu::condition(s, 1)); break;   // JNO rel8
+      case 0x72: jump_short_if(s, d, alu::condition(s, 2)); break;   // JB rel8
+      case 0x73: jump_short_if(s, d, alu::condition(s, 3)); break;   // JAE rel8
+      case 0x74: jump_short_if(s, d, alu::condition(s, 4)); break;   // JE rel8
+      case 0x75: jump_short_if(s, d, alu::condition(s, 5)); break;   // JNE rel8
+      case 0x76: jump_short_if(s, d, alu::condition(s, 6)); break;   // JBE rel8
+      case 0x77: jump_short_if(s, d, alu::condition(s, 7)); break;   // JA rel8
+      case 0x78: jump_short_if(s, d, alu::condition(s, 8)); break;   // JS rel8
+      case 0x79: jump_short_if(s, d, alu::condition(s, 9)); break;   // JNS rel8
+      case 0x7A: jump_short_if(s, d, alu::condition(s, 10)); break;  // JP rel8
+      case 0x7B: jump_short_if(s, d, alu::condition(s, 11)); break;  // JNP rel8
+      case 0x7C: jump_short_if(s, d, alu::condition(s, 12)); break;  // JL rel8
+      case 0x7D: jump_short_if(s, d, alu::condition(s, 13)); break;  // JGE rel8
+      case 0x7E: jump_short_if(s, d, alu::condition(s, 14)); break;  // JLE rel8
+      case 0x7F: jump_short_if(s, d, alu::condition(s, 15)); break;  // JG rel8
+      case 0x80: alu_group<0>(s, d, 0); break;                       // ALU r/m8, imm8
+      case 0x81: alu_group<1>(s, d, 0); break;                       // ALU r/m16, imm16
+      case 0x82: alu_group<0>(s, d, 0); break;                       // ALU r/m8, imm8 (as 80h)
+      case 0x83: alu_group<1>(s, d, 1); break;                       // ALU r/m16, imm8
+      case 0x84: test_rm_reg<0>(s, d); break;                        // TEST r/m8, r8
+      case 0x85: test_rm_reg<1>(s, d); break;                        // TEST r/m16, r16
+      case 0x86: xchg_rm_reg<0>(s, d); break;                        // XCHG r/m8, r8
+      case 0x87: xchg_rm_reg<1>(s, d); break;                        // XCHG r/m16, r16
+      case 0x88: mov_rm_reg<0>(s, d); break;                         // MOV r/m8, r8
+      case 0x89: mov_rm_reg<1>(s, d); break;                         // MOV r/m16, r16
+      case 0x8A: mov_reg_rm<0>(s, d); break;                         // MOV r8, r/m8
+      case 0x8B: mov_reg_rm<1>(s, d); break;                         // MOV r16, r/m16
+      case 0x8C: mov_rm_sreg(s, d); break;                           // MOV r/m16, sreg
+      case 0x8D: lea(s, d); break;                                   // LEA r16, m
+      case 0x8E: mov_sreg_rm(s, d); break;                           // MOV sreg, r/m16
+      case 0x8F: pop_rm(s, d); break;                                // POP r/m16
+      case 0x90: break;                                              // NOP
+      case 0x91:                                                     // XCHG AX, CX
+      case 0x92:                                                     // XCHG AX, DX
+      case 0x93:                                                     // XCHG AX, BX
+      case 0x94:                                                     // XCHG AX, SP
+      case 0x95:                                                     // XCHG AX, BP
+      case 0x96:                                                     // XCHG AX, SI
+      case 0x97: xchg_ax_reg(s, opcode & 7); break;                  // XCHG AX, DI
+      case 0x98: s.ax = uint16_t(int8_t(s.ax)); break;               // CBW
+      case 0x99: s.dx = (s.ax & 0x8000) ? 0xFFFF : 0x0000; break;    // CWD
+      case 0x9A: call_far_direct(s, d); break;                       // CALL ptr16:16
+      case 0x9B: break;                                              // WAIT: no coprocessor
+      case 0x9C: push(s, uint16_t(s.flags | 0xF002)); break;  // PUSHF: bits 12-15 read as set
+      case 0x9D: popf(s, d); break;                           // POPF
+      case 0x9E: sahf(s); break;                              // SAHF
+      case 0x9F: set_reg8(s, 4, (s.flags & 0xFF) | FLAG_RESERVED1); break;  // LAHF
+      case 0xA0: mov_acc_direct<0>(s, d); break;                            // MOV AL, moffs8
+      case 0xA1: mov_acc_direct<1>(s, d); break;                            // MOV AX, moffs16
+      case 0xA2: mov_direct_acc<0>(s, d); break;                            // MOV moffs8, AL
+      case 0xA3: mov_direct_acc<1>(s, d); break;                            // MOV moffs16, AX
+      case 0xA4:                                                            // MOVSB
+      case 0xA5:                                                            // MOVSW
+      case 0xA6:                                                            // CMPSB
+      case 0xA7: string_op(s, d, opcode); break;                            // CMPSW
+      case 0xA8: test_acc_imm<0>(s, d); break;                              // TEST AL, imm8
+      case 0xA9: test_acc_imm<1>(s, d); break;                              // TEST AX, imm16
+      case 0xAA:                                                            // STOSB
+      case 0xAB:                                                            // STOSW
+      case 0xAC:                                                            // LODSB
+      case 0xAD:                                                            // LODSW
+      case 0xAE:                                                            // SCASB
+      case 0xAF: string_op(s, d, opcode); break;                            // SCASW
+      case 0xB0:                                                            // MOV AL, imm8
+      case 0xB1:                                                            // MOV CL, imm8
+      case 0xB2:                                                            // MOV DL, imm8
+      case 0xB3:                                                            // MOV BL, imm8
+      case 0xB4:                                                            // MOV AH, imm8
+      case 0xB5:                                                            // MOV CH, imm8
+      case 0xB6:                                                            // MOV DH, imm8
+      case 0xB7: set_reg8(s, opcode & 7, fetch8(s, d)); break;              // MOV BH, imm8
+      case 0xB8:                                                            // MOV AX, imm16
+      case 0xB9:                                                            // MOV CX, imm16
+      case 0xBA:                                                            // MOV DX, imm16
+      case 0xBB:                                                            // MOV BX, imm16
+      case 0xBC:                                                            // MOV SP, imm16
+      case 0xBD:                                                            // MOV BP, imm16
+      case 0xBE:                                                            // MOV SI, imm16
+      case 0xBF: reg16(s, opcode & 7) = fetch16(s, d); break;               // MOV DI, imm16
+      case 0xC0: shift_group<0>(s, d, COUNT_IMM8); break;                   // shift r/m8, imm8
+      case 0xC1: shift_group<1>(s, d, COUNT_IMM8); break;                   // shift r/m16, imm8
+      case 0xC2: ret_near(s, d, fetch16(s, d)); break;                      // RET imm16
+      case 0xC3: ret_near(s, d, 0); break;                                  // RET
+      case 0xC4: load_far_pointer(s, d, SEG_ES); break;                     // LES r16, m16:16
+      case 0xC5: load_far_pointer(s, d, SEG_DS); break;                     // LDS r16, m16:16
+      case 0xC6: mov_rm_imm<0>(s, d); break;                                // MOV r/m8, imm8
+      case 0xC7: mov_rm_imm<1>(s, d); break;                                // MOV r/m16, imm16
+      case 0xC8: enter(s, d); break;                                        // ENTER imm16, imm8
+      case 0xC9: leave(s); break;                                           // LEAVE
+      case 0xCA: ret_far(s, d, fetch16(s, d)); break;                       // RETF imm16
+      case 0xCB: ret_far(s, d, 0); break;                                   // RETF
+      case 0xCC: enter_interrupt(s, d, 3); break;                           // INT 3
+      case 0xCD: enter_interrupt(s, d, fetch8(s, d)); break;                // INT imm8
+      case 0xCE: into(s, d); break;                                         // INTO
+      case 0xCF: iret(s, d); break;                                         // IRET
+      case 0xD0: shift_group<0>(s, d, COUNT_ONE); break;                    // shift r/m8, 1
+      case 0xD1: shift_group<1>(s, d, COUNT_ONE); break;                    // shift r/m16, 1
+      case 0xD2: shift_group<0>(s, d, COUNT_CL); break;                     // shift r/m8, CL
+      case 0xD3: shift_group<1>(s, d, COUNT_CL); break;                     // shift r/m16, CL
+      case 0xD4: aam(s, d); break;                                          // AAM imm8
+      case 0xD5: aad(s, d); break;                                          // AAD imm8
+      case 0xD6: set_reg8(s, 0, (s.flags & FLAG_CF) ? 0xFF : 0x00); break;  // SALC
+      case 0xD7: xlat(s, d); break;                                         // XLAT
+      case 0xD8:                                                            // ESC 0
+      case 0xD9:                                                            // ESC 1
+      case 0xDA:                                                            // ESC 2
+      case 0xDB:                                                            // ESC 3
+      case 0xDC:                                                            // ESC 4
+      case 0xDD:                                                            // ESC 5
+      case 0xDE:                                                            // ESC 6
+      case 0xDF: decode_modrm(s, d); break;                                 // ESC 7: no coprocessor
+      case 0xE0: loop_short(s, d, opcode); break;                           // LOOPNZ rel8
+      case 0xE1: loop_short(s, d, opcode); break;                           // LOOPZ rel8
+      case 0xE2: loop_short(s, d, opcode); break;                           // LOOP rel8
+      case 0xE3: jump_short_if(s, d, s.cx == 0); break;                     // JCXZ rel8
+      case 0xE4: in_acc<0>(s, d, fetch8(s, d)); break;                      // IN AL, imm8
+      case 0xE5: in_acc<1>(s, d, fetch8(s, d)); break;                      // IN AX, imm8
+      case 0xE6: out_acc<0>(s, d, fetch8(s, d)); break;                     // OUT imm8, AL
+      case 0xE7: out_acc<1>(s, d, fetch8(s, d)); break;                     // OUT imm8, AX
+      case 0xE8: call_near(s, d); break;                                    // CALL rel16
+      case 0xE9: jump_near(s, d); break;                                    // JMP rel16
+      case 0xEA: jump_far_direct(s, d); break;                              // JMP ptr16:16
+      case 0xEB: jump_short_if(s, d, 1); break;                             // JMP rel8
+      case 0xEC: in_acc<0>(s, d, s.dx); break;                              // IN AL, DX
+      case 0xED: in_acc<1>(s, d, s.dx); break;                              // IN AX, DX
+      case 0xEE: out_acc<0>(s, d, s.dx); break;                             // OUT DX, AL
+      case 0xEF: out_acc<1>(s, d, s.dx); break;                             // OUT DX, AX
+      case 0xF0: continue;                        // LOCK (prefix): no effect
+      case 0xF1: service_trap(s, d); break;       // service trap F1h nn (segment F000h only)
+      case 0xF2: d.repeat = opcode; continue;     // REPNE (prefix)
+      case 0xF3: d.repeat = opcode; continue;     // REP, REPE (prefix)
+      case 0xF4: halt(s, d); break;               // HLT
+      case 0xF5: s.flags ^= FLAG_CF; break;       // CMC
+      case 0xF6: group3<0>(s, d); break;          // TEST/NOT/NEG/MUL/IMUL/DIV/IDIV r/m8
+      case 0xF7: group3<1>(s, d); break;          // TEST/NOT/NEG/MUL/IMUL/DIV/IDIV r/m16
+      case 0xF8: set_flag(s, FLAG_CF, 0); break;  // CLC
+      case 0xF9: set_flag(s, FLAG_CF, 1); break;  // STC
+      case 0xFA: set_flag(s, FLAG_IF, 0); break;  // CLI
+      case 0xFB: sti(s, d); break;                // STI
+      case 0xFC: set_flag(s, FLAG_DF, 0); break;  // CLD
+      case 0xFD: set_flag(s, FLAG_DF, 1); break;  // STD
+      case 0xFE: group4(s, d); break;             // INC/DEC r/m8
+      case 0xFF: group5(s, d); break;             // INC/DEC/CALL/JMP/PUSH r/m16
     }
     store_ip(s, d);
-    return d.ip;
+    return d.ip | (d.recheck << 16);
   }
 }
 
@@ -943,20 +981,28 @@ template <int W>
 
 // Interprets instructions until the run loop has something else to do: the target is
 // reached, the program stopped or halted, an interrupt may be due, or a translated block
-// exists for the next instruction. The first instruction always runs.
+// exists for the next instruction. The first instruction always runs (only it, when one of
+// stop, irq_check and halted is set already). The code segment's fetch pointer and whether
+// it has blocks are decided again after every instruction that asks for a recheck.
 void cpu_interpret_run(CpuState& s, uint64_t target) {
+  if (s.stop | s.irq_check | s.halted) target = 0;
   uint16_t ip = s.ip;
-  uint16_t code_segment = s.cs;
-  const uint8_t* code = plain_code_bytes(code_segment);
-  do {
-    if (s.cs != code_segment) {
-      code_segment = s.cs;
-      code = plain_code_bytes(code_segment);
+  for (;;) {
+    const uint16_t code_segment = s.cs;
+    const uint8_t* const code = plain_code_bytes(code_segment);
+    const int blocks_here = block_dispatcher != nullptr && code_segment == GAME_CODE_SEGMENT;
+    uint32_t next = 0;
+    do {
+      next = interpret_instruction(s, ip, code);
+      ip = uint16_t(next);
+      if (s.cycles >= target) return;
+    } while (next <= 0xFFFF && !(blocks_here && block_table[ip] != nullptr));
+    if (next <= 0xFFFF) return;  // a translated block waits at CS:IP
+    if (s.stop | s.irq_check | s.halted) return;
+    if (block_dispatcher != nullptr && s.cs == GAME_CODE_SEGMENT && block_table[ip] != nullptr) {
+      return;
     }
-    ip = interpret_instruction(s, ip, code);
-  } while (
-      s.cycles < target && !(s.stop | s.irq_check | s.halted) &&
-      !(block_dispatcher != nullptr && s.cs == GAME_CODE_SEGMENT && block_table[ip] != nullptr));
+  }
 }
 
 void cpu_interpret_one(CpuState& s) { cpu_interpret_run(s, 0); }

@@ -193,6 +193,68 @@ TEST(DispatchTest, HaltedWithInterruptsOffSleepsThroughEverySlice) {
   EXPECT_EQ(stack_word(cpu, 0), 0x0101);
 }
 
+// ---- the interpreter's own run of instructions ---------------------------------------
+
+// The interpreter goes on from instruction to instruction inside cpu_interpret_run. After
+// an instruction that changes CS it must fetch from the new segment; after one that sets
+// irq_check or halted (itself or through a port) it must return to the run loop at once.
+struct RunCase {
+  const char* what;
+  std::vector<uint8_t> code;   // at 1000:0100
+  void (*setup)(CpuState& s);  // may be null
+  int stops;                   // 1: returns after this one instruction; 0: goes on at 5000:0000
+};
+
+TEST(DispatchTest, TheInterpreterFollowsNewCodeSegmentsAndStopsWhereTheRunLoopMustLook) {
+  const RunCase cases[] = {
+      {"JMP ptr16:16", {0xEA, 0x00, 0x00, 0x00, 0x50}, nullptr, 0},
+      {"CALL ptr16:16", {0x9A, 0x00, 0x00, 0x00, 0x50}, nullptr, 0},
+      {"JMP m16:16", {0xFF, 0x2F}, nullptr, 0},   // JMP FAR [BX]
+      {"CALL m16:16", {0xFF, 0x1F}, nullptr, 0},  // CALL FAR [BX]
+      {"RETF", {0xCB}, [](CpuState& s) { s.sp = 0x0FFA; }, 0},
+      {"IRET to FLAGS with IF clear", {0xCF}, [](CpuState& s) { s.sp = 0x0FFA; }, 0},
+      {"MOV CS, AX: the same IP in the new segment",
+       {0x8E, 0xC8},
+       [](CpuState& s) { s.ax = 0x5FF0; },  // 5FF0:0102 is 6000:0002
+       0},
+      {"INT 21h", {0xCD, 0x21}, nullptr, 0},
+      {"an invalid opcode", {0x0F}, nullptr, 0},
+      {"a divide error", {0xF6, 0xF7}, nullptr, 0},  // DIV BH with BH = 0
+      {"STI", {0xFB}, nullptr, 1},
+      {"POPF", {0x9D}, [](CpuState& s) { s.sp = 0x0FF8; }, 1},
+      {"IRET to FLAGS with IF set", {0xCF}, [](CpuState& s) { s.sp = 0x0FF4; }, 1},
+      {"HLT", {0xF4}, nullptr, 1},
+      {"OUT 21h, AL: the interrupt mask", {0xE6, 0x21}, nullptr, 1},
+      {"OUTSB to port 21h", {0x6E}, [](CpuState& s) { s.dx = 0x21; }, 1},
+  };
+  for (const RunCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    reset_machine();
+    for (int n = 0; n < 256; ++n) set_vector(n, 0x5000, 0x0000);
+    // Every target runs MOV AX, 1234h / HLT; the old segment holds zeros there.
+    place(0x5000, 0x0000, {0xB8, 0x34, 0x12, 0xF4});
+    place(0x6000, 0x0002, {0xB8, 0x34, 0x12, 0xF4});
+    cpu.cs = 0x1000, cpu.ip = 0x0100;
+    cpu.ss = 0x2000, cpu.sp = 0x1000;
+    cpu.ds = 0x3000, cpu.bx = 0x0010;
+    place(0x3000, 0x0010, {0x00, 0x00, 0x00, 0x50});  // the far pointer 5000:0000
+    // Stack words from 0FF4h: IP 0, CS 5000h, FLAGS 0202h (POPF from 0FF8h), then IP 0,
+    // CS 5000h, FLAGS 0002h from 0FFAh.
+    place(0x2000, 0x0FF4, {0x00, 0x00, 0x00, 0x50, 0x02, 0x02, 0x00, 0x00, 0x00, 0x50, 0x02, 0x00});
+    if (c.setup != nullptr) c.setup(cpu);
+    uint32_t linear = mem_linear(cpu.cs, cpu.ip);
+    for (uint8_t b : c.code) guest_memory[linear++] = b;
+    cpu_interpret_run(cpu, 1000);
+    if (c.stops) {
+      EXPECT_EQ(cpu.cycles, 1u);
+    } else {
+      EXPECT_EQ(cpu.cycles, 3u);
+      EXPECT_EQ(cpu.ax, 0x1234);
+      EXPECT_TRUE(cpu.halted);
+    }
+  }
+}
+
 // ---- a program run interpreted and through blocks -----------------------------------
 
 // Placed at 0130:0008 (IPs on the left); its data lives in the code segment, like the
