@@ -84,7 +84,6 @@ struct Decode {
   d.ip = s.ip;
 }
 
-// A word that does not wrap at the end of plain code is read in one piece.
 [[gnu::always_inline]] inline uint16_t fetch16(CpuState& s, Decode& d) {
   uint16_t low = fetch8(s, d);
   return uint16_t(low | (fetch8(s, d) << 8));
