@@ -61,6 +61,19 @@
 #   rig_wait_rgb X Y R G B WHAT   takes screenshots until the screen pixel has the colour
 #                            (about 10 s; fails with WHAT); the last one is
 #                            $RIG_WORK/WHAT.png
+#   rig_shot_ppm NAME        the same as $RIG_WORK/NAME.ppm (binary PPM, for gk-shotcheck;
+#                            removed when the test passes)
+#   rig_shotcheck ARGS...    runs gk-shotcheck (tests/wine/shot_check.cpp): picture, CRT,
+#                            column checks, pixel counts and colours of a PPM screenshot
+#   rig_wait_check NAME WHAT CHECK ARGS...  takes screenshots ($RIG_WORK/NAME.ppm) until
+#                            "gk-shotcheck CHECK NAME.ppm ARGS..." passes (about 15 s); fails
+#                            with WHAT and the mismatches (the last screenshot is kept as
+#                            NAME.png too)
+#   rig_pattern_ticks SHOT   the tick counter of programs/test_pattern.asm (key T) in the
+#                            screenshot SHOT.ppm, the picture filling a 960 x 720 client
+#   rig_cursor               the pointer image the X server shows: "W H HOT_X HOT_Y HASH"
+#                            (gk-xcursor, tests/wine/xcursor.cpp)
+#   rig_wait_cursor CURSOR WHAT  waits until the pointer image is CURSOR (about 10 s)
 #   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
 #                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
 #                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
@@ -75,6 +88,8 @@ RIG_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RIG_BUILD_DIR=$(cd "${GK_BUILD_DIR:-$RIG_SOURCE_DIR/build}" && pwd)
 RIG_EXE=$RIG_BUILD_DIR/windows/host/Gronk2.exe
 RIG_CTL_EXE=$RIG_BUILD_DIR/windows/host/gk-winctl.exe
+RIG_SHOTCHECK=$RIG_BUILD_DIR/tests/wine/gk-shotcheck
+RIG_XCURSOR=$RIG_BUILD_DIR/tests/wine/gk-xcursor
 RIG_WINE_DIR=$RIG_BUILD_DIR/wine
 # The shared prefix. Bump the version when its set-up below changes: the next run makes it
 # again.
@@ -106,7 +121,9 @@ rig_fail() {
   exit 1
 }
 
+# The screenshots gk-shotcheck read are large: they are kept only when the test failed.
 rig_pass() {
+  rm -f "$RIG_WORK"/*.ppm
   echo "PASS ${RIG_NAME}"
   exit 0
 }
@@ -210,6 +227,8 @@ rig_init() {
   rm -rf "$RIG_WORK"
   mkdir -p "$RIG_WORK/home"
   trap rig_exit EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   rig_create_prefix || rig_fail "could not make the Wine prefix"
   rig_make_session
   export HOME=$RIG_WORK/home
@@ -338,6 +357,56 @@ rig_ini() {
 
 rig_shot() {
   timeout 30 import -window root "$RIG_WORK/$1.png"
+}
+
+rig_shot_ppm() {
+  timeout 30 import -window root -depth 8 "ppm:$RIG_WORK/$1.ppm"
+}
+
+rig_shotcheck() {
+  "$RIG_SHOTCHECK" "$@"
+}
+
+rig_wait_check() {
+  local name=$1 what=$2 check=$3 tries output=""
+  shift 3
+  for tries in $(seq 40); do
+    rig_shot_ppm "$name"
+    output=$("$RIG_SHOTCHECK" "$check" "$RIG_WORK/$name.ppm" "$@") && return 0
+    sleep 0.25
+  done
+  timeout 30 convert "$RIG_WORK/$name.ppm" "$RIG_WORK/$name.png"
+  rig_fail "$what ($name.png): $(printf '%s' "$output" | head -n 12)"
+}
+
+# Eight squares at x = 16 + 12 i, y = 184 of the 320 x 200 picture, highest bit first; the
+# client shows 3 x 3.6 screen pixels a picture pixel.
+rig_pattern_ticks() {
+  local points=() i value=0 colour x y
+  read -r x y <<<"$(rig_info client_origin)"
+  for i in $(seq 0 7); do
+    points+=($((x + (20 + 12 * i) * 3)) $((y + 188 * 36 / 10)))
+  done
+  for colour in $("$RIG_SHOTCHECK" pixels "$RIG_WORK/$1.ppm" "${points[@]}"); do
+    value=$((value * 2))
+    [ "$colour" = FFFFFF ] && value=$((value + 1))
+  done
+  echo "$value"
+}
+
+rig_cursor() {
+  [ -x "$RIG_XCURSOR" ] || rig_fail "no $RIG_XCURSOR (it needs the X11 and XFixes headers)"
+  "$RIG_XCURSOR" | sed -n 's/^cursor //p'
+}
+
+rig_wait_cursor() {
+  local wanted=$1 what=$2 tries got=""
+  for tries in $(seq 100); do
+    got=$(rig_cursor)
+    [ "$got" = "$wanted" ] && return 0
+    sleep 0.1
+  done
+  rig_fail "$what: the pointer is '$got', expected '$wanted'"
 }
 
 rig_rgb() {

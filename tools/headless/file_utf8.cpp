@@ -33,8 +33,8 @@ std::FILE* open_file_utf8(const char* path, const char* mode) {
 }
 
 int wide_to_utf8(const wchar_t* text, std::string* out) {
-  int length = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr,
-                                   nullptr);
+  int length =
+      WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, nullptr, 0, nullptr, nullptr);
   if (length <= 0) return 0;
   out->assign(size_t(length), '\0');
   if (WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, text, -1, out->data(), length, nullptr,
