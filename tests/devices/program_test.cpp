@@ -18,6 +18,7 @@
 #include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
 namespace {
@@ -130,11 +131,6 @@ void write_text(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(DriverTest, KeysArriveOnePerInterruptWithTheGap) {
   std::string keys = temp_path("keys.txt");
   write_text(keys,
@@ -198,35 +194,6 @@ TEST(DriverTest, ExitCodesAndMessages) {
   std::remove(bad_keys.c_str());
 }
 
-// Decodes an 8-bit RGB PNG as gk-headless writes it.
-bool read_png(const std::string& path, uint32_t* w, uint32_t* h, std::vector<uint32_t>* pixels) {
-  std::vector<uint8_t> png = read_bytes(path);
-  if (png.size() < 8) return false;
-  std::vector<uint8_t> idat;
-  for (size_t pos = 8; pos + 12 <= png.size();) {
-    uint32_t len = uint32_t(png[pos]) << 24 | png[pos + 1] << 16 | png[pos + 2] << 8 | png[pos + 3];
-    std::string type(png.begin() + pos + 4, png.begin() + pos + 8);
-    const uint8_t* d = &png[pos + 8];
-    if (type == "IHDR") {
-      *w = uint32_t(d[0]) << 24 | d[1] << 16 | d[2] << 8 | d[3];
-      *h = uint32_t(d[4]) << 24 | d[5] << 16 | d[6] << 8 | d[7];
-    }
-    if (type == "IDAT") idat.insert(idat.end(), d, d + len);
-    pos += 12 + len;
-  }
-  std::vector<uint8_t> raw(size_t(*w * 3 + 1) * *h);
-  uLongf raw_len = uLongf(raw.size());
-  if (uncompress(raw.data(), &raw_len, idat.data(), uLong(idat.size())) != Z_OK) return false;
-  pixels->resize(size_t(*w) * *h);
-  for (uint32_t y = 0; y < *h; y++) {
-    for (uint32_t x = 0; x < *w; x++) {
-      const uint8_t* p = &raw[size_t(y) * (*w * 3 + 1) + 1 + 3 * x];
-      (*pixels)[size_t(y) * *w + x] = uint32_t(p[0]) << 16 | p[1] << 8 | p[2];
-    }
-  }
-  return true;
-}
-
 TEST(DriverTest, WritesPicturesAndSound) {
   std::string png = temp_path("shot.png");
   std::string wav = temp_path("sound.wav");
@@ -244,7 +211,7 @@ TEST(DriverTest, WritesPicturesAndSound) {
     EXPECT_EQ(pixels[0], pixels[319]) << path;
     std::remove(path.c_str());
   }
-  std::vector<uint8_t> sound = read_bytes(wav);
+  std::vector<uint8_t> sound = read_file_bytes(wav);
   ASSERT_GT(sound.size(), 44u);
   size_t frames = (sound.size() - 44) / 4;
   // 20 frames are 0.285 s of emulated time: about 12580 frames at 44100 Hz.

@@ -2,12 +2,16 @@
 // set and the adapter; every frame the scheduler presents is captured and probed.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "pc/boot.h"
 #include "pc/clock.h"
 #include "pc/vga/vga.h"
+#include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
 namespace {
@@ -155,6 +159,20 @@ TEST(VgaProgram, Mode12At640x480) {
   uint64_t sum = image_checksum(last);
   std::printf("mode 12h final image checksum %016llX\n", static_cast<unsigned long long>(sum));
   EXPECT_EQ(sum, 0x3F63E900C89AB534ull);
+}
+
+// The headless driver writes the same picture: its PNG of the mode 0Dh program's last
+// frame has the golden checksum of the in-process run.
+TEST(VgaProgram, DriverPngHasTheGoldenPicture) {
+  std::string png = ::testing::TempDir() + "vga_mode0d.png";
+  std::string command = std::string(GK_HEADLESS_EXE " " GK_TEST_GAME_VGA_MODE0D_DIR
+                                    " --frames 24 --png ") + png + " > /dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  CapturedFrame f;
+  ASSERT_TRUE(read_png(png, &f.width, &f.height, &f.pixels)) << png;
+  EXPECT_EQ(image_checksum(f), 0xE2BB45F8624A6AE2ull);
+  std::remove(png.c_str());
 }
 
 }  // namespace
