@@ -172,6 +172,12 @@ rig_make_session() {
     [ "$(basename "$entry")" = users ] || ln -s "$entry" "$session/drive_c/"
   done
   cp -a "$RIG_PREFIX/drive_c/users" "$session/drive_c/"
+  # The server's folder is named before the first Wine process starts: two processes
+  # starting at once in a prefix without that name would each pick a folder of their own.
+  local server_dir
+  server_dir=$(mktemp -d /tmp/wine-XXXXXX)
+  printf '%s' "$(basename "$server_dir")" >"$session/wineserver"
+  chmod 400 "$session/wineserver"
   export WINEPREFIX=$session
   rm -f "$(rig_ini_path)"
 }
