@@ -5,12 +5,13 @@
 # A Wine test is a script tests/wine/test_<name>.sh; ctest picks every such file up (re-run
 # cmake after adding one) as the test "wine_<name>" with the label "wine".
 #
-# One Wine prefix, <build>/wine/prefix, is made once (the ctest fixture wine_prefix) and never
-# changed by a test. Each test runs in a session of its own on top of it: a small prefix in
-# its work folder holding copies of the registry files and of the users' folders (so the
-# settings file and registry values are the test's own), with the large C:\windows and
-# program folders linked from the shared prefix. A session has its own wineserver, X server
-# and sound server, so the tests run side by side (ctest -j) without seeing each other.
+# One Wine prefix, <build>/wine/prefix, is made once (the ctest fixture wine_prefix). Each
+# test runs in a session of its own on top of it: a small prefix in its work folder holding
+# copies of the registry files and of the users' folders (so the settings file and registry
+# values are the test's own), with the large C:\windows and program folders linked from the
+# shared prefix (nothing the tests run writes there). A session has its own wineserver, X
+# server and sound server, so the tests run side by side (ctest -j) without seeing each
+# other.
 # Template:
 #
 #     #!/usr/bin/env bash
@@ -73,7 +74,6 @@
 #                            screenshot SHOT.ppm, the picture filling a 960 x 720 client
 #   rig_cursor               the pointer image the X server shows: "W H HOT_X HOT_Y HASH"
 #                            (gk-xcursor, tests/wine/xcursor.cpp)
-#   rig_wait_cursor CURSOR WHAT  waits until the pointer image is CURSOR (about 10 s)
 #   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
 #                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
 #                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
@@ -403,16 +403,6 @@ rig_pattern_ticks() {
 rig_cursor() {
   [ -x "$RIG_XCURSOR" ] || rig_fail "no $RIG_XCURSOR (it needs the X11 and XFixes headers)"
   "$RIG_XCURSOR" | sed -n 's/^cursor //p'
-}
-
-rig_wait_cursor() {
-  local wanted=$1 what=$2 tries got=""
-  for tries in $(seq 100); do
-    got=$(rig_cursor)
-    [ "$got" = "$wanted" ] && return 0
-    sleep 0.1
-  done
-  rig_fail "$what: the pointer is '$got', expected '$wanted'"
 }
 
 rig_rgb() {

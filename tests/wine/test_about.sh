@@ -41,11 +41,12 @@ wait_pointer() {  # X Y CURSOR WHAT
   done
   rig_fail "$4: the pointer is '$(rig_cursor)', expected '$3'"
 }
-(rig_ctl cursor-window 4000 >/dev/null) &
+(rig_ctl cursor-window 30000 >/dev/null) &
 cursor_window=$!
 rig_ctl wait-title "gk-winctl cursors" 20000 >/dev/null || rig_fail "no pointer window"
 hand=$(pointer_differs 50 50 "$root_cursor") || rig_fail "no hand pointer"
 arrow=$(pointer_differs 150 50 "$root_cursor" "$hand") || rig_fail "no arrow pointer"
+timeout 10 xdotool mousemove 640 900  # out of the window, which then closes
 wait "$cursor_window"
 
 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"

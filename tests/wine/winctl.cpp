@@ -36,8 +36,9 @@
 //                                        mode, and tells every top-level window, as Windows
 //                                        does when the user switches it
 //   gk-winctl cursor-window MS           shows a 200 x 100 window at the screen's top left
-//                                        for MS milliseconds whose left half shows the hand
-//                                        pointer and right half the arrow; prints "ready"
+//                                        whose left half shows the hand pointer and right
+//                                        half the arrow, until the pointer has been in both
+//                                        halves and left the window, or MS milliseconds
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -331,12 +332,17 @@ int cursor_window(int duration_ms) {
                                 window_class.hInstance, nullptr);
   if (!window) return 1;
   UpdateWindow(window);
-  std::printf("ready\n");
-  std::fflush(stdout);
   DWORD end = GetTickCount() + DWORD(duration_ms);
+  int seen_left = 0, seen_right = 0;
   while (int(end - GetTickCount()) > 0) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    POINT point = {};
+    GetCursorPos(&point);
+    const bool inside = point.x >= 0 && point.x < 200 && point.y >= 0 && point.y < 100;
+    if (inside && point.x < 100) seen_left = 1;
+    if (inside && point.x >= 100) seen_right = 1;
+    if (!inside && seen_left && seen_right) break;
     Sleep(10);
   }
   DestroyWindow(window);
