@@ -6,8 +6,8 @@
 //
 //   gk-shotcheck picture PPM CLIENT_X CLIENT_Y CW CH W H ASPECT INTEGER SMOOTH PATTERN
 //       the W x H picture scaled into the CW x CH client area at (CLIENT_X, CLIENT_Y) of the
-//       screen: black bands around it and the picture's pixels where the rectangle puts
-//       them ("rect L T R B" is printed, client coordinates)
+//       screen: black bands around it, the picture's edges on the rectangle's edges and its
+//       pixels where the rectangle puts them ("rect L T R B" is printed, client coordinates)
 //   gk-shotcheck crt PPM CLIENT_X CLIENT_Y CW CH W H ASPECT INTEGER SMOOTH PATTERN MW MH
 //       the same with the CRT effect: every row of three columns of the picture darkened to
 //       the scan-line profile, whose line pitch is that of the picture in full screen on the
@@ -130,6 +130,33 @@ void check_bands(const Placement& p) {
   if (r.right < p.cw) expect_pixel(x0 + (r.right + p.cw) / 2, y0 + mid_y, BLACK, "band right");
 }
 
+// Where the picture's frame lies inside the client area, its outermost screen pixels show
+// the frame and the next ones outward the band: the picture ends exactly at the rectangle.
+// (Smooth scaling blends the edge: not looked at there.)
+void check_edges(const Placement& p) {
+  if (p.smooth || p.pattern != "bars") return;
+  const DisplayRect& r = p.rect;
+  const int32_t x0 = p.client_x, y0 = p.client_y;
+  const int32_t mid_x = (std::max(r.left, 0) + std::min(r.right, p.cw)) / 2;
+  const int32_t mid_y = (std::max(r.top, 0) + std::min(r.bottom, p.ch)) / 2;
+  struct Edge {
+    const char* what;
+    int32_t inside, x, y, dx, dy;  // the picture's last pixel and the step outward
+  };
+  const Edge edges[] = {{"top edge", r.top >= 0, mid_x, r.top, 0, -1},
+                        {"bottom edge", r.bottom <= p.ch, mid_x, r.bottom - 1, 0, 1},
+                        {"left edge", r.left >= 0, r.left, mid_y, -1, 0},
+                        {"right edge", r.right <= p.cw, r.right - 1, mid_y, 1, 0}};
+  for (const Edge& e : edges) {
+    if (!e.inside) continue;
+    expect_pixel(x0 + e.x, y0 + e.y, YELLOW, e.what);
+    const int32_t out_x = e.x + e.dx, out_y = e.y + e.dy;
+    if (out_x >= 0 && out_y >= 0 && out_x < p.cw && out_y < p.ch) {
+      expect_pixel(x0 + out_x, y0 + out_y, BLACK, std::string(e.what) + ", band beyond it");
+    }
+  }
+}
+
 // The centre of a source pixel shows that pixel. Smooth scaling blends neighbours, so there
 // only the middle of each area of the picture is looked at.
 void check_picture(const Placement& p) {
@@ -206,6 +233,7 @@ int main(int argc, char** argv) {
     Placement p;
     if (!parse_placement(args, &p)) return usage();
     check_bands(p);
+    check_edges(p);
     check_picture(p);
   } else if (command == "crt" && count == 12) {
     Placement p;
