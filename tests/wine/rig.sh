@@ -3,7 +3,16 @@
 # (Xvfb) and gives a test script what it needs to drive and inspect it.
 #
 # A Wine test is a script tests/wine/test_<name>.sh; ctest picks every such file up (re-run
-# cmake after adding one) as the test "wine_<name>" with the label "wine". Template:
+# cmake after adding one) as the test "wine_<name>" with the label "wine".
+#
+# One Wine prefix, <build>/wine/prefix, is made once (the ctest fixture wine_prefix). Each
+# test runs in a session of its own on top of it: a small prefix in its work folder holding
+# copies of the registry files and of the users' folders (so the settings file and registry
+# values are the test's own), with the large C:\windows and program folders linked from the
+# shared prefix (nothing the tests run writes there). A session has its own wineserver, X
+# server and sound server, so the tests run side by side (ctest -j) without seeing each
+# other.
+# Template:
 #
 #     #!/usr/bin/env bash
 #     source "$(dirname "$0")/rig.sh"
@@ -20,14 +29,17 @@
 #
 # What the functions give (all Wine calls are wrapped in timeout; everything the test
 # started, Xvfb, the program, wineserver, PulseAudio, is stopped when the script exits):
-#   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied; settings file removed
+#   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied, with a fresh session
+#                            (no settings file; the shared prefix is made first if needed)
 #   rig_start_x [W H [OPT...]]  private Xvfb (1280 x 1024 by default; further Xvfb options,
 #                            e.g. -ardelay 60000 for no key auto-repeat), exports DISPLAY
-#   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine)
+#   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine);
+#                            without it wave-out finds no device
+#   rig_stop_pulse           ends it again
 #   rig_make_game DIR [GAME] a synthetic game folder, copied from <build>/tests/wine/GAME
 #                            (gk_test_game in tests/wine/CMakeLists.txt; default wine_keys,
 #                            programs/keys_picture.asm: picture and keyboard echo)
-#   rig_winpath PATH         the Windows form of a Unix path (Z:\...)
+#   rig_winpath PATH         the Windows form of a Unix path (Z:\...: drive Z is the Unix root)
 #   rig_run_exe ARGS...      starts Gronk2.exe in the background (its standard output in
 #                            $RIG_WORK/exe.out, its standard error stream, which also gets
 #                            what the game writes to DOS handles 1 and 2, in exe.err);
@@ -41,7 +53,8 @@
 #   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
 #   rig_type TEXT            xdotool types the text
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
-#   rig_ini_path             where the program keeps it inside the prefix
+#   rig_ini_path             where the program keeps it inside the session
+#   rig_set_ini KEY=VALUE... writes a settings file before the program starts
 #   rig_shot NAME            screenshot of the whole screen into $RIG_WORK/NAME.png
 #   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each)
 #   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches
@@ -49,6 +62,18 @@
 #   rig_wait_rgb X Y R G B WHAT   takes screenshots until the screen pixel has the colour
 #                            (about 10 s; fails with WHAT); the last one is
 #                            $RIG_WORK/WHAT.png
+#   rig_shot_ppm NAME        the same as $RIG_WORK/NAME.ppm (binary PPM, for gk-shotcheck;
+#                            removed when the test passes)
+#   rig_shotcheck ARGS...    runs gk-shotcheck (tests/wine/shot_check.cpp): picture, CRT,
+#                            column checks, pixel counts and colours of a PPM screenshot
+#   rig_wait_check NAME WHAT CHECK ARGS...  takes screenshots ($RIG_WORK/NAME.ppm) until
+#                            "gk-shotcheck CHECK NAME.ppm ARGS..." passes (about 15 s); fails
+#                            with WHAT and the mismatches (the last screenshot is kept as
+#                            NAME.png too)
+#   rig_pattern_ticks SHOT   the tick counter of programs/test_pattern.asm (key T) in the
+#                            screenshot SHOT.ppm, the picture filling a 960 x 720 client
+#   rig_cursor               the pointer image the X server shows: "W H HOT_X HOT_Y HASH"
+#                            (gk-xcursor, tests/wine/xcursor.cpp)
 #   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
 #                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
 #                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
@@ -63,24 +88,28 @@ RIG_SOURCE_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 RIG_BUILD_DIR=$(cd "${GK_BUILD_DIR:-$RIG_SOURCE_DIR/build}" && pwd)
 RIG_EXE=$RIG_BUILD_DIR/windows/host/Gronk2.exe
 RIG_CTL_EXE=$RIG_BUILD_DIR/windows/host/gk-winctl.exe
+RIG_SHOTCHECK=$RIG_BUILD_DIR/tests/wine/gk-shotcheck
+RIG_XCURSOR=$RIG_BUILD_DIR/tests/wine/gk-xcursor
 RIG_WINE_DIR=$RIG_BUILD_DIR/wine
-# Bump when the prefix set-up below changes: the next run makes the prefix again.
+# The shared prefix. Bump the version when its set-up below changes: the next run makes it
+# again.
+RIG_PREFIX=$RIG_WINE_DIR/prefix
 RIG_PREFIX_VERSION=1
 
-export WINEPREFIX=$RIG_WINE_DIR/prefix
+export WINEPREFIX=$RIG_PREFIX
 export HOME=$RIG_WINE_DIR/home
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export XDG_RUNTIME_DIR=$RIG_WINE_DIR/runtime
 # Wine turns Unix arguments and paths into UTF-16 through the locale.
 export LC_ALL=C.UTF-8
-unset WINESERVER WINELOADER
+unset WINESERVER WINELOADER GK_AUDIOLOG
 
 RIG_WORK=""
 RIG_XVFB_PID=""
 RIG_EXE_PID=""
 RIG_EXIT_CODE=""
-RIG_PULSE=0
+RIG_PULSE_PID=""
+RIG_RUNTIME_DIR=""
 RIG_NAME=""
 
 rig_fail() {
@@ -92,7 +121,9 @@ rig_fail() {
   exit 1
 }
 
+# The screenshots gk-shotcheck read are large: they are kept only when the test failed.
 rig_pass() {
+  rm -f "$RIG_WORK"/*.ppm
   echo "PASS ${RIG_NAME}"
   exit 0
 }
@@ -100,37 +131,88 @@ rig_pass() {
 # Makes the prefix once per build folder: Windows 10, Wine's own window frames off (without a
 # window manager Wine would otherwise wait for one when a window is destroyed).
 rig_create_prefix() {
-  mkdir -p "$RIG_WINE_DIR" "$HOME" "$XDG_RUNTIME_DIR"
-  chmod 700 "$XDG_RUNTIME_DIR"
+  mkdir -p "$RIG_WINE_DIR"
   (
     flock 9
-    if [ "$(cat "$WINEPREFIX/.gk-ready" 2>/dev/null)" != "$RIG_PREFIX_VERSION" ]; then
-      rm -rf "$WINEPREFIX"
+    if [ "$(cat "$RIG_PREFIX/.gk-ready" 2>/dev/null)" != "$RIG_PREFIX_VERSION" ]; then
+      export WINEPREFIX=$RIG_PREFIX HOME=$RIG_WINE_DIR/home
+      mkdir -p "$HOME"
+      rig_end_wineserver
+      rm -rf "$RIG_PREFIX"
       timeout 180 wineboot -i >/dev/null 2>&1 || { echo "wineboot failed" >&2; exit 1; }
       timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
       timeout 60 winecfg -v win10 >/dev/null 2>&1
-      timeout 60 wineserver -w
-      echo "$RIG_PREFIX_VERSION" >"$WINEPREFIX/.gk-ready"
+      rig_end_wineserver
+      echo "$RIG_PREFIX_VERSION" >"$RIG_PREFIX/.gk-ready"
     fi
   ) 9>"$RIG_WINE_DIR/prefix.lock"
 }
 
+# Ends the wineserver of $WINEPREFIX and with it every Windows process of that prefix, and
+# removes the folder it kept its socket in (this Wine build names it in the prefix's file
+# "wineserver": a folder /tmp/wine-XXXXXX).
+rig_end_wineserver() {
+  [ -d "$WINEPREFIX" ] || return 0
+  timeout 20 wineserver -k >/dev/null 2>&1 || true
+  timeout 20 wineserver -w >/dev/null 2>&1 || true
+  local server_dir
+  server_dir=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || return 0
+  [[ "$server_dir" =~ ^wine-[A-Za-z0-9]{6}$ ]] && rm -rf "/tmp/$server_dir"
+  return 0
+}
+
+# The test's own prefix in $RIG_WORK/prefix on top of the shared one (see the top).
+rig_make_session() {
+  local session=$RIG_WORK/prefix entry
+  mkdir -p "$session/drive_c" "$session/dosdevices"
+  cp -p "$RIG_PREFIX"/*.reg "$RIG_PREFIX/.update-timestamp" "$session/"
+  ln -s ../drive_c "$session/dosdevices/c:"
+  ln -s / "$session/dosdevices/z:"
+  for entry in "$RIG_PREFIX"/drive_c/*; do
+    [ "$(basename "$entry")" = users ] || ln -s "$entry" "$session/drive_c/"
+  done
+  cp -a "$RIG_PREFIX/drive_c/users" "$session/drive_c/"
+  # The server's folder is named before the first Wine process starts: two processes
+  # starting at once in a prefix without that name would each pick a folder of their own.
+  local server_dir
+  server_dir=$(mktemp -d /tmp/wine-XXXXXX)
+  printf '%s' "$(basename "$server_dir")" >"$session/wineserver"
+  chmod 400 "$session/wineserver"
+  export WINEPREFIX=$session
+  rm -f "$(rig_ini_path)"
+}
+
+rig_stop_pulse() {
+  if [ -n "$RIG_PULSE_PID" ]; then
+    kill "$RIG_PULSE_PID" 2>/dev/null
+    wait "$RIG_PULSE_PID" 2>/dev/null
+    RIG_PULSE_PID=""
+  fi
+  return 0
+}
+
+# Ends what the test started: the program, every other process of the session (gk-winctl,
+# Wine's services), the sound server and the X server. A test may call it between two parts
+# that need a fresh X server.
 rig_cleanup() {
   set +e
   if [ -n "$RIG_EXE_PID" ] && kill -0 "$RIG_EXE_PID" 2>/dev/null; then
     kill "$RIG_EXE_PID" 2>/dev/null
   fi
-  # Ends every process of this prefix (the program, gk-winctl, Wine's services): only this
-  # test runs in it (the ctest cases hold a lock on the prefix).
-  timeout 20 wineserver -k >/dev/null 2>&1
-  timeout 20 wineserver -w >/dev/null 2>&1
-  if [ "$RIG_PULSE" = 1 ]; then
-    timeout 10 pulseaudio --kill >/dev/null 2>&1
-  fi
+  rig_end_wineserver
+  rig_stop_pulse
   if [ -n "$RIG_XVFB_PID" ]; then
     kill "$RIG_XVFB_PID" 2>/dev/null
     wait "$RIG_XVFB_PID" 2>/dev/null
+    RIG_XVFB_PID=""
   fi
+  set -e
+}
+
+rig_exit() {
+  rig_cleanup
+  set +e
+  [ -n "$RIG_RUNTIME_DIR" ] && rm -rf "$RIG_RUNTIME_DIR"
 }
 
 rig_ini_path() {
@@ -146,11 +228,22 @@ rig_init() {
   RIG_NAME=$1
   [ -f "$RIG_EXE" ] || rig_fail "no $RIG_EXE (build first)"
   RIG_WORK=$RIG_WINE_DIR/tests/$RIG_NAME
+  # What an earlier run of this test left running (a run killed at its time limit).
+  WINEPREFIX=$RIG_WORK/prefix rig_end_wineserver
   rm -rf "$RIG_WORK"
-  mkdir -p "$RIG_WORK"
-  trap rig_cleanup EXIT
-  rig_create_prefix
-  rm -f "$(rig_ini_path)"
+  mkdir -p "$RIG_WORK/home"
+  trap rig_exit EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  rig_create_prefix || rig_fail "could not make the Wine prefix"
+  rig_make_session
+  export HOME=$RIG_WORK/home
+  # The sound server's socket lives here; a socket path has at most 107 characters.
+  RIG_RUNTIME_DIR=$(mktemp -d /tmp/gk-wine-XXXXXX)
+  export XDG_RUNTIME_DIR=$RIG_RUNTIME_DIR
+  # Wine's sound client must never start a sound server of its own.
+  echo "autospawn = no" >"$RIG_WORK/pulse-client.conf"
+  export PULSE_CLIENTCONFIG=$RIG_WORK/pulse-client.conf
 }
 
 rig_start_x() {
@@ -171,15 +264,25 @@ rig_start_x() {
 }
 
 rig_start_pulse() {
-  mkdir -p "$XDG_RUNTIME_DIR"
-  timeout 20 pulseaudio -n --daemonize=yes --exit-idle-time=-1 \
-    -L "module-null-sink sink_name=ci_null" -L module-native-protocol-unix \
-    >"$RIG_WORK/pulse.log" 2>&1 || rig_fail "PulseAudio did not start"
-  RIG_PULSE=1
+  pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit \
+    -L "module-null-sink sink_name=gk_null" -L module-native-protocol-unix \
+    >"$RIG_WORK/pulse.log" 2>&1 &
+  RIG_PULSE_PID=$!
+  local tries
+  for tries in $(seq 200); do
+    [ -S "$XDG_RUNTIME_DIR/pulse/native" ] && return 0
+    kill -0 "$RIG_PULSE_PID" 2>/dev/null || break
+    sleep 0.05
+  done
+  rig_fail "PulseAudio did not start (see pulse.log)"
 }
 
+# Wine's drive Z: is the Unix root, so every absolute path has this form (what winepath -w
+# gives for paths outside drive C:).
 rig_winpath() {
-  timeout 30 winepath -w "$1" 2>/dev/null | tr -d '\r'
+  local path=$1
+  [[ "$path" == /* ]] || path=$PWD/$path
+  printf 'Z:%s\n' "${path//\//\\}"
 }
 
 rig_run_exe() {
@@ -236,6 +339,17 @@ rig_type() {
   timeout 60 xdotool type --delay 30 "$1"
 }
 
+rig_set_ini() {
+  local path setting
+  path=$(rig_ini_path)
+  mkdir -p "$(dirname "$path")"
+  {
+    printf '\xff\xfe'
+    { printf '[Gronk2]\r\n'; for setting in "$@"; do printf '%s\r\n' "$setting"; done; } |
+      iconv -f UTF-8 -t UTF-16LE
+  } >"$path"
+}
+
 rig_ini() {
   local path
   path=$(rig_ini_path)
@@ -249,6 +363,46 @@ rig_ini() {
 
 rig_shot() {
   timeout 30 import -window root "$RIG_WORK/$1.png"
+}
+
+rig_shot_ppm() {
+  timeout 30 import -window root -depth 8 "ppm:$RIG_WORK/$1.ppm"
+}
+
+rig_shotcheck() {
+  "$RIG_SHOTCHECK" "$@"
+}
+
+rig_wait_check() {
+  local name=$1 what=$2 check=$3 tries output=""
+  shift 3
+  for tries in $(seq 40); do
+    rig_shot_ppm "$name"
+    output=$("$RIG_SHOTCHECK" "$check" "$RIG_WORK/$name.ppm" "$@") && return 0
+    sleep 0.25
+  done
+  timeout 30 convert "$RIG_WORK/$name.ppm" "$RIG_WORK/$name.png"
+  rig_fail "$what ($name.png): $(printf '%s' "$output" | head -n 12)"
+}
+
+# Eight squares at x = 16 + 12 i, y = 184 of the 320 x 200 picture, highest bit first; the
+# client shows 3 x 3.6 screen pixels a picture pixel.
+rig_pattern_ticks() {
+  local points=() i value=0 colour x y
+  read -r x y <<<"$(rig_info client_origin)"
+  for i in $(seq 0 7); do
+    points+=($((x + (20 + 12 * i) * 3)) $((y + 188 * 36 / 10)))
+  done
+  for colour in $("$RIG_SHOTCHECK" pixels "$RIG_WORK/$1.ppm" "${points[@]}"); do
+    value=$((value * 2))
+    [ "$colour" = FFFFFF ] && value=$((value + 1))
+  done
+  echo "$value"
+}
+
+rig_cursor() {
+  [ -x "$RIG_XCURSOR" ] || rig_fail "no $RIG_XCURSOR (it needs the X11 and XFixes headers)"
+  "$RIG_XCURSOR" | sed -n 's/^cursor //p'
 }
 
 rig_rgb() {

@@ -30,8 +30,12 @@ checks=$(own_item_checks menu $menu)
 [ "$checks" = 00010000 ] || rig_fail "checks of the program's items are $checks, expected 00010000"
 
 rig_key d
-sleep 0.5
-submenu=$(rig_ctl popups 5000 | cut -d' ' -f2- | grep -vx "$menu" | head -n 1)
+submenu=""
+for tries in $(seq 50); do
+  submenu=$(rig_ctl popups 5000 | cut -d' ' -f2- | grep -vx "$menu" | head -n 1) || true
+  [ -n "$submenu" ] && break
+  sleep 0.1
+done
 [ -n "$submenu" ] || rig_fail "no Display submenu"
 rig_shot display_menu
 display_checks=$(rig_menu_items "$RIG_WORK/display_menu.png" $submenu | awk '{ printf "%s", $3 }')
@@ -59,7 +63,10 @@ rig_shot menu_muted
 checks=$(own_item_checks menu_muted $menu)
 [ "$checks" = 00110000 ] || rig_fail "checks after muting are $checks, expected 00110000"
 rig_key Escape
-sleep 0.5
+for tries in $(seq 50); do
+  rig_ctl popups 0 >/dev/null || break
+  sleep 0.1
+done
 
 # In menu mode, Down would drop the system menu.
 for key in alt F10; do

@@ -21,6 +21,24 @@
 //                                        picker) with this title; prints "text ..." for each
 //                                        non-empty static text (line breaks as \n)
 //   gk-winctl dialog-command TITLE ID    posts WM_COMMAND ID (1 OK, 2 Cancel, 4 Retry) to it
+//   gk-winctl controls TITLE [timeout_ms]  waits for a dialog box with this title and lists
+//                                        it: "dialog L T R B", one "control ID CLASS L T R B
+//                                        LENGTH |TEXT|" per child window in creation order
+//                                        (screen rectangles; TEXT cut to 60 characters, line
+//                                        breaks as /), and "focus ID" for the focused child
+//   gk-winctl wait-no-title TITLE [timeout_ms]  no visible top-level window has this title
+//   gk-winctl resize CLIENT_W CLIENT_H   gives the main window this client size (its
+//                                        position stays); prints "client W H" as it is then
+//   gk-winctl key KEY...                 posts a press and a release of each key to the main
+//                                        window, with its scan code, as the keyboard would
+//                                        (KEY: a letter or digit, or a virtual-key number)
+//   gk-winctl theme light|dark|missing   sets (or removes) AppsUseLightTheme, the user's app
+//                                        mode, and tells every top-level window, as Windows
+//                                        does when the user switches it
+//   gk-winctl cursor-window MS           shows a 200 x 100 window at the screen's top left
+//                                        whose left half shows the hand pointer and right
+//                                        half the arrow, until the pointer has been in both
+//                                        halves and left the window, or MS milliseconds
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -189,6 +207,148 @@ int print_info(HWND window) {
   return 0;
 }
 
+BOOL CALLBACK print_control(HWND control, LPARAM) {
+  wchar_t class_name[64] = {};
+  GetClassNameW(control, class_name, 64);
+  // GetWindowText would give only the window's caption of another process's control (an
+  // edit control keeps its text elsewhere): the messages fetch the text itself.
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(control, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  wchar_t text[61] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(control, WM_GETTEXT, 61, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                      5000, &copied);
+  for (wchar_t& c : text) {
+    if (c == L'\r' || c == L'\n') c = L'/';
+  }
+  char class_utf8[192] = {}, text_utf8[256] = {};
+  WideCharToMultiByte(CP_UTF8, 0, class_name, -1, class_utf8, sizeof(class_utf8), nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, text, -1, text_utf8, sizeof(text_utf8), nullptr, nullptr);
+  RECT rect = {};
+  GetWindowRect(control, &rect);
+  std::printf("control %d %s %ld %ld %ld %ld %lu |%s|\n", GetDlgCtrlID(control), class_utf8,
+              rect.left, rect.top, rect.right, rect.bottom, static_cast<unsigned long>(length),
+              text_utf8);
+  return TRUE;
+}
+
+int print_controls(HWND dialog) {
+  RECT rect = {};
+  GetWindowRect(dialog, &rect);
+  print_rect("dialog", rect);
+  EnumChildWindows(dialog, print_control, 0);
+  GUITHREADINFO info = {};
+  info.cbSize = sizeof(info);
+  if (GetGUIThreadInfo(GetWindowThreadProcessId(dialog, nullptr), &info) && info.hwndFocus) {
+    std::printf("focus %d\n", GetDlgCtrlID(info.hwndFocus));
+  }
+  return 0;
+}
+
+int resize_client(HWND window, int width, int height) {
+  LONG style = GetWindowLongW(window, GWL_STYLE);
+  LONG ex_style = GetWindowLongW(window, GWL_EXSTYLE);
+  RECT frame = {0, 0, width, height};
+  AdjustWindowRectEx(&frame, DWORD(style), FALSE, DWORD(ex_style));
+  // Another process's window: the call returns once its thread has moved it.
+  if (!SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE)) {
+    return 1;
+  }
+  RECT client = {};
+  GetClientRect(window, &client);
+  std::printf("client %ld %ld\n", client.right, client.bottom);
+  return client.right == width && client.bottom == height ? 0 : 1;
+}
+
+// A letter or digit names its own virtual key; anything else is a number.
+UINT virtual_key(const wchar_t* name) {
+  if (name[0] && !name[1]) {
+    wchar_t c = name[0];
+    if (c >= L'a' && c <= L'z') c = wchar_t(c - L'a' + L'A');
+    if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9')) return UINT(c);
+  }
+  return UINT(parse_number(name));
+}
+
+int post_keys(HWND window, int count, wchar_t** names) {
+  for (int i = 0; i < count; ++i) {
+    UINT key = virtual_key(names[i]);
+    UINT scan = MapVirtualKeyW(key, MAPVK_VK_TO_VSC);
+    if (!key || !scan) return 2;
+    LPARAM down = LPARAM(1 | scan << 16);
+    LPARAM up = down | LPARAM(0xC0000000u);  // previous state down, transition up
+    if (!PostMessageW(window, WM_KEYDOWN, key, down) || !PostMessageW(window, WM_KEYUP, key, up))
+      return 1;
+  }
+  return 0;
+}
+
+int set_app_theme(const wchar_t* mode) {
+  const wchar_t* key = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
+  LSTATUS status;
+  if (std::wcscmp(mode, L"missing") == 0) {
+    status = RegDeleteKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme");
+    if (status == ERROR_FILE_NOT_FOUND) status = ERROR_SUCCESS;
+  } else if (std::wcscmp(mode, L"light") == 0 || std::wcscmp(mode, L"dark") == 0) {
+    DWORD light = std::wcscmp(mode, L"light") == 0 ? 1 : 0;
+    status = RegSetKeyValueW(HKEY_CURRENT_USER, key, L"AppsUseLightTheme", REG_DWORD, &light,
+                             sizeof(light));
+  } else {
+    return 2;
+  }
+  if (status != ERROR_SUCCESS) return 1;
+  DWORD_PTR result = 0;
+  SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                      reinterpret_cast<LPARAM>(L"ImmersiveColorSet"), SMTO_ABORTIFHUNG, 5000,
+                      &result);
+  return 0;
+}
+
+// The class cursor is the arrow; the left half sets the hand instead.
+LRESULT CALLBACK cursor_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_SETCURSOR && LOWORD(lparam) == HTCLIENT) {
+    POINT point = {};
+    GetCursorPos(&point);
+    ScreenToClient(window, &point);
+    if (point.x < 100) {
+      SetCursor(LoadCursorW(nullptr, IDC_HAND));
+      return TRUE;
+    }
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
+}
+
+int cursor_window(int duration_ms) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = cursor_window_proc;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.lpszClassName = L"GkWinctlCursors";
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+  RegisterClassW(&window_class);
+  HWND window = CreateWindowExW(WS_EX_TOPMOST, L"GkWinctlCursors", L"gk-winctl cursors",
+                                WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
+                                window_class.hInstance, nullptr);
+  if (!window) return 1;
+  UpdateWindow(window);
+  DWORD end = GetTickCount() + DWORD(duration_ms);
+  int seen_left = 0, seen_right = 0;
+  while (int(end - GetTickCount()) > 0) {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+    POINT point = {};
+    GetCursorPos(&point);
+    const bool inside = point.x >= 0 && point.x < 200 && point.y >= 0 && point.y < 100;
+    if (inside && point.x < 100) seen_left = 1;
+    if (inside && point.x >= 100) seen_right = 1;
+    if (!inside && seen_left && seen_right) break;
+    Sleep(10);
+  }
+  DestroyWindow(window);
+  return 0;
+}
+
 int usage() {
   std::fprintf(stderr, "usage: gk-winctl COMMAND ... (see the top of tests/wine/winctl.cpp)\n");
   return 2;
@@ -235,6 +395,27 @@ int wmain(int argc, wchar_t** argv) {
     HWND dialog = find_dialog(argv[2]);
     if (!dialog) return 1;
     result = PostMessageW(dialog, WM_COMMAND, WPARAM(parse_number(argv[3])), 0) ? 0 : 1;
+  } else if (std::wcscmp(command, L"controls") == 0) {
+    if (argc < 3) return usage();
+    const wchar_t* title = argv[2];
+    HWND dialog = wait_for(timeout_argument(argc, argv, 3), [title] { return find_dialog(title); });
+    if (!dialog) return 1;
+    result = print_controls(dialog);
+  } else if (std::wcscmp(command, L"wait-no-title") == 0) {
+    if (argc < 3) return usage();
+    const wchar_t* title = argv[2];
+    HWND still = wait_for(timeout_argument(argc, argv, 3), [title] {
+      HWND found = FindWindowW(nullptr, title);
+      return found && IsWindowVisible(found) ? nullptr : GetDesktopWindow();
+    });
+    result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"theme") == 0) {
+    if (argc < 3) return usage();
+    result = set_app_theme(argv[2]);
+    if (result == 2) return usage();
+  } else if (std::wcscmp(command, L"cursor-window") == 0) {
+    if (argc < 3) return usage();
+    result = cursor_window(int(parse_number(argv[2])));
   } else if (std::wcscmp(command, L"popups") == 0) {
     HWND any = wait_for(timeout_argument(argc, argv, 2),
                         [] { return count_popups(false) ? GetDesktopWindow() : nullptr; });
@@ -256,6 +437,11 @@ int wmain(int argc, wchar_t** argv) {
       result = PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
     } else if (std::wcscmp(command, L"foreground") == 0) {
       result = SetForegroundWindow(window) ? 0 : 1;
+    } else if (std::wcscmp(command, L"resize") == 0 && argc >= 4) {
+      result = resize_client(window, int(parse_number(argv[2])), int(parse_number(argv[3])));
+    } else if (std::wcscmp(command, L"key") == 0 && argc >= 3) {
+      result = post_keys(window, argc - 2, argv + 2);
+      if (result == 2) return usage();
     } else {
       return usage();
     }

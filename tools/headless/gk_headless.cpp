@@ -111,7 +111,7 @@ int parse_options(int argc, char** argv, Options* o) {
 }
 
 int read_file(const char* path, std::vector<uint8_t>* out) {
-  std::FILE* f = std::fopen(path, "rb");
+  std::FILE* f = open_file_utf8(path, "rb");
   if (!f) return 0;
   out->clear();
   uint8_t buffer[65536];
@@ -154,9 +154,8 @@ void write_every_kth(void* context) {
 // The pack's bytes stay valid for the life of the process: the index points into them.
 std::vector<uint8_t> pack_bytes;
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// The program with its arguments in UTF-8.
+int run_headless(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
       std::fputs(USAGE, stdout);
@@ -251,3 +250,25 @@ int main(int argc, char** argv) {
               ended ? ", program ended" : "");
   return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// Windows hands the narrow main() its arguments in the ANSI code page, which cannot spell
+// every folder name: the arguments are taken as UTF-16 and passed on in UTF-8, the form the
+// emulation and open_file_utf8 take paths in.
+int wmain(int argc, wchar_t** argv) {
+  std::vector<std::string> texts(static_cast<size_t>(argc));
+  std::vector<char*> utf8_argv(size_t(argc) + 1, nullptr);
+  for (int i = 0; i < argc; i++) {
+    if (!wide_to_utf8(argv[i], &texts[size_t(i)])) {
+      std::fprintf(stderr, "gk-headless: argument %d is not valid UTF-16\n", i);
+      return 1;
+    }
+    utf8_argv[size_t(i)] = texts[size_t(i)].data();
+  }
+  return run_headless(argc, utf8_argv.data());
+}
+#else
+int main(int argc, char** argv) { return run_headless(argc, argv); }
+#endif

@@ -3,13 +3,25 @@
 //   png_file.cpp    write_png: a 32-bit frame as an 8-bit RGB PNG (stored deflate blocks)
 //   wav_file.cpp    write_wav: 44100 Hz 16-bit stereo samples as a RIFF WAVE file
 //   key_script.cpp  parse_key_script: the --keys file
+//   file_utf8.cpp   open_file_utf8 (and on Windows wide_to_utf8): files named in UTF-8
 //   gk_headless.cpp the program: command line, boot, frame loop, summary
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// ---- file_utf8.cpp -------------------------------------------------------------
+// fopen for a path in UTF-8, on Windows too (through the UTF-16 file functions); null when
+// the file cannot be opened or the path is not valid UTF-8 there.
+std::FILE* open_file_utf8(const char* path, const char* mode);
+#ifdef _WIN32
+// The UTF-8 form of a UTF-16 text (a command-line argument); 0 when it has unpaired
+// surrogates.
+int wide_to_utf8(const wchar_t* text, std::string* out);
+#endif
 
 // ---- png_file.cpp --------------------------------------------------------------
 // Writes pixels (00RRGGBBh, rows top first) as a PNG; 1 on success, 0 when the file

@@ -97,7 +97,7 @@ std::vector<uint8_t> encode_png(const uint32_t* pixels, uint32_t width, uint32_t
 int write_png(const char* path, const uint32_t* pixels, uint32_t width, uint32_t height) {
   if (width == 0 || height == 0 || pixels == nullptr) return 0;
   std::vector<uint8_t> bytes = encode_png(pixels, width, height);
-  std::FILE* f = std::fopen(path, "wb");
+  std::FILE* f = open_file_utf8(path, "wb");
   if (!f) return 0;
   size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
   int closed = std::fclose(f) == 0;

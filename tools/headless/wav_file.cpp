@@ -41,7 +41,7 @@ int write_wav(const char* path, const int16_t* frames, size_t frame_count) {
   put_le32(out, data_bytes);
   for (size_t i = 0; i < frame_count * channels; i++) put_le16(out, uint16_t(frames[i]));
 
-  std::FILE* f = std::fopen(path, "wb");
+  std::FILE* f = open_file_utf8(path, "wb");
   if (!f) return 0;
   size_t written = std::fwrite(out.data(), 1, out.size(), f);
   int closed = std::fclose(f) == 0;
