@@ -105,12 +105,13 @@ int parse_object(JsonReader& r, JsonValue& out) {
   }
   for (;;) {
     skip_space(r);
-    out.members.emplace_back();
-    if (!parse_string(r, out.members.back().first)) return 0;
+    out.keys.emplace_back();
+    out.items.emplace_back();
+    if (!parse_string(r, out.keys.back())) return 0;
     skip_space(r);
     if (r.pos >= r.text.size() || r.text[r.pos] != ':') return fail(r, "expected :");
     ++r.pos;
-    if (!parse_value(r, out.members.back().second)) return 0;
+    if (!parse_value(r, out.items.back())) return 0;
     skip_space(r);
     if (r.pos >= r.text.size()) return fail(r, "unterminated object");
     char c = r.text[r.pos++];
@@ -166,8 +167,8 @@ int json_parse(const std::string& text, JsonValue& out, std::string& error) {
 
 const JsonValue* json_member(const JsonValue& object, const char* key) {
   if (object.type != JsonType::object) return nullptr;
-  for (const auto& member : object.members) {
-    if (member.first == key) return &member.second;
+  for (size_t i = 0; i < object.keys.size(); ++i) {
+    if (object.keys[i] == key) return &object.items[i];
   }
   return nullptr;
 }

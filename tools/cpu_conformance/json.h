@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <string>
-#include <utility>
 #include <vector>
 
 enum class JsonType { null_value, boolean, number, string, array, object };
@@ -14,8 +13,8 @@ struct JsonValue {
   double number = 0;
   int boolean = 0;
   std::string text;
-  std::vector<JsonValue> items;                            // array elements
-  std::vector<std::pair<std::string, JsonValue>> members;  // object members, in file order
+  std::vector<JsonValue> items;  // array elements, or an object's member values
+  std::vector<std::string> keys;  // an object's member names, in file order (items[i] is keys[i])
 };
 
 // Parses the whole text; returns 1, or 0 with a message in `error`.
