@@ -134,7 +134,7 @@ TEST(WindowsResources, IconManifestAndVersionBlock) {
     EXPECT_NE(manifest.find(needle), std::string::npos) << needle;
   }
 
-  // The version block (type 16, id 1): fixed part 1.0.0.0 and the product's strings.
+  // The version block (type 16, id 1): fixed file info 1.0.0.0 and the product's strings.
   ASSERT_EQ(res[16].count(1), 1u) << "version block";
   std::string version = as_text(res[16][1]);
   size_t fixed = version.find("\xBD\x04\xEF\xFE");  // VS_FIXEDFILEINFO signature

@@ -53,6 +53,7 @@
 #   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
 #   rig_type TEXT            xdotool types the text
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
+#   rig_set_option KEY VALUE  toggle a display switch by its menu command until the INI has it
 #   rig_ini_path             where the program keeps it inside the session
 #   rig_set_ini KEY=VALUE... writes a settings file before the program starts
 #   rig_shot NAME            screenshot of the whole screen into $RIG_WORK/NAME.png
@@ -359,6 +360,21 @@ rig_ini() {
   else
     tr -d '\r' <"$path"
   fi
+}
+
+# rig_set_option KEY VALUE: toggles a display switch through its system-menu command until
+# the INI holds KEY=VALUE. The test keeps the program's current values in the associative
+# array `option` and the command ids in `option_command`.
+rig_set_option() {
+  [ "${option[$1]}" = "$2" ] && return 0
+  rig_ctl syscommand "${option_command[$1]}" >/dev/null
+  local tries
+  for tries in $(seq 50); do
+    rig_ini | grep -qx "$1=$2" && break
+    sleep 0.1
+  done
+  rig_ini | grep -qx "$1=$2" || rig_fail "the menu command did not save $1=$2"
+  option[$1]=$2
 }
 
 rig_shot() {

@@ -19,16 +19,6 @@ rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
 # The options as the program has them; the menu commands toggle them.
 declare -A option=([Aspect]=1 [Integer]=0 [Smooth]=0)
 declare -A option_command=([Aspect]=0x1020 [Integer]=0x1030 [Smooth]=0x1040)
-set_option() {  # KEY VALUE
-  [ "${option[$1]}" = "$2" ] && return 0
-  rig_ctl syscommand "${option_command[$1]}" >/dev/null
-  for tries in $(seq 50); do
-    rig_ini | grep -qx "$1=$2" && break
-    sleep 0.1
-  done
-  rig_ini | grep -qx "$1=$2" || rig_fail "the menu command did not save $1=$2"
-  option[$1]=$2
-}
 
 # The picture: key 1 bars at 320 x 200, key 3 bars at 640 x 480 (mode 12h).
 shown_mode=13h
@@ -48,9 +38,9 @@ cases=("aspect_fills_4to3 13h  1      0       0      800 600"
        "smooth            13h  1      0       1      800 600")
 for case in "${cases[@]}"; do
   read -r name mode aspect integer smooth cw ch <<<"$case"
-  set_option Aspect "$aspect"
-  set_option Integer "$integer"
-  set_option Smooth "$smooth"
+  rig_set_option Aspect "$aspect"
+  rig_set_option Integer "$integer"
+  rig_set_option Smooth "$smooth"
   show_mode "$mode"
   size=$(rig_ctl resize "$cw" "$ch") || rig_fail "$name: could not resize the client ($size)"
   read -r x y <<<"$(rig_info client_origin)"

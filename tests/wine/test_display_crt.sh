@@ -17,16 +17,6 @@ rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
 
 declare -A option=([Aspect]=1 [Integer]=1 [Smooth]=0 [FullScreen]=1)
 declare -A option_command=([Aspect]=0x1020 [Integer]=0x1030 [Smooth]=0x1040 [FullScreen]=0x1010)
-set_option() {  # KEY VALUE
-  [ "${option[$1]}" = "$2" ] && return 0
-  rig_ctl syscommand "${option_command[$1]}" >/dev/null
-  for tries in $(seq 50); do
-    rig_ini | grep -qx "$1=$2" && break
-    sleep 0.1
-  done
-  rig_ini | grep -qx "$1=$2" || rig_fail "the menu command did not save $1=$2"
-  option[$1]=$2
-}
 
 # Key 1 shows the bars, key 2 the grey picture.
 shown=bars
@@ -43,10 +33,10 @@ cases=("crt_full_screen_pitch          bars    1      1       0      1    1280 1
        "crt_smooth                     grey    1      0       1      0    800 600")
 for case in "${cases[@]}"; do
   read -r name pattern aspect integer smooth full cw ch <<<"$case"
-  set_option FullScreen "$full"
-  set_option Aspect "$aspect"
-  set_option Integer "$integer"
-  set_option Smooth "$smooth"
+  rig_set_option FullScreen "$full"
+  rig_set_option Aspect "$aspect"
+  rig_set_option Integer "$integer"
+  rig_set_option Smooth "$smooth"
   show_pattern "$pattern"
   if [ "$full" = 0 ]; then
     size=$(rig_ctl resize "$cw" "$ch") || rig_fail "$name: could not resize the client ($size)"
@@ -59,10 +49,10 @@ done
 
 # Full screen, then the popup window stretched far beyond the monitor: the visible part of
 # the grey picture shows no darker row.
-set_option Smooth 0
-set_option Integer 0
-set_option Aspect 0
-set_option FullScreen 1
+rig_set_option Smooth 0
+rig_set_option Integer 0
+rig_set_option Aspect 0
+rig_set_option FullScreen 1
 show_pattern grey
 size=$(rig_ctl resize 8193 5121) || rig_fail "could not make the client 8193 x 5121 ($size)"
 rig_wait_check crt_too_wide "beyond 8192 columns" column 640 0 1024 828282
