@@ -7,12 +7,8 @@
 
 #include "cpu/cpu.h"
 
-using alu::ARITH_FLAGS;
-using alu::bit_if;
-using alu::sign_bit;
 using alu::szp_bits;
 using alu::SZP_FLAGS;
-using alu::width_mask;
 
 void cpu_set_szp_flags(CpuState& s, uint32_t result, int wide) {
   alu::set_szp_flags(s, result, wide);
