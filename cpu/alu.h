@@ -49,33 +49,39 @@ inline void set_szp_flags(CpuState& s, uint32_t result, int wide) {
   s.flags = uint16_t((s.flags & ~SZP_FLAGS) | szp_bits(result, wide));
 }
 
+// AF and OF of an addition or subtraction of width 8 (W = 0) or 16 (W = 1), from a ^ b ^ r,
+// which holds in each bit the carry (or borrow) into that bit: AF is the one into bit 4,
+// and OF is set when the carries into and out of the top bit differ (moved to bit 11).
+template <int W>
+inline uint32_t af_of_bits(uint32_t carries) {
+  constexpr int width = W ? 16 : 8;
+  return (carries & FLAG_AF) | (((carries ^ (carries >> 1)) >> (width - 8) << 4) & FLAG_OF);
+}
+
+// The same with CF, the carry (or borrow) into the bit above the width.
+template <int W>
+inline uint32_t cf_af_of_bits(uint32_t carries) {
+  constexpr int width = W ? 16 : 8;
+  return ((carries >> width) & FLAG_CF) | af_of_bits<W>(carries);
+}
+
 // ADD ... CMP of width 8 (W = 0) or 16 (W = 1); operation numbers as cpu_alu.
 template <int W>
 inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
-  // a ^ b ^ r holds in each bit the carry (or borrow) into that bit: the one into the bit
-  // above the width is CF, the one into bit 4 AF, and OF is set when the carries into and
-  // out of the top bit differ (moved to bit 11).
-  constexpr int width = W ? 16 : 8;
   uint32_t r = 0;
   uint32_t cf_af_of = 0;
   switch (op & 7) {
-    case 0:    // ADD
-    case 2: {  // ADC
+    case 0:  // ADD
+    case 2:  // ADC
       r = a + b + ((op == 2) ? (s.flags & FLAG_CF) : 0);
-      const uint32_t carries = a ^ b ^ r;
-      cf_af_of = ((carries >> width) & FLAG_CF) | (carries & FLAG_AF) |
-                 (((carries ^ (carries >> 1)) >> (width - 8) << 4) & FLAG_OF);
+      cf_af_of = cf_af_of_bits<W>(a ^ b ^ r);
       break;
-    }
     case 3:                                               // SBB
     case 5:                                               // SUB
-    case 7: {                                             // CMP
+    case 7:                                               // CMP
       r = a - b - ((op == 3) ? (s.flags & FLAG_CF) : 0);  // a borrow sets the bits above
-      const uint32_t borrows = a ^ b ^ r;
-      cf_af_of = ((borrows >> width) & FLAG_CF) | (borrows & FLAG_AF) |
-                 (((borrows ^ (borrows >> 1)) >> (width - 8) << 4) & FLAG_OF);
+      cf_af_of = cf_af_of_bits<W>(a ^ b ^ r);
       break;
-    }
     case 1: r = a | b; break;  // OR: CF, AF, OF cleared
     case 4: r = a & b; break;  // AND
     case 6: r = a ^ b; break;  // XOR
@@ -89,12 +95,9 @@ inline uint16_t alu_op(CpuState& s, int op, uint32_t a, uint32_t b) {
 // borrows) into each bit, as for ADD and SUB with 1.
 template <int W>
 inline uint16_t inc_dec(CpuState& s, uint32_t value, int is_dec) {
-  constexpr int width = W ? 16 : 8;
   const uint32_t full = is_dec ? value - 1 : value + 1;
-  const uint32_t carries = value ^ 1 ^ full;
   const uint32_t r = full & width_mask(W);
-  const uint32_t af_of =
-      (carries & FLAG_AF) | (((carries ^ (carries >> 1)) >> (width - 8) << 4) & FLAG_OF);
+  const uint32_t af_of = af_of_bits<W>(value ^ 1 ^ full);
   s.flags = uint16_t((s.flags & ~(ARITH_FLAGS & ~FLAG_CF)) | af_of | szp_bits(r, W));
   return uint16_t(r);
 }
