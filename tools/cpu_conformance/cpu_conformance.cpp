@@ -72,6 +72,11 @@ const char* const MASK_REASONS[] = {
 enum { R_AX, R_BX, R_CX, R_DX, R_CS, R_SS, R_DS, R_ES, R_SP, R_BP, R_SI, R_DI, R_IP, R_FLAGS };
 const char* const REG_NAMES[14] = {"ax", "bx", "cx", "dx", "cs", "ss", "ds",
                                    "es", "sp", "bp", "si", "di", "ip", "flags"};
+// The processor's registers in that order.
+constexpr uint16_t CpuState::*const REG_FIELDS[14] = {
+    &CpuState::ax, &CpuState::bx, &CpuState::cx, &CpuState::dx,   &CpuState::cs,
+    &CpuState::ss, &CpuState::ds, &CpuState::es, &CpuState::sp,   &CpuState::bp,
+    &CpuState::si, &CpuState::di, &CpuState::ip, &CpuState::flags};
 
 struct MemoryByte {
   uint32_t address = 0;
@@ -266,27 +271,13 @@ void run_test(const TestCase& t, int mirror, RunResult& out) {
   std::memcpy(high_before, guest_memory + HIGH_MEMORY, GUEST_MEMORY_SIZE - HIGH_MEMORY);
 
   cpu_reset(cpu);
-  cpu.ax = t.initial[R_AX];
-  cpu.bx = t.initial[R_BX];
-  cpu.cx = t.initial[R_CX];
-  cpu.dx = t.initial[R_DX];
-  cpu.cs = t.initial[R_CS];
-  cpu.ss = t.initial[R_SS];
-  cpu.ds = t.initial[R_DS];
-  cpu.es = t.initial[R_ES];
-  cpu.sp = t.initial[R_SP];
-  cpu.bp = t.initial[R_BP];
-  cpu.si = t.initial[R_SI];
-  cpu.di = t.initial[R_DI];
-  cpu.ip = t.initial[R_IP];
+  for (int i = 0; i < R_FLAGS; ++i) cpu.*REG_FIELDS[i] = t.initial[i];
   // As POPF would load it: this core keeps bits 12-15 clear.
   cpu.flags = uint16_t((t.initial[R_FLAGS] & 0x0FD5) | FLAG_RESERVED1);
 
   cpu_interpret_one(cpu);
 
-  const uint16_t regs[14] = {cpu.ax, cpu.bx, cpu.cx, cpu.dx, cpu.cs, cpu.ss, cpu.ds,
-                             cpu.es, cpu.sp, cpu.bp, cpu.si, cpu.di, cpu.ip, cpu.flags};
-  std::copy(regs, regs + 14, out.regs);
+  for (int i = 0; i < 14; ++i) out.regs[i] = cpu.*REG_FIELDS[i];
   out.ram.clear();
   for (const MemoryByte& m : t.final_ram) out.ram.push_back(guest_memory[m.address]);
   out.high_memory_changed =
