@@ -343,7 +343,9 @@ int compare(const TestCase& t, const Instruction& in, uint16_t flag_mask, const 
 
 // ---- files -------------------------------------------------------------------------
 
-int read_gzip(const std::string& path, std::string& out) {
+// The whole text of a gzip file, or of a plain file as it is (zlib reads a file that is
+// not gzip unchanged).
+int read_file(const std::string& path, std::string& out) {
   gzFile f = gzopen(path.c_str(), "rb");
   if (f == nullptr) return 0;
   char buffer[1 << 16];
@@ -366,7 +368,7 @@ void run_file(const std::filesystem::path& path, const Metadata& meta, Totals& t
   std::string text;
   std::string error;
   JsonValue root;
-  if (!read_gzip(path.string(), text) || !json_parse(text, root, error) ||
+  if (!read_file(path.string(), text) || !json_parse(text, root, error) ||
       root.type != JsonType::array) {
     std::printf("%s: unreadable %s\n", file_name.c_str(), error.c_str());
     totals.unreadable = 1;
@@ -450,13 +452,8 @@ int main(int argc, char** argv) {
   std::string text;
   std::string error;
   if (std::filesystem::exists(dir / "metadata.json")) {
-    std::FILE* f = std::fopen((dir / "metadata.json").string().c_str(), "rb");
-    char buffer[1 << 16];
-    size_t n = 0;
-    while (f != nullptr && (n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-      text.append(buffer, n);
-    if (f != nullptr) std::fclose(f);
-    meta.present = json_parse(text, meta.root, error);
+    meta.present =
+        read_file((dir / "metadata.json").string(), text) && json_parse(text, meta.root, error);
     if (!meta.present)
       std::printf("metadata.json unreadable (%s): no flags masked\n", error.c_str());
   }
