@@ -7,13 +7,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pc/boot.h"
 #include "tests/audio/audio_test_util.h"
+#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -69,11 +68,6 @@ TEST(SbProgram, ChainedBlocksPlay500HzInBatchesOf256To2048Frames) {
   EXPECT_EQ(sb.playing, 1u);
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(SbProgram, DriverWavHolds500Hz) {
   std::string wav = ::testing::TempDir() + "audio_sb_square.wav";
   std::string command =
@@ -81,7 +75,8 @@ TEST(SbProgram, DriverWavHolds500Hz) {
       std::to_string(RUN_FRAMES) + " --wav " + wav + " >/dev/null 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::vector<uint8_t> file = read_bytes(wav);
+  std::vector<uint8_t> file;
+  ASSERT_EQ(read_whole_file(wav, &file), 1);
   ASSERT_GT(file.size(), 44u);
   std::vector<int16_t> stereo((file.size() - 44) / 2);
   for (size_t i = 0; i < stereo.size(); ++i)
@@ -107,4 +102,3 @@ TEST(SbProgram, AShortBlockInterruptsAtItsEndNotAtTheSliceEnd) {
   EXPECT_GE(tick, 2387u);
   EXPECT_LT(tick, 2387u + 200u);
 }
-

@@ -211,7 +211,8 @@ TEST(DriverTest, WritesPicturesAndSound) {
     EXPECT_EQ(pixels[0], pixels[319]) << path;
     std::remove(path.c_str());
   }
-  std::vector<uint8_t> sound = read_file_bytes(wav);
+  std::vector<uint8_t> sound;
+  ASSERT_EQ(read_whole_file(wav, &sound), 1);
   ASSERT_GT(sound.size(), 44u);
   size_t frames = (sound.size() - 44) / 4;
   // 20 frames are 0.285 s of emulated time: about 12580 frames at 44100 Hz.

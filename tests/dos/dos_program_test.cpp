@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -20,6 +18,7 @@
 #include "pc/pack.h"
 #include "tests/dos/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
+#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -28,16 +27,11 @@ constexpr uint32_t RESULTS = 0x1100;
 constexpr uint32_t AFTER_EXIT = 0x1100 + 0x50;
 constexpr uint32_t BUFFER = 0x1100 + 0x52;
 
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every file of a folder with its contents.
 std::map<std::string, std::vector<uint8_t>> folder_contents(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = read_file(entry.path().string());
+    EXPECT_EQ(read_whole_file(entry.path().string(), &files[entry.path().filename().string()]), 1);
   }
   return files;
 }
@@ -69,13 +63,14 @@ TEST_P(DosProgram, ServesFilesPrintsAndExits) {
   std::vector<uint8_t> pack;
   if (GetParam() == 1) {
     // Everything from the pack: the folder holds nothing.
-    pack = read_file(GK_TEST_GAME_DOS_FILES_PACK);
+    ASSERT_EQ(read_whole_file(GK_TEST_GAME_DOS_FILES_PACK, &pack), 1);
     ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
     game_dir = empty.str();
   }
   headless.game_dir = game_dir;
   auto before = folder_contents(game_dir);
-  std::vector<uint8_t> level = read_file(std::string(GK_TEST_GAME_DOS_FILES_DIR) + "/LEVEL01.DAT");
+  std::vector<uint8_t> level;
+  ASSERT_EQ(read_whole_file(std::string(GK_TEST_GAME_DOS_FILES_DIR) + "/LEVEL01.DAT", &level), 1);
   ASSERT_EQ(level.size(), 512u);
 
   char error[512] = "";
