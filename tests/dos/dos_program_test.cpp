@@ -17,6 +17,7 @@
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
 #include "tests/dos/temp_folder.h"
+#include "tests/support/game_run.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/file_io.h"
 
@@ -57,7 +58,6 @@ INSTANTIATE_TEST_SUITE_P(FolderAndPack, DosProgram, testing::Values(0, 1),
 
 TEST_P(DosProgram, ServesFilesPrintsAndExits) {
   ASSERT_EQ(dos_terminated(), 0) << "run each test in a process of its own";
-  headless_host_reset();
   std::string game_dir = GK_TEST_GAME_DOS_FILES_DIR;
   TempFolder empty;
   std::vector<uint8_t> pack;
@@ -67,14 +67,12 @@ TEST_P(DosProgram, ServesFilesPrintsAndExits) {
     ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
     game_dir = empty.str();
   }
-  headless.game_dir = game_dir;
   auto before = folder_contents(game_dir);
   std::vector<uint8_t> level;
   ASSERT_EQ(read_whole_file(std::string(GK_TEST_GAME_DOS_FILES_DIR) + "/LEVEL01.DAT", &level), 1);
   ASSERT_EQ(level.size(), 512u);
 
-  char error[512] = "";
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
+  ASSERT_TRUE(boot_test_game(game_dir));
   testing::internal::CaptureStderr();
   int ended = run_until_exit(100);
   std::string err = testing::internal::GetCapturedStderr();

@@ -2,15 +2,13 @@
 // set and the adapter; every frame the scheduler presents is captured and probed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
-#include "pc/clock.h"
 #include "pc/vga/vga.h"
+#include "tests/support/driver_run.h"
+#include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -37,13 +35,10 @@ void capture_frame(void*) {
 
 // Boots the folder and runs `frames` frames, capturing each presented image.
 void run_program(const char* dir, int frames) {
-  headless_host_reset();
-  headless.game_dir = dir;
+  ASSERT_TRUE(boot_test_game(dir));
   headless.on_frame = capture_frame;
   captured.clear();
-  char error[512];
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
-  for (int i = 0; i < frames; i++) ASSERT_EQ(run_frame(), 1) << "frame " << i;
+  ASSERT_TRUE(run_frames(frames));
   ASSERT_EQ(captured.size(), size_t(frames));
 }
 
@@ -165,10 +160,8 @@ TEST(VgaProgram, Mode12At640x480) {
 // frame has the golden checksum of the in-process run.
 TEST(VgaProgram, DriverPngHasTheGoldenPicture) {
   std::string png = ::testing::TempDir() + "vga_mode0d.png";
-  std::string command = std::string(GK_HEADLESS_EXE " " GK_TEST_GAME_VGA_MODE0D_DIR
-                                    " --frames 24 --png ") + png + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  DriverRun run = run_driver(GK_TEST_GAME_VGA_MODE0D_DIR " --frames 24 --png " + png);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   CapturedFrame f;
   ASSERT_TRUE(read_png(png, &f.width, &f.height, &f.pixels)) << png;
   EXPECT_EQ(image_checksum(f), 0xE2BB45F8624A6AE2ull);
