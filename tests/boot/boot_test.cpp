@@ -15,7 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/ports.h"
-#include "tests/dos/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/mz_build.h"
 #include "tools/packers/pack_write.h"

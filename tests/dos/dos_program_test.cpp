@@ -16,8 +16,8 @@
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
-#include "tests/dos/temp_folder.h"
 #include "tests/support/game_run.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/file_io.h"
 

@@ -8,7 +8,7 @@
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
 #include "tests/dos/service_frame.h"
-#include "tests/dos/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/pack_write.h"
 
@@ -17,6 +17,13 @@ namespace {
 constexpr uint16_t DATA_SEGMENT = 0x2000;
 constexpr uint16_t NAME_OFFSET = 0x0100;
 constexpr uint16_t BUFFER_OFFSET = 0x1000;
+
+// Bytes 0, 1, 2, ... (mod 251, so that no 256-byte period hides an offset error).
+std::vector<uint8_t> counting_bytes(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i % 251);
+  return bytes;
+}
 
 class DosServices : public ::testing::Test {
  protected:
