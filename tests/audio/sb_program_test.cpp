@@ -86,7 +86,7 @@ TEST(SbProgram, DriverWavHolds500Hz) {
 TEST(SbProgram, AShortBlockInterruptsAtItsEndNotAtTheSliceEnd) {
   ASSERT_TRUE(boot_test_game(GK_TEST_GAME_AUDIO_SB_SHORT_BLOCK_DIR));
   ASSERT_EQ(run_frame(), 1);
-  uint16_t count = uint16_t(guest_memory[0x500] | guest_memory[0x501] << 8);
+  uint16_t count = array_word(0x500);
   ASSERT_NE(count, 0) << "no IRQ 7 in the first frame";
   // Channel 0 counts down from 65536 since tick 0; 16 bytes at 8000 Hz last 2387 ticks.
   uint32_t tick = 65536 - count;

@@ -27,8 +27,7 @@ constexpr uint32_t TICK_COUNT = 0x600;
 constexpr uint32_t RETRACE_COUNT = 0x600;
 
 uint32_t guest_dword(uint32_t linear) {
-  return guest_memory[linear] | guest_memory[linear + 1] << 8 | guest_memory[linear + 2] << 16 |
-         uint32_t(guest_memory[linear + 3]) << 24;
+  return array_word(linear) | uint32_t(array_word(linear + 2)) << 16;
 }
 
 TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {

@@ -37,10 +37,6 @@ std::map<std::string, std::vector<uint8_t>> folder_contents(const std::string& d
   return files;
 }
 
-uint16_t guest_word(uint32_t linear) {
-  return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
-}
-
 // Runs frames until the program ends; 1 when it did within `max_frames`.
 int run_until_exit(int max_frames) {
   for (int frame = 0; frame < max_frames; ++frame) {
@@ -101,10 +97,10 @@ TEST_P(DosProgram, ServesFilesPrintsAndExits) {
   };
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].call);
-    EXPECT_EQ(guest_word(RESULTS + 4 * uint32_t(i)), expected[i].ax);
-    EXPECT_EQ(guest_word(RESULTS + 4 * uint32_t(i) + 2), expected[i].cf);
+    EXPECT_EQ(array_word(RESULTS + 4 * uint32_t(i)), expected[i].ax);
+    EXPECT_EQ(array_word(RESULTS + 4 * uint32_t(i) + 2), expected[i].cf);
   }
-  EXPECT_EQ(guest_word(AFTER_EXIT), 0xFFFF) << "ran past the exit";
+  EXPECT_EQ(array_word(AFTER_EXIT), 0xFFFF) << "ran past the exit";
   EXPECT_EQ(std::memcmp(guest_memory + BUFFER, level.data(), 8), 0);
   EXPECT_EQ(std::memcmp(guest_memory + BUFFER + 8, level.data() + 0x108, 8), 0);
 
