@@ -205,11 +205,8 @@ TEST_F(VgaRegs, InputStatusBitsFollowTheFrameClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " tick " << c.tick);
-    uint64_t s = frame_start(c.frame), e = frame_start(c.frame + 1);
     frame_clock.emulated_frame_count = c.frame;
-    frame_clock.frame_start_tick = s;
-    frame_clock.retrace_start_tick = s + (e - s) * 412 / 449;
-    frame_clock.retrace_end_tick = s + (e - s) * 414 / 449;
+    frame_clock_begin(c.frame);
     set_time_ticks(c.tick);
     EXPECT_EQ(vga_port_in(0x3DA), c.status);
     EXPECT_EQ(vga_port_in(0x3BA), c.status);

@@ -16,9 +16,7 @@ inline void vga_test_power_on() {
   vga_reset();
   cpu_reset(cpu);
   frame_clock = FrameClock{};
-  frame_clock.frame_start_tick = frame_start(0);
-  frame_clock.retrace_start_tick = 15621;
-  frame_clock.retrace_end_tick = 15696;
+  frame_clock_begin(0);
 }
 
 inline void out_seq(uint8_t index, uint8_t value) {
