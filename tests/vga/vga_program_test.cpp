@@ -57,6 +57,16 @@ uint64_t image_checksum(const CapturedFrame& f) {
   return h;
 }
 
+// The checksum is printed too, so that a deliberate change of the picture can take it over.
+void expect_image_checksum(const CapturedFrame& f, const char* name, uint64_t golden) {
+  uint64_t sum = image_checksum(f);
+  std::printf("%s final image checksum %016llX\n", name, static_cast<unsigned long long>(sum));
+  EXPECT_EQ(sum, golden);
+}
+
+// The mode 0Dh program's last picture, run in this process and by the driver.
+constexpr uint64_t MODE0D_CHECKSUM = 0xE2BB45F8624A6AE2ull;
+
 struct Probe {
   uint32_t x, y, colour;
 };
@@ -112,9 +122,7 @@ TEST(VgaProgram, Mode0DWriteModesDacAndPageFlips) {
                           {6 * 8, 85, 0x000000},
                           {319, 199, 0x000000},
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 0Dh final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0xE2BB45F8624A6AE2ull);
+  expect_image_checksum(last, "mode 0Dh", MODE0D_CHECKSUM);
 }
 
 TEST(VgaProgram, Mode13ChainedPixelsAndDac) {
@@ -132,9 +140,7 @@ TEST(VgaProgram, Mode13ChainedPixelsAndDac) {
                           {100, 100, 0x00FFFF},  // entry 200
                           {319, 199, 0xAAAA00},  // 518 AND FFh = 6
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 13h final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0x5214539F3AB184DCull);
+  expect_image_checksum(last, "mode 13h", 0x5214539F3AB184DCull);
 }
 
 TEST(VgaProgram, Mode12At640x480) {
@@ -151,9 +157,7 @@ TEST(VgaProgram, Mode12At640x480) {
                           {0, 479, 0xFFFFFF},       // bottom row by set/reset
                           {6 * 40, 479, 0xFFFFFF},
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 12h final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0x3F63E900C89AB534ull);
+  expect_image_checksum(last, "mode 12h", 0x3F63E900C89AB534ull);
 }
 
 // The headless driver writes the same picture: its PNG of the mode 0Dh program's last
@@ -164,7 +168,7 @@ TEST(VgaProgram, DriverPngHasTheGoldenPicture) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   CapturedFrame f;
   ASSERT_TRUE(read_png(png, &f.width, &f.height, &f.pixels)) << png;
-  EXPECT_EQ(image_checksum(f), 0xE2BB45F8624A6AE2ull);
+  EXPECT_EQ(image_checksum(f), MODE0D_CHECKSUM);
   std::remove(png.c_str());
 }
 
