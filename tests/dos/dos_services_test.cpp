@@ -42,12 +42,8 @@ class DosServices : public ::testing::Test {
 
   // INT 21h with AX and the other registers given; returns CF.
   int int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    cpu.ax = ax;
-    cpu.bx = bx;
-    cpu.cx = cx;
-    cpu.dx = dx;
     cpu.ds = DATA_SEGMENT;
-    return call_service(0x21) & FLAG_CF;
+    return call_service_with(0x21, ax, bx, cx, dx) & FLAG_CF;
   }
   int open(const char* name) {
     put_guest_text(DATA_SEGMENT, NAME_OFFSET, name);
@@ -121,11 +117,7 @@ TEST_F(DosServices, RegisterOnlyFunctions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "AX=" << std::hex << c.ax_in);
     // The caller's CF is set beforehand for 44h, 49h, 4Ah so that clearing shows.
-    cpu.ax = c.ax_in;
-    cpu.bx = 0x1111;
-    cpu.cx = 0x2222;
-    cpu.dx = 0x3333;
-    uint16_t flags = call_service(0x21, 0x0203);
+    uint16_t flags = call_service_with(0x21, c.ax_in, 0x1111, 0x2222, 0x3333, 0x0203);
     EXPECT_EQ(cpu.ax, c.ax);
     EXPECT_EQ(cpu.bx, c.bx);
     EXPECT_EQ(cpu.cx, c.cx);
@@ -296,11 +288,7 @@ TEST_P(DosFiles, ReadRunsAcrossTheSegmentEndIntoTheVgaWindow) {
   ASSERT_EQ(open("BIG.DAT"), 0);
   uint16_t handle = cpu.ax;
   cpu.ds = 0x9000;
-  cpu.ax = 0x3F00;
-  cpu.bx = handle;
-  cpu.cx = 0xFFFF;
-  cpu.dx = 0x8000;
-  EXPECT_EQ(call_service(0x21) & FLAG_CF, 0);
+  EXPECT_EQ(call_service_with(0x21, 0x3F00, handle, 0xFFFF, 0x8000) & FLAG_CF, 0);
   EXPECT_EQ(cpu.ax, 0xFFFF);
   // 98000h-9FFFFh hold the first 8000h bytes; the rest went to the VGA window, not to
   // offsets 0000h-7FFEh of segment 9000h.
