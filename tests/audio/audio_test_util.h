@@ -13,6 +13,7 @@
 #include "pc/audio/sound_blaster.h"
 #include "pc/clock.h"
 #include "pc/ports.h"
+#include "tests/support/emulated_time.h"
 #include "tools/headless_host/headless_host.h"
 
 inline void sound_test_reset() {
@@ -37,9 +38,6 @@ inline void speaker_program(uint32_t divisor, int on) {
   io_port_out(0x42, uint8_t(divisor >> 8));
   io_port_out(0x61, on ? 0x03 : 0x00);
 }
-
-// Moves emulated time to PIT tick t.
-inline void set_now_tick(uint64_t t) { cpu.cycles = ticks_to_cycles_ceil(t); }
 
 inline void dsp_write(std::initializer_list<int> bytes) {
   for (int b : bytes) io_port_out(0x22C, uint8_t(b));

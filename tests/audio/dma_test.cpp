@@ -18,7 +18,7 @@ void play_block(uint32_t length) {
   dsp_write({0x14, int((length - 1) & 0xFF), int((length - 1) >> 8)});
   uint64_t end = sb_next_block_end();
   audio_generate(end);
-  set_now_tick(end);
+  set_now_ticks(end);
 }
 
 struct BlockCase {
@@ -54,15 +54,15 @@ TEST_F(Dma, AddressAndCountAfterBlocks) {
 TEST_F(Dma, AddressAndCountMoveDuringABlock) {
   dsp_write({0xD1, 0x40, 0xA6});
   dma_program(0x49, 0x1000, 167);
-  set_now_tick(7000);
+  set_now_ticks(7000);
   dsp_write({0x14, 0xA7, 0x00});
   // 9021 ticks at 11111 Hz are 84 bytes.
-  set_now_tick(7000 + 9021);
+  set_now_ticks(7000 + 9021);
   EXPECT_EQ(dma_read_address(), 0x1000 + 84);
   EXPECT_EQ(dma_read_count(), 167 - 84);
   EXPECT_EQ(io_port_in(0x08), 0x00);  // running: no terminal count
   // Past the end but before the generator has finished the block: held at the end.
-  set_now_tick(7000 + 30000);
+  set_now_ticks(7000 + 30000);
   EXPECT_EQ(dma_read_address(), 0x10A8);
   EXPECT_EQ(dma_read_count(), 0xFFFF);
 }

@@ -96,7 +96,7 @@ TEST_F(SbDsp, SettingsCommands) {
 }
 
 TEST_F(SbDsp, BlockOf168BytesAt11111HzLasts18042TicksAndRaisesIrq7Once) {
-  set_now_tick(5000);
+  set_now_ticks(5000);
   dsp_write({0xD1, 0x40, 0xA6, 0x14, 0xA7, 0x00});
   EXPECT_EQ(sb.block_len, 168u);
   EXPECT_EQ(sb.block_start_tick, 5000u);
@@ -145,12 +145,12 @@ TEST_F(SbDsp, AutoInitialiseBlocksFollowWithoutGapUntilExitCommand) {
 
 TEST_F(SbDsp, PauseAndContinueRetimeTheWholeBlock) {
   dsp_write({0x40, 0xA6, 0x14, 0xA7, 0x00});
-  set_now_tick(1000);
+  set_now_ticks(1000);
   dsp_write({0xD0});
   EXPECT_EQ(sb_next_block_end(), NO_EVENT);
   audio_generate(30000);
   EXPECT_EQ(sb.irq_pending, 0u);
-  set_now_tick(30000);
+  set_now_ticks(30000);
   dsp_write({0xD4});
   EXPECT_EQ(sb_next_block_end(), 30000u + 168u * 1193182u / 11111u);
 }

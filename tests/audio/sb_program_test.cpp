@@ -3,17 +3,15 @@
 // frame scheduler, the processor, the interrupt controller and the card work together;
 // the sound is taken from the headless host's captured batches and from the driver's WAV.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
 #include "tests/audio/audio_test_util.h"
+#include "tests/support/driver_run.h"
+#include "tests/support/game_run.h"
+#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -50,12 +48,9 @@ void expect_500_hz_without_gaps(const std::vector<int16_t>& stereo) {
 }
 
 TEST(SbProgram, ChainedBlocksPlay500HzInBatchesOf256To2048Frames) {
-  headless_host_reset();
-  headless.game_dir = GK_TEST_GAME_AUDIO_SB_SQUARE_DIR;
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_AUDIO_SB_SQUARE_DIR));
   headless.capture_audio = true;
-  char error[512];
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
-  for (int i = 0; i < RUN_FRAMES; ++i) ASSERT_EQ(run_frame(), 1) << "frame " << i;
+  ASSERT_TRUE(run_frames(RUN_FRAMES));
 
   expect_500_hz_without_gaps(headless.audio);
   ASSERT_FALSE(headless.audio_batch_sizes.empty());
@@ -69,19 +64,13 @@ TEST(SbProgram, ChainedBlocksPlay500HzInBatchesOf256To2048Frames) {
   EXPECT_EQ(sb.playing, 1u);
 }
 
-std::vector<uint8_t> read_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(SbProgram, DriverWavHolds500Hz) {
   std::string wav = ::testing::TempDir() + "audio_sb_square.wav";
-  std::string command =
-      std::string(GK_HEADLESS_EXE " " GK_TEST_GAME_AUDIO_SB_SQUARE_DIR " --frames ") +
-      std::to_string(RUN_FRAMES) + " --wav " + wav + " >/dev/null 2>&1";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-  std::vector<uint8_t> file = read_bytes(wav);
+  DriverRun run = run_driver(GK_TEST_GAME_AUDIO_SB_SQUARE_DIR " --frames " +
+                             std::to_string(RUN_FRAMES) + " --wav " + wav);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  std::vector<uint8_t> file;
+  ASSERT_EQ(read_whole_file(wav, &file), 1);
   ASSERT_GT(file.size(), 44u);
   std::vector<int16_t> stereo((file.size() - 44) / 2);
   for (size_t i = 0; i < stereo.size(); ++i)
@@ -95,16 +84,12 @@ TEST(SbProgram, DriverWavHolds500Hz) {
 // A block started while the processor then halts must raise IRQ 7 at the block's end:
 // the slice it was started in is cut short there instead of sleeping past it.
 TEST(SbProgram, AShortBlockInterruptsAtItsEndNotAtTheSliceEnd) {
-  headless_host_reset();
-  headless.game_dir = GK_TEST_GAME_AUDIO_SB_SHORT_BLOCK_DIR;
-  char error[512];
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_AUDIO_SB_SHORT_BLOCK_DIR));
   ASSERT_EQ(run_frame(), 1);
-  uint16_t count = uint16_t(guest_memory[0x500] | guest_memory[0x501] << 8);
+  uint16_t count = array_word(0x500);
   ASSERT_NE(count, 0) << "no IRQ 7 in the first frame";
   // Channel 0 counts down from 65536 since tick 0; 16 bytes at 8000 Hz last 2387 ticks.
   uint32_t tick = 65536 - count;
   EXPECT_GE(tick, 2387u);
   EXPECT_LT(tick, 2387u + 200u);
 }
-

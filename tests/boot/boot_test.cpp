@@ -15,7 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/ports.h"
-#include "tests/dos/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/mz_build.h"
 #include "tools/packers/pack_write.h"
@@ -25,10 +25,6 @@ namespace {
 
 constexpr const char* DAMAGED = "GRKL.SQZ is damaged or not the expected version.";
 constexpr const char* TRUNCATED = "GRKL.EXE is truncated.";
-
-uint16_t linear_word(uint32_t linear) {
-  return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
-}
 
 struct TestProgram {
   std::vector<uint8_t> module;
@@ -101,8 +97,8 @@ TEST(Boot, MemoryPictureAndRegisters) {
 
   // Vector table and stubs: vector n is F000:4n, and F1h n CFh 90h lies there.
   for (uint32_t n = 0; n < 256; ++n) {
-    ASSERT_EQ(linear_word(4 * n), 4 * n);
-    ASSERT_EQ(linear_word(4 * n + 2), 0xF000);
+    ASSERT_EQ(array_word(4 * n), 4 * n);
+    ASSERT_EQ(array_word(4 * n + 2), 0xF000);
     ASSERT_EQ(guest_memory[0xF0000 + 4 * n], 0xF1);
     ASSERT_EQ(guest_memory[0xF0000 + 4 * n + 1], n);
     ASSERT_EQ(guest_memory[0xF0000 + 4 * n + 2], 0xCF);
@@ -115,22 +111,22 @@ TEST(Boot, MemoryPictureAndRegisters) {
   EXPECT_EQ(mem_read_word(0x0040, 0x0010), 0x0026);
   EXPECT_EQ(mem_read_word(0x0040, 0x0013), 640);
   EXPECT_EQ(guest_memory[0x449], 0x03);
-  EXPECT_EQ(linear_word(0x44A), 0x0050);
-  EXPECT_EQ(linear_word(0x463), 0x03D4);
-  EXPECT_EQ(linear_word(0x46C) | linear_word(0x46E), 0);
+  EXPECT_EQ(array_word(0x44A), 0x0050);
+  EXPECT_EQ(array_word(0x463), 0x03D4);
+  EXPECT_EQ(array_word(0x46C) | array_word(0x46E), 0);
   EXPECT_EQ(guest_memory[0x484], 0x18);
   EXPECT_EQ(guest_memory[0xFFFFE], 0xFC);
 
   // Program segment prefix.
   EXPECT_EQ(guest_memory[0x1000], 0xCD);
   EXPECT_EQ(guest_memory[0x1001], 0x20);
-  EXPECT_EQ(linear_word(0x1002), 0xA000);
+  EXPECT_EQ(array_word(0x1002), 0xA000);
   EXPECT_EQ(guest_memory[0x1080], 0x00);
   EXPECT_EQ(guest_memory[0x1081], 0x0D);
 
   // The module with both relocations applied (+0110h), the rest unchanged.
-  EXPECT_EQ(linear_word(0x1105), 0x1344);
-  EXPECT_EQ(linear_word(0x1100 + 0x212), 0x0112);
+  EXPECT_EQ(array_word(0x1105), 0x1344);
+  EXPECT_EQ(array_word(0x1100 + 0x212), 0x0112);
   EXPECT_EQ(guest_memory[0x1100], 0x40);
   EXPECT_EQ(guest_memory[0x1100 + 0x2FF], uint8_t(0x40 + 0x2FF % 64));
 
@@ -294,7 +290,7 @@ TEST_F(BootGame, FileIsFoundInAnyCase) {
   std::string message;
   ASSERT_EQ(boot(&message), 1) << message;
   EXPECT_EQ(cpu.cs, 0x0111);
-  EXPECT_EQ(linear_word(0x1105), 0x1344);
+  EXPECT_EQ(array_word(0x1105), 0x1344);
 }
 
 TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {

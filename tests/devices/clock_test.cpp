@@ -88,7 +88,7 @@ void load_idle_program() {
   cpu.flags |= FLAG_IF;
 }
 
-int timer_handler_count() { return guest_memory[0x1040] | guest_memory[0x1041] << 8; }
+int timer_handler_count() { return array_word(0x1040); }
 
 class FrameTest : public ::testing::Test {
  protected:

@@ -8,6 +8,7 @@
 #include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "tests/support/emulated_time.h"
 #include "tools/headless_host/headless_host.h"
 
 inline void devices_power_on() {
@@ -23,6 +24,3 @@ inline void devices_power_on() {
   keyboard = KeyboardQueue{};
   frame_clock_reset();
 }
-
-// Sets emulated time to exactly PIT tick t.
-inline void set_now_ticks(uint64_t t) { cpu.cycles = ticks_to_cycles_ceil(t); }

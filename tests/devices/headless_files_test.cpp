@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/headless/headless_driver.h"
+#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -73,20 +74,17 @@ TEST(HeadlessFilesTest, WavHeaderAndSamples) {
   const int16_t frames[] = {1, -1, 32767, -32768, 0, 256};
   std::string path = ::testing::TempDir() + "gk_headless_test.wav";
   ASSERT_EQ(write_wav(path.c_str(), frames, 3), 1);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  ASSERT_NE(f, nullptr);
-  uint8_t b[64] = {};
-  size_t n = std::fread(b, 1, sizeof b, f);
-  std::fclose(f);
+  std::vector<uint8_t> b;
+  ASSERT_EQ(read_whole_file(path, &b), 1);
   std::remove(path.c_str());
-  ASSERT_EQ(n, 44u + 12);
+  ASSERT_EQ(b.size(), 44u + 12);
   auto le32 = [&](int at) {
     return uint32_t(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | b[at + 3] << 24);
   };
   auto le16 = [&](int at) { return uint32_t(b[at] | b[at + 1] << 8); };
-  EXPECT_EQ(std::string(b, b + 4), "RIFF");
+  EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
   EXPECT_EQ(le32(4), 36u + 12);
-  EXPECT_EQ(std::string(b + 8, b + 16), "WAVEfmt ");
+  EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
   EXPECT_EQ(le32(16), 16u);
   EXPECT_EQ(le16(20), 1u);  // PCM
   EXPECT_EQ(le16(22), 2u);  // stereo
@@ -94,7 +92,7 @@ TEST(HeadlessFilesTest, WavHeaderAndSamples) {
   EXPECT_EQ(le32(28), 176400u);
   EXPECT_EQ(le16(32), 4u);
   EXPECT_EQ(le16(34), 16u);
-  EXPECT_EQ(std::string(b + 36, b + 40), "data");
+  EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
   EXPECT_EQ(le32(40), 12u);
   for (int i = 0; i < 6; i++) EXPECT_EQ(int16_t(le16(44 + 2 * i)), frames[i]);
 }

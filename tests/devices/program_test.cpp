@@ -1,8 +1,6 @@
 // End to end: small programs of our own (programs/*.asm) booted from synthetic game
 // folders, run by the frame scheduler in this process or by the gk-headless driver.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <zlib.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,11 +11,12 @@
 #include <vector>
 
 #include "cpu/memory.h"
-#include "pc/boot.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "tests/support/driver_run.h"
+#include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -28,19 +27,7 @@ constexpr uint32_t TICK_COUNT = 0x600;
 constexpr uint32_t RETRACE_COUNT = 0x600;
 
 uint32_t guest_dword(uint32_t linear) {
-  return guest_memory[linear] | guest_memory[linear + 1] << 8 | guest_memory[linear + 2] << 16 |
-         uint32_t(guest_memory[linear + 3]) << 24;
-}
-
-void boot_folder(const char* dir) {
-  headless_host_reset();
-  headless.game_dir = dir;
-  char error[512];
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
-}
-
-void run_frames(int n) {
-  for (int i = 0; i < n; i++) ASSERT_EQ(run_frame(), 1) << "frame " << i;
+  return array_word(linear) | uint32_t(array_word(linear + 2)) << 16;
 }
 
 TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {
@@ -52,8 +39,8 @@ TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {
       {GK_TEST_GAME_DEVICES_IRQ_1193_DIR, 998},  // reload 1193: about 1000 Hz
   };
   for (const Case& c : cases) {
-    boot_folder(c.dir);
-    run_frames(70);
+    ASSERT_TRUE(boot_test_game(c.dir));
+    ASSERT_TRUE(run_frames(70));
     EXPECT_EQ(guest_dword(TICK_COUNT), c.count) << c.dir;
   }
 }
@@ -62,26 +49,26 @@ TEST(ProgramTest, TimerInterruptsReachTheProgramsOwnHandler) {
 // key byte waiting that it never took: after a restart the next program must get its
 // timer and keyboard interrupts at once.
 TEST(ProgramTest, ARestartStartsWithWorkingInterruptsAndKeyboard) {
-  boot_folder(GK_TEST_GAME_DEVICES_IRQ_STUCK_DIR);
-  run_frames(10);
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_DEVICES_IRQ_STUCK_DIR));
+  ASSERT_TRUE(run_frames(10));
   kbd_enqueue_scancode(0x1E, 1, 0);
-  run_frames(60);
+  ASSERT_TRUE(run_frames(60));
   EXPECT_EQ(guest_dword(TICK_COUNT), 1u);
   EXPECT_EQ(pic.isr & 1, 1);
 
-  boot_folder(GK_TEST_GAME_DEVICES_IRQ_DIR);
-  run_frames(2);
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_DEVICES_IRQ_DIR));
+  ASSERT_TRUE(run_frames(2));
   kbd_enqueue_scancode(0x30, 1, 0);
-  run_frames(68);
+  ASSERT_TRUE(run_frames(68));
   EXPECT_EQ(guest_dword(TICK_COUNT), 18u);
   EXPECT_EQ(guest_memory[0x604], 1);     // one keyboard interrupt
   EXPECT_EQ(guest_memory[0x610], 0x30);  // with the new key
 }
 
 TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
-  boot_folder(GK_TEST_GAME_DEVICES_RETRACE_DIR);
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_DEVICES_RETRACE_DIR));
   auto start = std::chrono::steady_clock::now();
-  run_frames(100);
+  ASSERT_TRUE(run_frames(100));
   double host_ms =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   uint64_t executed = cpu.cycles - idle_skipped_cycles;
@@ -94,7 +81,7 @@ TEST(ProgramTest, BusyWaitOnTheStatusPortCostsNoHostTime) {
 
 // Last of the in-process tests: the program-terminated flag stays set after this one.
 TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
-  boot_folder(GK_TEST_GAME_DEVICES_EXIT_DIR);
+  ASSERT_TRUE(boot_test_game(GK_TEST_GAME_DEVICES_EXIT_DIR));
   EXPECT_EQ(run_frame(), 0);
   EXPECT_TRUE(dos_terminated());
   EXPECT_EQ(headless.frames_presented, 0u);
@@ -106,24 +93,6 @@ TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
 }
 
 // ---- through the driver ------------------------------------------------------------
-
-struct DriverRun {
-  int exit_code = -1;
-  std::string output;  // standard output and error
-};
-
-DriverRun run_driver(const std::string& args, const char* env = "") {
-  std::string command = std::string(env) + " " GK_HEADLESS_EXE " " + args + " 2>&1";
-  DriverRun run;
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-  int status = pclose(p);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
-}
 
 std::string temp_path(const char* name) { return ::testing::TempDir() + "devices_" + name; }
 
@@ -211,7 +180,8 @@ TEST(DriverTest, WritesPicturesAndSound) {
     EXPECT_EQ(pixels[0], pixels[319]) << path;
     std::remove(path.c_str());
   }
-  std::vector<uint8_t> sound = read_file_bytes(wav);
+  std::vector<uint8_t> sound;
+  ASSERT_EQ(read_whole_file(wav, &sound), 1);
   ASSERT_GT(sound.size(), 44u);
   size_t frames = (sound.size() - 44) / 4;
   // 20 frames are 0.285 s of emulated time: about 12580 frames at 44100 Hz.

@@ -57,11 +57,7 @@ TEST_F(BiosServices, RegisterServicesTable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "INT " << std::hex << c.vector << " AX=" << c.ax_in);
-    cpu.ax = c.ax_in;
-    cpu.bx = c.bx_in;
-    cpu.cx = 0x2222;
-    cpu.dx = 0x3333;
-    uint16_t flags = call_service(c.vector, 0x0202);
+    uint16_t flags = call_service_with(c.vector, c.ax_in, c.bx_in, 0x2222, 0x3333, 0x0202);
     EXPECT_EQ(cpu.ax, c.ax);
     EXPECT_EQ(cpu.bx, c.bx);
     EXPECT_EQ(cpu.cx, c.cx);
@@ -107,11 +103,7 @@ TEST_F(BiosServices, ModeSetIsRecordedWithoutItsKeepMemoryBit) {
 TEST_F(BiosServices, DacBlockReadIsBoundedToTheDac) {
   cpu.es = 0x3000;
   for (uint32_t i = 0; i < 0x10000; ++i) mem_write_byte(0x3000, uint16_t(i), 0x5A);
-  cpu.ax = 0x1017;
-  cpu.bx = 0x0000;
-  cpu.cx = 0xFFFF;
-  cpu.dx = 0x0100;
-  call_service(0x10);
+  call_service_with(0x10, 0x1017, 0x0000, 0xFFFF, 0x0100);
   EXPECT_EQ(mem_read_byte(0x3000, 0x00FF), 0x5A);
   EXPECT_NE(mem_read_byte(0x3000, 0x0100 + 767), 0x5A);
   EXPECT_EQ(mem_read_byte(0x3000, 0x0100 + 768), 0x5A);
@@ -123,11 +115,7 @@ TEST_F(BiosServices, PaletteFunctions) {
   cpu.es = 0x3000;
   for (int i = 0; i < 17; ++i) mem_write_byte(0x3000, uint16_t(0x0200 + i), uint8_t(0x30 + i));
 
-  cpu.ax = 0x1010;  // one DAC entry: 5 := 3Fh, 00h, 00h
-  cpu.bx = 0x0005;
-  cpu.cx = 0x0000;
-  cpu.dx = 0x3F00;
-  call_service(0x10);
+  call_service_with(0x10, 0x1010, 0x0005, 0x0000, 0x3F00);  // one DAC entry: 5 := 3Fh, 00h, 00h
   EXPECT_EQ(vga.dac[15], 0x3F);
   EXPECT_EQ(vga.dac[16], 0x00);
   EXPECT_EQ(vga.dac[17], 0x00);
@@ -135,19 +123,11 @@ TEST_F(BiosServices, PaletteFunctions) {
   vga.dac[3 * 7 + 0] = 0x01;
   vga.dac[3 * 7 + 1] = 0x21;
   vga.dac[3 * 7 + 2] = 0x3E;
-  cpu.ax = 0x1015;  // read entry 7 back into DH, CH, CL
-  cpu.bx = 0x0007;
-  cpu.cx = 0xFFFF;
-  cpu.dx = 0xFFFF;
-  call_service(0x10);
+  call_service_with(0x10, 0x1015, 0x0007, 0xFFFF, 0xFFFF);  // read entry 7 back into DH, CH, CL
   EXPECT_EQ(cpu.dx, 0x01FF);
   EXPECT_EQ(cpu.cx, 0x213E);
 
-  cpu.ax = 0x1017;  // read entries 5-6 to ES:0100h
-  cpu.bx = 0x0005;
-  cpu.cx = 0x0002;
-  cpu.dx = 0x0100;
-  call_service(0x10);
+  call_service_with(0x10, 0x1017, 0x0005, 0x0002, 0x0100);  // read entries 5-6 to ES:0100h
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(mem_read_byte(0x3000, uint16_t(0x0100 + i)), vga.dac[15 + i]);
   EXPECT_EQ(mem_read_byte(0x3000, 0x0100), 0x3F);
@@ -178,11 +158,7 @@ TEST_F(BiosServices, DacBlockWriteIsBoundedToTheDac) {
   for (uint32_t i = 0; i < 0x10000; ++i) {
     mem_write_byte(0x3000, uint16_t(i), i < 768 ? uint8_t(i % 61) : uint8_t(0x2A));
   }
-  cpu.ax = 0x1012;
-  cpu.bx = 0x0000;
-  cpu.cx = 0xFFFF;
-  cpu.dx = 0x0000;
-  call_service(0x10);
+  call_service_with(0x10, 0x1012, 0x0000, 0xFFFF, 0x0000);
   for (int i = 0; i < 768; ++i) ASSERT_EQ(vga.dac[i], i % 61) << i;
   EXPECT_EQ(vga.dac_write_index, 0);  // exactly one pass
 }

@@ -7,8 +7,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,8 +16,10 @@
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
-#include "tests/dos/temp_folder.h"
+#include "tests/support/game_run.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
+#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -28,22 +28,13 @@ constexpr uint32_t RESULTS = 0x1100;
 constexpr uint32_t AFTER_EXIT = 0x1100 + 0x50;
 constexpr uint32_t BUFFER = 0x1100 + 0x52;
 
-std::vector<uint8_t> read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 // Every file of a folder with its contents.
 std::map<std::string, std::vector<uint8_t>> folder_contents(const std::string& dir) {
   std::map<std::string, std::vector<uint8_t>> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    files[entry.path().filename().string()] = read_file(entry.path().string());
+    EXPECT_EQ(read_whole_file(entry.path().string(), &files[entry.path().filename().string()]), 1);
   }
   return files;
-}
-
-uint16_t guest_word(uint32_t linear) {
-  return uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
 }
 
 // Runs frames until the program ends; 1 when it did within `max_frames`.
@@ -63,23 +54,21 @@ INSTANTIATE_TEST_SUITE_P(FolderAndPack, DosProgram, testing::Values(0, 1),
 
 TEST_P(DosProgram, ServesFilesPrintsAndExits) {
   ASSERT_EQ(dos_terminated(), 0) << "run each test in a process of its own";
-  headless_host_reset();
   std::string game_dir = GK_TEST_GAME_DOS_FILES_DIR;
   TempFolder empty;
   std::vector<uint8_t> pack;
   if (GetParam() == 1) {
     // Everything from the pack: the folder holds nothing.
-    pack = read_file(GK_TEST_GAME_DOS_FILES_PACK);
+    ASSERT_EQ(read_whole_file(GK_TEST_GAME_DOS_FILES_PACK, &pack), 1);
     ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
     game_dir = empty.str();
   }
-  headless.game_dir = game_dir;
   auto before = folder_contents(game_dir);
-  std::vector<uint8_t> level = read_file(std::string(GK_TEST_GAME_DOS_FILES_DIR) + "/LEVEL01.DAT");
+  std::vector<uint8_t> level;
+  ASSERT_EQ(read_whole_file(std::string(GK_TEST_GAME_DOS_FILES_DIR) + "/LEVEL01.DAT", &level), 1);
   ASSERT_EQ(level.size(), 512u);
 
-  char error[512] = "";
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
+  ASSERT_TRUE(boot_test_game(game_dir));
   testing::internal::CaptureStderr();
   int ended = run_until_exit(100);
   std::string err = testing::internal::GetCapturedStderr();
@@ -108,10 +97,10 @@ TEST_P(DosProgram, ServesFilesPrintsAndExits) {
   };
   for (size_t i = 0; i < std::size(expected); ++i) {
     SCOPED_TRACE(expected[i].call);
-    EXPECT_EQ(guest_word(RESULTS + 4 * uint32_t(i)), expected[i].ax);
-    EXPECT_EQ(guest_word(RESULTS + 4 * uint32_t(i) + 2), expected[i].cf);
+    EXPECT_EQ(array_word(RESULTS + 4 * uint32_t(i)), expected[i].ax);
+    EXPECT_EQ(array_word(RESULTS + 4 * uint32_t(i) + 2), expected[i].cf);
   }
-  EXPECT_EQ(guest_word(AFTER_EXIT), 0xFFFF) << "ran past the exit";
+  EXPECT_EQ(array_word(AFTER_EXIT), 0xFFFF) << "ran past the exit";
   EXPECT_EQ(std::memcmp(guest_memory + BUFFER, level.data(), 8), 0);
   EXPECT_EQ(std::memcmp(guest_memory + BUFFER + 8, level.data() + 0x108, 8), 0);
 

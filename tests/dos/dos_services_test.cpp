@@ -8,7 +8,7 @@
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
 #include "tests/dos/service_frame.h"
-#include "tests/dos/temp_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/pack_write.h"
 
@@ -17,6 +17,13 @@ namespace {
 constexpr uint16_t DATA_SEGMENT = 0x2000;
 constexpr uint16_t NAME_OFFSET = 0x0100;
 constexpr uint16_t BUFFER_OFFSET = 0x1000;
+
+// Bytes 0, 1, 2, ... (mod 251, so that no 256-byte period hides an offset error).
+std::vector<uint8_t> counting_bytes(size_t n) {
+  std::vector<uint8_t> bytes(n);
+  for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i % 251);
+  return bytes;
+}
 
 class DosServices : public ::testing::Test {
  protected:
@@ -35,12 +42,8 @@ class DosServices : public ::testing::Test {
 
   // INT 21h with AX and the other registers given; returns CF.
   int int21(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
-    cpu.ax = ax;
-    cpu.bx = bx;
-    cpu.cx = cx;
-    cpu.dx = dx;
     cpu.ds = DATA_SEGMENT;
-    return call_service(0x21) & FLAG_CF;
+    return call_service_with(0x21, ax, bx, cx, dx) & FLAG_CF;
   }
   int open(const char* name) {
     put_guest_text(DATA_SEGMENT, NAME_OFFSET, name);
@@ -114,11 +117,7 @@ TEST_F(DosServices, RegisterOnlyFunctions) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "AX=" << std::hex << c.ax_in);
     // The caller's CF is set beforehand for 44h, 49h, 4Ah so that clearing shows.
-    cpu.ax = c.ax_in;
-    cpu.bx = 0x1111;
-    cpu.cx = 0x2222;
-    cpu.dx = 0x3333;
-    uint16_t flags = call_service(0x21, 0x0203);
+    uint16_t flags = call_service_with(0x21, c.ax_in, 0x1111, 0x2222, 0x3333, 0x0203);
     EXPECT_EQ(cpu.ax, c.ax);
     EXPECT_EQ(cpu.bx, c.bx);
     EXPECT_EQ(cpu.cx, c.cx);
@@ -289,11 +288,7 @@ TEST_P(DosFiles, ReadRunsAcrossTheSegmentEndIntoTheVgaWindow) {
   ASSERT_EQ(open("BIG.DAT"), 0);
   uint16_t handle = cpu.ax;
   cpu.ds = 0x9000;
-  cpu.ax = 0x3F00;
-  cpu.bx = handle;
-  cpu.cx = 0xFFFF;
-  cpu.dx = 0x8000;
-  EXPECT_EQ(call_service(0x21) & FLAG_CF, 0);
+  EXPECT_EQ(call_service_with(0x21, 0x3F00, handle, 0xFFFF, 0x8000) & FLAG_CF, 0);
   EXPECT_EQ(cpu.ax, 0xFFFF);
   // 98000h-9FFFFh hold the first 8000h bytes; the rest went to the VGA window, not to
   // offsets 0000h-7FFEh of segment 9000h.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/dos/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 TEST(HostFiles, BaseNameIsTheTextAfterTheLastSeparator) {
   struct Case {

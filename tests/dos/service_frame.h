@@ -36,6 +36,16 @@ inline uint16_t call_service(int vector, uint16_t caller_flags = 0x0202) {
   return mem_read_word(TEST_STACK_SEGMENT, TEST_FRAME_SP + 4);
 }
 
+// The same with AX, BX, CX and DX set first (the other registers as they are).
+inline uint16_t call_service_with(int vector, uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx,
+                                  uint16_t caller_flags = 0x0202) {
+  cpu.ax = ax;
+  cpu.bx = bx;
+  cpu.cx = cx;
+  cpu.dx = dx;
+  return call_service(vector, caller_flags);
+}
+
 // Writes a text (without its NUL) into guest memory at seg:off.
 inline void put_guest_text(uint16_t segment, uint16_t offset, const char* text, bool nul = true) {
   size_t n = std::strlen(text);

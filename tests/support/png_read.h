@@ -1,24 +1,20 @@
-// Reads the 8-bit RGB PNG files the headless driver writes (tests link zlib for this).
+// Reads the 8-bit RGB PNG files the headless driver writes (tests link zlib and gk_packers
+// for this).
 #pragma once
 
 #include <zlib.h>
 
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-inline std::vector<uint8_t> read_file_bytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+#include "tools/packers/file_io.h"
 
 // Decodes the image into 00RRGGBBh pixels; false when the file is not such a PNG.
 inline bool read_png(const std::string& path, uint32_t* w, uint32_t* h,
                      std::vector<uint32_t>* pixels) {
-  std::vector<uint8_t> png = read_file_bytes(path);
-  if (png.size() < 8) return false;
+  std::vector<uint8_t> png;
+  if (!read_whole_file(path, &png) || png.size() < 8) return false;
   *w = *h = 0;
   std::vector<uint8_t> idat;
   for (size_t pos = 8; pos + 12 <= png.size();) {

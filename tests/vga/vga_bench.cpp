@@ -4,14 +4,10 @@
 #include <cstdio>
 
 #include "pc/vga/vga.h"
+#include "tests/vga/vga_test_support.h"
 
 static double seconds_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-static void out_gc(uint8_t index, uint8_t value) {
-  vga_port_out(0x3CE, index);
-  vga_port_out(0x3CF, value);
 }
 
 int main() {

@@ -2,15 +2,13 @@
 // set and the adapter; every frame the scheduler presents is captured and probed.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "pc/boot.h"
-#include "pc/clock.h"
 #include "pc/vga/vga.h"
+#include "tests/support/driver_run.h"
+#include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -37,13 +35,10 @@ void capture_frame(void*) {
 
 // Boots the folder and runs `frames` frames, capturing each presented image.
 void run_program(const char* dir, int frames) {
-  headless_host_reset();
-  headless.game_dir = dir;
+  ASSERT_TRUE(boot_test_game(dir));
   headless.on_frame = capture_frame;
   captured.clear();
-  char error[512];
-  ASSERT_EQ(boot_game(error, sizeof error), 1) << error;
-  for (int i = 0; i < frames; i++) ASSERT_EQ(run_frame(), 1) << "frame " << i;
+  ASSERT_TRUE(run_frames(frames));
   ASSERT_EQ(captured.size(), size_t(frames));
 }
 
@@ -61,6 +56,16 @@ uint64_t image_checksum(const CapturedFrame& f) {
   for (uint32_t p : f.pixels) mix(p);
   return h;
 }
+
+// The checksum is printed too, so that a deliberate change of the picture can take it over.
+void expect_image_checksum(const CapturedFrame& f, const char* name, uint64_t golden) {
+  uint64_t sum = image_checksum(f);
+  std::printf("%s final image checksum %016llX\n", name, static_cast<unsigned long long>(sum));
+  EXPECT_EQ(sum, golden);
+}
+
+// The mode 0Dh program's last picture, run in this process and by the driver.
+constexpr uint64_t MODE0D_CHECKSUM = 0xE2BB45F8624A6AE2ull;
 
 struct Probe {
   uint32_t x, y, colour;
@@ -117,9 +122,7 @@ TEST(VgaProgram, Mode0DWriteModesDacAndPageFlips) {
                           {6 * 8, 85, 0x000000},
                           {319, 199, 0x000000},
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 0Dh final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0xE2BB45F8624A6AE2ull);
+  expect_image_checksum(last, "mode 0Dh", MODE0D_CHECKSUM);
 }
 
 TEST(VgaProgram, Mode13ChainedPixelsAndDac) {
@@ -137,9 +140,7 @@ TEST(VgaProgram, Mode13ChainedPixelsAndDac) {
                           {100, 100, 0x00FFFF},  // entry 200
                           {319, 199, 0xAAAA00},  // 518 AND FFh = 6
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 13h final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0x5214539F3AB184DCull);
+  expect_image_checksum(last, "mode 13h", 0x5214539F3AB184DCull);
 }
 
 TEST(VgaProgram, Mode12At640x480) {
@@ -156,22 +157,18 @@ TEST(VgaProgram, Mode12At640x480) {
                           {0, 479, 0xFFFFFF},       // bottom row by set/reset
                           {6 * 40, 479, 0xFFFFFF},
                       });
-  uint64_t sum = image_checksum(last);
-  std::printf("mode 12h final image checksum %016llX\n", static_cast<unsigned long long>(sum));
-  EXPECT_EQ(sum, 0x3F63E900C89AB534ull);
+  expect_image_checksum(last, "mode 12h", 0x3F63E900C89AB534ull);
 }
 
 // The headless driver writes the same picture: its PNG of the mode 0Dh program's last
 // frame has the golden checksum of the in-process run.
 TEST(VgaProgram, DriverPngHasTheGoldenPicture) {
   std::string png = ::testing::TempDir() + "vga_mode0d.png";
-  std::string command = std::string(GK_HEADLESS_EXE " " GK_TEST_GAME_VGA_MODE0D_DIR
-                                    " --frames 24 --png ") + png + " > /dev/null 2>&1";
-  int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  DriverRun run = run_driver(GK_TEST_GAME_VGA_MODE0D_DIR " --frames 24 --png " + png);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
   CapturedFrame f;
   ASSERT_TRUE(read_png(png, &f.width, &f.height, &f.pixels)) << png;
-  EXPECT_EQ(image_checksum(f), 0xE2BB45F8624A6AE2ull);
+  EXPECT_EQ(image_checksum(f), MODE0D_CHECKSUM);
   std::remove(png.c_str());
 }
 

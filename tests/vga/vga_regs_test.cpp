@@ -205,12 +205,9 @@ TEST_F(VgaRegs, InputStatusBitsFollowTheFrameClock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "frame " << c.frame << " tick " << c.tick);
-    uint64_t s = frame_start(c.frame), e = frame_start(c.frame + 1);
     frame_clock.emulated_frame_count = c.frame;
-    frame_clock.frame_start_tick = s;
-    frame_clock.retrace_start_tick = s + (e - s) * 412 / 449;
-    frame_clock.retrace_end_tick = s + (e - s) * 414 / 449;
-    set_time_ticks(c.tick);
+    frame_clock_begin(c.frame);
+    set_now_ticks(c.tick);
     EXPECT_EQ(vga_port_in(0x3DA), c.status);
     EXPECT_EQ(vga_port_in(0x3BA), c.status);
   }
@@ -219,7 +216,7 @@ TEST_F(VgaRegs, InputStatusBitsFollowTheFrameClock) {
 // A program polling the status port for a retrace edge: after the 33rd read without a
 // change the slice ends and time jumps to the slice target.
 TEST_F(VgaRegs, IdlePollingSkipsToTheSliceTarget) {
-  set_time_ticks(100);
+  set_now_ticks(100);
   uint64_t start_cycles = cpu.cycles;
   frame_clock.slice_target = start_cycles + 5000;
   for (int i = 1; i <= IDLE_POLL_LIMIT; i++) {
@@ -233,10 +230,10 @@ TEST_F(VgaRegs, IdlePollingSkipsToTheSliceTarget) {
 }
 
 TEST_F(VgaRegs, IdleCountRestartsOnRetraceChangeAndOnPortWrites) {
-  set_time_ticks(100);
+  set_now_ticks(100);
   for (int i = 0; i < 20; i++) vga_port_in(0x3DA);
   EXPECT_EQ(vga.idle_poll_count, 20);
-  set_time_ticks(15650);  // into the retrace: the bit changes
+  set_now_ticks(15650);  // into the retrace: the bit changes
   EXPECT_EQ(vga_port_in(0x3DA), 0x09);
   EXPECT_EQ(vga.idle_poll_count, 0);
   for (int i = 0; i < 20; i++) vga_port_in(0x3DA);

@@ -7,6 +7,7 @@
 #include "cpu/cpu.h"
 #include "pc/clock.h"
 #include "pc/vga/vga.h"
+#include "tests/support/emulated_time.h"
 
 // Program-start state of the adapter (all zero, pel mask FFh), then the power-on reset;
 // the clock at frame 0 with its retrace window, time 0.
@@ -16,9 +17,7 @@ inline void vga_test_power_on() {
   vga_reset();
   cpu_reset(cpu);
   frame_clock = FrameClock{};
-  frame_clock.frame_start_tick = frame_start(0);
-  frame_clock.retrace_start_tick = 15621;
-  frame_clock.retrace_end_tick = 15696;
+  frame_clock_begin(0);
 }
 
 inline void out_seq(uint8_t index, uint8_t value) {
@@ -49,6 +48,3 @@ inline void out_dac(uint8_t entry, uint8_t red, uint8_t green, uint8_t blue) {
   vga_port_out(0x3C9, green);
   vga_port_out(0x3C9, blue);
 }
-
-// Emulated time at exactly PIT tick t.
-inline void set_time_ticks(uint64_t t) { cpu.cycles = ticks_to_cycles_ceil(t); }

@@ -7,11 +7,9 @@
         bits    16
         org     0
 
+%include "sound_blaster.inc"
+
 BLOCK_LEN       equ     16
-SB_RESET        equ     226h
-SB_READ         equ     22Ah
-SB_WRITE        equ     22Ch
-SB_STATUS       equ     22Eh
 
 start:
         cli
@@ -21,50 +19,22 @@ start:
         mov     [es:0Fh * 4 + 2], cs
         mov     word [es:0500h], 0
 
-        mov     dx, SB_RESET
-        mov     al, 1
-        out     dx, al
-        xor     al, al
-        out     dx, al
-        mov     dx, SB_READ
-        in      al, dx                  ; AAh
-
-        mov     al, 0D1h                ; speaker on
-        call    dsp_write
-        mov     al, 40h                 ; time constant for 8000 Hz
-        call    dsp_write
-        mov     al, 131
-        call    dsp_write
+        sb_reset fail
+        sb_write 0D1h                   ; speaker on
+        sb_write 40h                    ; time constant for 8000 Hz
+        sb_write 131
 
         in      al, 21h                 ; unmask IRQ 7
         and     al, 7Fh
         out     21h, al
 
-        mov     al, 05h                 ; DMA channel 1: mask, single mode, 16 bytes at 50000h
-        out     0Ah, al
-        out     0Ch, al
-        mov     al, 49h
-        out     0Bh, al
-        xor     al, al
-        out     02h, al
-        out     02h, al
-        mov     al, 05h
-        out     83h, al
-        mov     al, BLOCK_LEN - 1
-        out     03h, al
-        xor     al, al
-        out     03h, al
-        mov     al, 01h
-        out     0Ah, al
-        mov     al, 14h
-        call    dsp_write
-        mov     al, BLOCK_LEN - 1
-        call    dsp_write
-        xor     al, al
-        call    dsp_write
+        sb_single_block 05h, BLOCK_LEN  ; at 50000h
         sti
 idle:   hlt
         jmp     idle
+
+fail:   mov     ax, 4C01h
+        int     21h
 
 irq7_handler:
         mov     dx, SB_STATUS           ; acknowledge the DSP
@@ -81,8 +51,3 @@ irq7_handler:
         mov     al, 20h
         out     20h, al
         iret
-
-dsp_write:
-        mov     dx, SB_WRITE
-        out     dx, al
-        ret

@@ -9,12 +9,10 @@
         bits    16
         org     0
 
+%include "sound_blaster.inc"
+
 BUFFER_SEG      equ     5000h           ; linear 50000h: the block never crosses a DMA page
 BLOCK_LEN       equ     160
-SB_RESET        equ     226h
-SB_READ         equ     22Ah
-SB_WRITE        equ     22Ch
-SB_STATUS       equ     22Eh
 
 start:
         cli
@@ -42,27 +40,10 @@ start:
         mov     word [es:0Fh * 4], irq7_handler
         mov     [es:0Fh * 4 + 2], cs
 
-        ; DSP reset: 1 then 0 to the reset port, then wait for AAh.
-        mov     dx, SB_RESET
-        mov     al, 1
-        out     dx, al
-        xor     al, al
-        out     dx, al
-        mov     dx, SB_STATUS
-.wait:  in      al, dx
-        test    al, 80h
-        jz      .wait
-        mov     dx, SB_READ
-        in      al, dx
-        cmp     al, 0AAh
-        jne     fail
-
-        mov     al, 0D1h                ; speaker on
-        call    dsp_write
-        mov     al, 40h                 ; time constant 256 - 1000000 / 8000
-        call    dsp_write
-        mov     al, 131
-        call    dsp_write
+        sb_reset fail
+        sb_write 0D1h                   ; speaker on
+        sb_write 40h                    ; time constant 256 - 1000000 / 8000
+        sb_write 131
 
         in      al, 21h                 ; unmask IRQ 7
         and     al, 7Fh
@@ -88,41 +69,7 @@ irq7_handler:
         pop     ax
         iret
 
-; Programs DMA channel 1 for the buffer and starts one single-cycle block (DSP 14h).
+; Programs DMA channel 1 for the buffer and starts one single-cycle block.
 start_block:
-        mov     al, 05h                 ; mask channel 1
-        out     0Ah, al
-        out     0Ch, al                 ; clear the flip-flop
-        mov     al, 49h                 ; single, increment, memory to device, channel 1
-        out     0Bh, al
-        xor     al, al                  ; address 0000h
-        out     02h, al
-        out     02h, al
-        mov     al, (BUFFER_SEG >> 12)  ; page 05h
-        out     83h, al
-        mov     al, (BLOCK_LEN - 1) & 0FFh
-        out     03h, al
-        mov     al, (BLOCK_LEN - 1) >> 8
-        out     03h, al
-        mov     al, 01h                 ; unmask channel 1
-        out     0Ah, al
-        mov     al, 14h
-        call    dsp_write
-        mov     al, (BLOCK_LEN - 1) & 0FFh
-        call    dsp_write
-        mov     al, (BLOCK_LEN - 1) >> 8
-        call    dsp_write
-        ret
-
-; Writes AL to the DSP once it is ready.
-dsp_write:
-        push    dx
-        push    ax
-        mov     dx, SB_WRITE
-.busy:  in      al, dx
-        test    al, 80h
-        jnz     .busy
-        pop     ax
-        out     dx, al
-        pop     dx
+        sb_single_block BUFFER_SEG >> 12, BLOCK_LEN
         ret

@@ -16,7 +16,7 @@ struct TempFolder {
   TempFolder() {
     static std::atomic<int> counter{0};
     path = std::filesystem::temp_directory_path() /
-           ("gk-dos-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+           ("gk-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(path);
     std::filesystem::create_directories(path);
   }
@@ -35,10 +35,3 @@ struct TempFolder {
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   }
 };
-
-// Bytes 0, 1, 2, ... (mod 251, so that no 256-byte period hides an offset error).
-inline std::vector<uint8_t> counting_bytes(size_t n) {
-  std::vector<uint8_t> bytes(n);
-  for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i % 251);
-  return bytes;
-}
