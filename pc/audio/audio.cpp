@@ -25,10 +25,8 @@ constexpr int32_t AUDIO_SPEAKER_LEVEL = 3000;
 // Above about 29.8 kHz the speaker cone cannot follow: such divisors are silent.
 constexpr uint32_t AUDIO_SPEAKER_MIN_DIVISOR = 40;
 
-// PIT tick of output sample k (truncating), split so that the product cannot overflow.
-static uint64_t audio_sample_tick(uint64_t k) {
-  return k / AUDIO_RATE_HZ * PIT_CLOCK_HZ + k % AUDIO_RATE_HZ * PIT_CLOCK_HZ / AUDIO_RATE_HZ;
-}
+// PIT tick of output sample k (truncating).
+static uint64_t audio_sample_tick(uint64_t k) { return rescale(k, AUDIO_RATE_HZ, PIT_CLOCK_HZ); }
 
 // The Sound Blaster's level at tick t: the DMA byte the running block has reached, else
 // the direct DAC.

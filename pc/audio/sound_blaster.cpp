@@ -21,10 +21,7 @@ SoundBlasterState sb;
 
 constexpr int SB_IRQ = 7;
 
-uint64_t sb_bytes_in_ticks(uint64_t ticks) {
-  // ticks x rate / PIT_CLOCK_HZ, split so that the product cannot overflow.
-  return ticks / PIT_CLOCK_HZ * sb.rate + ticks % PIT_CLOCK_HZ * sb.rate / PIT_CLOCK_HZ;
-}
+uint64_t sb_bytes_in_ticks(uint64_t ticks) { return rescale(ticks, PIT_CLOCK_HZ, sb.rate); }
 
 static void sb_queue_byte(uint8_t value) {
   // A full queue drops the byte, as the real read buffer would overrun.
@@ -35,7 +32,7 @@ static void sb_queue_byte(uint8_t value) {
 
 // PIT ticks that `length` bytes take at the current rate, rounded up.
 static uint64_t sb_block_ticks_ceil(uint32_t length) {
-  return (uint64_t(length) * PIT_CLOCK_HZ + sb.rate - 1) / sb.rate;
+  return rescale_ceil(length, sb.rate, PIT_CLOCK_HZ);
 }
 
 void sb_reset() {
@@ -124,7 +121,7 @@ void sb_dsp_execute() {
         uint64_t now = pit_now_ticks();
         sb.playing = 1;
         sb.block_start_tick = now;
-        sb.block_end_tick = now + uint64_t(sb.block_len) * PIT_CLOCK_HZ / sb.rate;
+        sb.block_end_tick = now + rescale(sb.block_len, sb.rate, PIT_CLOCK_HZ);
         frame_event_scheduled(sb.block_end_tick);
       }
       break;
