@@ -78,12 +78,8 @@ void sb_start_dma_block(uint32_t length, int auto_init) {
 }
 
 void sb_dma_block_done() {
-  // Where the DMA channel stands after the block: an auto-initialising channel wraps
-  // around its period, a single-cycle one stops at terminal count. The period is taken in
-  // 32 bits: a count of FFFFh is a 65536-byte period, not a zero one.
-  uint32_t moved = uint32_t(uint16_t(dma1.current_address - dma1.base_address)) + sb.block_len;
-  uint32_t period = uint32_t(dma1.base_count) + 1;
-  uint32_t done = (dma1.mode & 0x10) ? moved % period : (moved < period ? moved : period);
+  // Where the DMA channel stands after the block.
+  uint32_t done = dma_offset_after(sb.block_len);
   sb.irq_pending = 1;
   dma1.current_address = uint16_t(dma1.base_address + done);
   dma1.current_count = uint16_t(dma1.base_count - done);
