@@ -19,26 +19,15 @@ uint64_t idle_skipped_cycles = 0;
 // 1 while cpu_run_until runs a slice for run_frame.
 static int slice_running = 0;
 
-// Both conversions split the value into whole seconds and a remainder, so the products
-// stay far below 2^64 for any cycle count.
-uint64_t cycles_to_ticks(uint64_t c) {
-  return c / CPU_CLOCK_HZ * PIT_CLOCK_HZ + c % CPU_CLOCK_HZ * PIT_CLOCK_HZ / CPU_CLOCK_HZ;
-}
+uint64_t cycles_to_ticks(uint64_t c) { return rescale(c, CPU_CLOCK_HZ, PIT_CLOCK_HZ); }
 
-uint64_t ticks_to_cycles_ceil(uint64_t t) {
-  return t / PIT_CLOCK_HZ * CPU_CLOCK_HZ +
-         (t % PIT_CLOCK_HZ * CPU_CLOCK_HZ + PIT_CLOCK_HZ - 1) / PIT_CLOCK_HZ;
-}
+uint64_t ticks_to_cycles_ceil(uint64_t t) { return rescale_ceil(t, PIT_CLOCK_HZ, CPU_CLOCK_HZ); }
 
 uint64_t pit_now_ticks() { return cycles_to_ticks(cpu.cycles); }
 
-// start(f) = f x 1193182000 / 70086. Every 70086 frames are exactly 1193182000 ticks, so
-// whole groups of frames add exactly and only the remainder needs the division.
-uint64_t frame_start(uint64_t f) {
-  constexpr uint64_t ticks_per_group = PIT_CLOCK_HZ * 1000;
-  return f / FRAME_RATE_MILLIHZ * ticks_per_group +
-         f % FRAME_RATE_MILLIHZ * ticks_per_group / FRAME_RATE_MILLIHZ;
-}
+// start(f) = f x 1193182000 / 70086: frames at 70086 per 1000 s as ticks at 1193182000 per
+// 1000 s.
+uint64_t frame_start(uint64_t f) { return rescale(f, FRAME_RATE_MILLIHZ, PIT_CLOCK_HZ * 1000); }
 
 void frame_clock_reset() {
   frame_clock = FrameClock{};
@@ -90,7 +79,7 @@ uint64_t frame_slice_end_tick(uint64_t now, uint64_t frame_end) {
 // (a pause, a slow host) re-bases instead of racing to catch up.
 static void frame_pace(uint64_t frame_end) {
   uint64_t d = frame_end - frame_clock.pacing_base_tick;
-  uint64_t emulated_us = d / PIT_CLOCK_HZ * 1000000 + d % PIT_CLOCK_HZ * 1000000 / PIT_CLOCK_HZ;
+  uint64_t emulated_us = rescale(d, PIT_CLOCK_HZ, 1000000);
   uint64_t host_us = clock_microseconds();
   uint64_t real_us =
       host_us > frame_clock.pacing_base_us ? host_us - frame_clock.pacing_base_us : 0;

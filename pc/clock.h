@@ -32,6 +32,17 @@ struct FrameClock {
 
 extern FrameClock frame_clock;
 
+// value x to_rate / from_rate: a count at one rate as a count at another (both rates in
+// the same unit), truncated or rounded up. The value is split into whole units of
+// from_rate and a remainder, so nothing overflows as long as from_rate x to_rate fits
+// 64 bits. Inline, so that constant rates turn the divisions into multiplications.
+constexpr uint64_t rescale(uint64_t value, uint64_t from_rate, uint64_t to_rate) {
+  return value / from_rate * to_rate + value % from_rate * to_rate / from_rate;
+}
+constexpr uint64_t rescale_ceil(uint64_t value, uint64_t from_rate, uint64_t to_rate) {
+  return value / from_rate * to_rate + (value % from_rate * to_rate + from_rate - 1) / from_rate;
+}
+
 uint64_t cycles_to_ticks(uint64_t c);
 uint64_t ticks_to_cycles_ceil(uint64_t t);
 // The current emulated time in PIT ticks.

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "pc/dos/host_files.h"
+
 static const uint32_t PACK_MAX_ENTRIES = 256;
 static const size_t PACK_HEADER_BYTES = 8;
 static const size_t PACK_ENTRY_BYTES = 24;
@@ -49,20 +51,13 @@ int pack_open(const uint8_t* data, size_t size) {
 
 bool pack_present() { return pack_index.count > 0; }
 
-static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
 const uint8_t* pack_find(const char* name, size_t* size) {
   if (name == nullptr) return nullptr;
-  const char* base = name;
-  for (const char* p = name; *p; p++) {
-    if (*p == '/' || *p == '\\' || *p == ':') base = p + 1;
-  }
+  const char* base = dos_base_name(name);
   if (*base == 0) return nullptr;  // a folder or drive names no file
   for (uint32_t i = 0; i < pack_index.count; i++) {
     const PackIndexEntry& entry = pack_index.entries[i];
-    size_t k = 0;
-    while (entry.name[k] && base[k] && ascii_upper(entry.name[k]) == ascii_upper(base[k])) k++;
-    if (entry.name[k] == 0 && base[k] == 0) {
+    if (ascii_equal_ignoring_case(entry.name, base)) {
       if (size) *size = entry.size;
       return entry.data;
     }

@@ -29,15 +29,20 @@ int pic_acknowledge_irq() {
   return -1;
 }
 
-// Ends the highest-priority interrupt in service. The keyboard controller only sends its
-// next byte once IRQ 1 has been acknowledged.
+// Ends interrupt n. The keyboard controller only sends its next byte once IRQ 1 has been
+// acknowledged.
+static void pic_end_interrupt(int n) {
+  pic.isr &= uint8_t(~(1 << n));
+  if (n == 1) kbd_schedule_next();
+  cpu.irq_check = 1;
+}
+
+// Ends the highest-priority interrupt in service.
 void pic_nonspecific_eoi() {
   for (int n = 0; n < 8; n++) {
-    uint8_t bit = uint8_t(1 << n);
-    if (pic.isr & bit) {
-      pic.isr &= uint8_t(~bit);
-      if (n == 1) kbd_schedule_next();
-      break;
+    if (pic.isr & (1 << n)) {
+      pic_end_interrupt(n);
+      return;
     }
   }
   cpu.irq_check = 1;
@@ -75,10 +80,7 @@ void pic_port_out(uint16_t port, uint8_t value) {
     return;
   }
   if ((value & 0xE0) == 0x60) {  // OCW2: specific end of interrupt for level value & 7
-    int n = value & 7;
-    pic.isr &= uint8_t(~(1 << n));
-    if (n == 1) kbd_schedule_next();
-    cpu.irq_check = 1;
+    pic_end_interrupt(value & 7);
     return;
   }
   // OCW2 rotation commands: not emulated.

@@ -25,10 +25,8 @@ constexpr int32_t AUDIO_SPEAKER_LEVEL = 3000;
 // Above about 29.8 kHz the speaker cone cannot follow: such divisors are silent.
 constexpr uint32_t AUDIO_SPEAKER_MIN_DIVISOR = 40;
 
-// PIT tick of output sample k (truncating), split so that the product cannot overflow.
-static uint64_t audio_sample_tick(uint64_t k) {
-  return k / AUDIO_RATE_HZ * PIT_CLOCK_HZ + k % AUDIO_RATE_HZ * PIT_CLOCK_HZ / AUDIO_RATE_HZ;
-}
+// PIT tick of output sample k (truncating).
+static uint64_t audio_sample_tick(uint64_t k) { return rescale(k, AUDIO_RATE_HZ, PIT_CLOCK_HZ); }
 
 // The Sound Blaster's level at tick t: the DMA byte the running block has reached, else
 // the direct DAC.
@@ -36,12 +34,9 @@ static int32_t audio_card_level(uint64_t t) {
   if (sb.playing && t >= sb.block_start_tick && dma1.mask == 0 && sb.speaker_on) {
     uint64_t n = sb_bytes_in_ticks(t - sb.block_start_tick);
     if (n >= sb.block_len) return 0;
-    // The channel's period in 32 bits: a count of FFFFh is 65536 bytes.
-    uint64_t period = uint64_t(dma1.base_count) + 1;
-    uint64_t o = uint64_t(uint16_t(dma1.current_address - dma1.base_address)) + n;
+    uint32_t o = dma_offset_after(uint32_t(n));
     uint32_t b = 0x80;  // past terminal count the card sees silence
-    if (dma1.mode & 0x10) o %= period;
-    if ((dma1.mode & 0x10) || o < period) {
+    if (o <= dma1.base_count) {
       uint32_t address = (uint32_t(dma1.page) << 16) + uint16_t(dma1.base_address + o);
       b = guest_memory[address & 0xFFFFF];
     }

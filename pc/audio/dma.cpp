@@ -21,6 +21,13 @@ static uint32_t dma_bytes_played() {
   return n < sb.block_len ? uint32_t(n) : sb.block_len;
 }
 
+uint32_t dma_offset_after(uint32_t n) {
+  uint32_t moved = uint32_t(uint16_t(dma1.current_address - dma1.base_address)) + n;
+  uint32_t period = uint32_t(dma1.base_count) + 1;  // a count of FFFFh is 65536 bytes
+  if (dma1.mode & 0x10) return moved % period;      // mode bit 4: auto-initialise
+  return moved < period ? moved : period;
+}
+
 // The address and count registers share one byte pointer: low byte first, then high.
 static uint8_t dma_flip_flop_byte(uint16_t word) {
   uint8_t value = dma1.flip_flop ? uint8_t(word >> 8) : uint8_t(word);

@@ -21,10 +21,7 @@ SoundBlasterState sb;
 
 constexpr int SB_IRQ = 7;
 
-uint64_t sb_bytes_in_ticks(uint64_t ticks) {
-  // ticks x rate / PIT_CLOCK_HZ, split so that the product cannot overflow.
-  return ticks / PIT_CLOCK_HZ * sb.rate + ticks % PIT_CLOCK_HZ * sb.rate / PIT_CLOCK_HZ;
-}
+uint64_t sb_bytes_in_ticks(uint64_t ticks) { return rescale(ticks, PIT_CLOCK_HZ, sb.rate); }
 
 static void sb_queue_byte(uint8_t value) {
   // A full queue drops the byte, as the real read buffer would overrun.
@@ -35,7 +32,7 @@ static void sb_queue_byte(uint8_t value) {
 
 // PIT ticks that `length` bytes take at the current rate, rounded up.
 static uint64_t sb_block_ticks_ceil(uint32_t length) {
-  return (uint64_t(length) * PIT_CLOCK_HZ + sb.rate - 1) / sb.rate;
+  return rescale_ceil(length, sb.rate, PIT_CLOCK_HZ);
 }
 
 void sb_reset() {
@@ -81,12 +78,8 @@ void sb_start_dma_block(uint32_t length, int auto_init) {
 }
 
 void sb_dma_block_done() {
-  // Where the DMA channel stands after the block: an auto-initialising channel wraps
-  // around its period, a single-cycle one stops at terminal count. The period is taken in
-  // 32 bits: a count of FFFFh is a 65536-byte period, not a zero one.
-  uint32_t moved = uint32_t(uint16_t(dma1.current_address - dma1.base_address)) + sb.block_len;
-  uint32_t period = uint32_t(dma1.base_count) + 1;
-  uint32_t done = (dma1.mode & 0x10) ? moved % period : (moved < period ? moved : period);
+  // Where the DMA channel stands after the block.
+  uint32_t done = dma_offset_after(sb.block_len);
   sb.irq_pending = 1;
   dma1.current_address = uint16_t(dma1.base_address + done);
   dma1.current_count = uint16_t(dma1.base_count - done);
@@ -124,7 +117,7 @@ void sb_dsp_execute() {
         uint64_t now = pit_now_ticks();
         sb.playing = 1;
         sb.block_start_tick = now;
-        sb.block_end_tick = now + uint64_t(sb.block_len) * PIT_CLOCK_HZ / sb.rate;
+        sb.block_end_tick = now + rescale(sb.block_len, sb.rate, PIT_CLOCK_HZ);
         frame_event_scheduled(sb.block_end_tick);
       }
       break;

@@ -54,3 +54,7 @@ uint64_t sb_bytes_in_ticks(uint64_t ticks);
 // ---- dma.cpp -------------------------------------------------------------------
 uint8_t dma_port_in(uint16_t port);
 void dma_port_out(uint16_t port, uint8_t value);
+// Channel 1's offset from its base address `n` bytes beyond its current address: an
+// auto-initialising channel wraps around its period (the base count + 1), a single-cycle
+// one stops at terminal count, where the offset equals the period.
+uint32_t dma_offset_after(uint32_t n);

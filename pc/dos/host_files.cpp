@@ -20,13 +20,11 @@ const char* dos_base_name(const char* name) {
 
 static char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-static int ascii_equal_ignoring_case(const std::string& a, const char* b) {
-  size_t n = std::strlen(b);
-  if (a.size() != n) return 0;
-  for (size_t i = 0; i < n; ++i) {
-    if (ascii_upper(a[i]) != ascii_upper(b[i])) return 0;
+int ascii_equal_ignoring_case(const char* a, const char* b) {
+  for (; *a && *b; ++a, ++b) {
+    if (ascii_upper(*a) != ascii_upper(*b)) return 0;
   }
-  return 1;
+  return *a == 0 && *b == 0;
 }
 
 // DOS and Windows reserve these names in every folder, whatever the extension, and
@@ -91,7 +89,7 @@ int host_find_file(const char* folder_utf8, const char* name, std::filesystem::p
     if (ec) break;
     std::string entry_name;
     if (!path_name_utf8(it->path(), &entry_name)) continue;
-    if (!ascii_equal_ignoring_case(entry_name, name)) continue;
+    if (!ascii_equal_ignoring_case(entry_name.c_str(), name)) continue;
     std::error_code status_ec;
     if (!it->is_regular_file(status_ec) || status_ec) continue;
     int exact = entry_name == name;

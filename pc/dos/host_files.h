@@ -1,6 +1,7 @@
 // Host files for the emulated DOS and the boot loader: a guest file name is reduced to a
 // plain name, looked up in the game folder without regard to ASCII case, and opened
-// read-only through a UTF-8 path (wide-character paths on Windows).
+// read-only through a UTF-8 path (wide-character paths on Windows). The resource pack
+// looks its names up with the same name helpers.
 //
 //   host_files.cpp
 #pragma once
@@ -13,6 +14,9 @@
 
 // The text after the last '/', '\' or ':' of `name` (the whole name when it has none).
 const char* dos_base_name(const char* name);
+
+// 1 when the two names are equal without regard to ASCII case.
+int ascii_equal_ignoring_case(const char* a, const char* b);
 
 // 1 when `name` may name a file of the game folder: not empty, not "." or "..", no path
 // separator, and not a DOS device (CON, AUX, NUL, PRN, COM0-COM9, LPT0-LPT9, with or

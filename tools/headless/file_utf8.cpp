@@ -49,3 +49,11 @@ int wide_to_utf8(const wchar_t* text, std::string* out) {
 std::FILE* open_file_utf8(const char* path, const char* mode) { return std::fopen(path, mode); }
 
 #endif
+
+int write_file_utf8(const char* path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = open_file_utf8(path, "wb");
+  if (!f) return 0;
+  size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
+  int closed = std::fclose(f) == 0;
+  return written == bytes.size() && closed ? 1 : 0;
+}

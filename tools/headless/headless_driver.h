@@ -3,7 +3,8 @@
 //   png_file.cpp    write_png: a 32-bit frame as an 8-bit RGB PNG (stored deflate blocks)
 //   wav_file.cpp    write_wav: 44100 Hz 16-bit stereo samples as a RIFF WAVE file
 //   key_script.cpp  parse_key_script: the --keys file
-//   file_utf8.cpp   open_file_utf8 (and on Windows wide_to_utf8): files named in UTF-8
+//   file_utf8.cpp   open_file_utf8, write_file_utf8 (and on Windows wide_to_utf8): files
+//                   named in UTF-8
 //   gk_headless.cpp the program: command line, boot, frame loop, summary
 #pragma once
 
@@ -17,6 +18,9 @@
 // fopen for a path in UTF-8, on Windows too (through the UTF-16 file functions); null when
 // the file cannot be opened or the path is not valid UTF-8 there.
 std::FILE* open_file_utf8(const char* path, const char* mode);
+// Writes `bytes` as the whole file (created or truncated); 1 on success, 0 when the file
+// cannot be opened, written or closed.
+int write_file_utf8(const char* path, const std::vector<uint8_t>& bytes);
 #ifdef _WIN32
 // The UTF-8 form of a UTF-16 text (a command-line argument); 0 when it has unpaired
 // surrogates.

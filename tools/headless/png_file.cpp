@@ -1,8 +1,6 @@
 // PNG output without a compression library: the image data go into stored (uncompressed)
 // deflate blocks, which every PNG reader accepts. Colour type 2 (RGB), 8 bits, filter 0
 // on every row, no interlace.
-#include <cstdio>
-
 #include "tools/headless/headless_driver.h"
 
 namespace {
@@ -96,10 +94,5 @@ std::vector<uint8_t> encode_png(const uint32_t* pixels, uint32_t width, uint32_t
 
 int write_png(const char* path, const uint32_t* pixels, uint32_t width, uint32_t height) {
   if (width == 0 || height == 0 || pixels == nullptr) return 0;
-  std::vector<uint8_t> bytes = encode_png(pixels, width, height);
-  std::FILE* f = open_file_utf8(path, "wb");
-  if (!f) return 0;
-  size_t written = std::fwrite(bytes.data(), 1, bytes.size(), f);
-  int closed = std::fclose(f) == 0;
-  return written == bytes.size() && closed ? 1 : 0;
+  return write_file_utf8(path, encode_png(pixels, width, height));
 }

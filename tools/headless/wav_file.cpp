@@ -1,7 +1,5 @@
 // WAV output: RIFF WAVE with one PCM format chunk (2 channels, 44100 Hz, 16 bits) and
 // one data chunk, all numbers little-endian.
-#include <cstdio>
-
 #include "tools/headless/headless_driver.h"
 
 namespace {
@@ -40,10 +38,5 @@ int write_wav(const char* path, const int16_t* frames, size_t frame_count) {
   out.insert(out.end(), {'d', 'a', 't', 'a'});
   put_le32(out, data_bytes);
   for (size_t i = 0; i < frame_count * channels; i++) put_le16(out, uint16_t(frames[i]));
-
-  std::FILE* f = open_file_utf8(path, "wb");
-  if (!f) return 0;
-  size_t written = std::fwrite(out.data(), 1, out.size(), f);
-  int closed = std::fclose(f) == 0;
-  return written == out.size() && closed ? 1 : 0;
+  return write_file_utf8(path, out);
 }
