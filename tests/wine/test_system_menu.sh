@@ -42,10 +42,8 @@ display_checks=$(rig_menu_items "$RIG_WORK/display_menu.png" $submenu | awk '{ p
 [ "$display_checks" = 1000 ] || rig_fail "Display submenu checks are $display_checks, expected 1000"
 
 rig_key 4
-for tries in $(seq 50); do
-  rig_ini | grep -q '^Aspect=' && break
-  sleep 0.1
-done
+# The switches are written one key at a time: wait for the last one.
+rig_wait_ini PauseInactive=1 "choosing 4:3 did not save the switches"
 keys=$(rig_ini | grep -v -e '^\[' -e '^GameDir=' | cut -d= -f1 | tr '\n' ' ')
 [ "$keys" = "Aspect Integer Smooth Crt FullScreen Mute PauseInactive " ] ||
   rig_fail "settings written: '$keys'"
