@@ -53,6 +53,8 @@ void read_saved_game_dir(wchar_t* out, size_t out_chars);
 void save_game_dir(const wchar_t* folder);
 
 // ---- folder.cpp ----------------------------------------------------------------
+// The file-attribute query (a file or a directory of that name), as the folder rules ask it.
+int path_has_attributes(const wchar_t* path, void* context);
 bool game_file_exists(const wchar_t* folder);
 bool accept_game_folder(const wchar_t* candidate, wchar_t* out);
 bool browse_game_folder(HWND owner, wchar_t* out);

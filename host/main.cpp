@@ -64,9 +64,7 @@ bool find_game_folder(int argument_count, wchar_t** arguments, wchar_t* folder) 
   const wchar_t* candidates[4] = {};
   int count = collect_folder_candidates(argument_count, argument_path, saved_dir, executable_folder,
                                         current_folder, candidates);
-  for (int i = 0; i < count; i++) {
-    if (accept_game_folder(candidates[i], folder)) return true;
-  }
+  if (choose_game_folder(candidates, count, folder, path_has_attributes, nullptr) >= 0) return true;
   MessageBoxW(nullptr,
               L"Gronkel 2 needs the files of the original DOS game.\n\n"
               L"In the next window, choose the folder of your Gronkel 2 installation (the "
