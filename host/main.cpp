@@ -1,6 +1,6 @@
 // The program's entry: start-up in order (command line, COM, timers, settings, game files,
-// window, audio, first boot), the main loop, shut-down; restarting the game; reporting a
-// processor fault.
+// window, audio, first boot), the main loop, shut-down; restarting the game; message boxes
+// with the emulator's texts; reporting a processor fault.
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -134,17 +134,19 @@ bool start_game() {
     host_state.game_running = 1;
     return true;
   }
-  wchar_t text[600] = {};
-  if (!MultiByteToWideChar(CP_UTF8, 0, error, -1, text, 600)) text[0] = 0;
-  MessageBoxW(host_state.main_window, text, L"Gronkel 2", MB_ICONERROR);
+  show_message(error, CP_UTF8, L"Gronkel 2", MB_ICONERROR);
   return false;
+}
+
+void show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags) {
+  wchar_t wide[600] = {};
+  if (!MultiByteToWideChar(code_page, 0, text, -1, wide, 600)) wide[0] = 0;
+  MessageBoxW(host_state.main_window, wide, title, flags);
 }
 
 const char* game_dir_utf8() { return host_state.game_dir; }
 
 void show_internal_error(const char* message_utf8) {
-  wchar_t text[600] = {};
-  if (!MultiByteToWideChar(CP_UTF8, 0, message_utf8, -1, text, 600)) text[0] = 0;
-  MessageBoxW(host_state.main_window, text, L"Gronkel 2 - internal error", MB_ICONERROR);
+  show_message(message_utf8, CP_UTF8, L"Gronkel 2 - internal error", MB_ICONERROR);
   ExitProcess(3);
 }
