@@ -6,11 +6,11 @@
 
 #include "host/host.h"
 
-namespace {
-
 int path_has_attributes(const wchar_t* path, void*) {
   return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
+
+namespace {
 
 // Pick-folders mode over the file system, with the program's title; 1 or 0.
 int prepare_picker(IFileOpenDialog* dialog) {

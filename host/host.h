@@ -1,6 +1,7 @@
 // The Windows program: shared state and the functions its files call of each other.
 //
-//   main.cpp          wWinMain, host_main, start_game, game_dir_utf8, show_internal_error
+//   main.cpp          wWinMain, host_main, start_game, show_message, game_dir_utf8,
+//                     show_internal_error
 //   settings.cpp      the settings file: its place, reading and saving the switches, GameDir
 //   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
 //   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
@@ -43,6 +44,9 @@ extern HostState host_state;
 // ---- main.cpp ------------------------------------------------------------------
 int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
 bool start_game();
+// A message box over the main window with text in this code page (CP_UTF8 for the
+// emulator's messages).
+void show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags);
 
 // ---- settings.cpp --------------------------------------------------------------
 void locate_settings_file();
@@ -53,6 +57,8 @@ void read_saved_game_dir(wchar_t* out, size_t out_chars);
 void save_game_dir(const wchar_t* folder);
 
 // ---- folder.cpp ----------------------------------------------------------------
+// The file-attribute query (a file or a directory of that name), as the folder rules ask it.
+int path_has_attributes(const wchar_t* path, void* context);
 bool game_file_exists(const wchar_t* folder);
 bool accept_game_folder(const wchar_t* candidate, wchar_t* out);
 bool browse_game_folder(HWND owner, wchar_t* out);

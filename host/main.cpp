@@ -1,6 +1,6 @@
 // The program's entry: start-up in order (command line, COM, timers, settings, game files,
-// window, audio, first boot), the main loop, shut-down; restarting the game; reporting a
-// processor fault.
+// window, audio, first boot), the main loop, shut-down; restarting the game; message boxes
+// with the emulator's texts; reporting a processor fault.
 #include <objbase.h>
 #include <shellapi.h>
 
@@ -64,9 +64,7 @@ bool find_game_folder(int argument_count, wchar_t** arguments, wchar_t* folder) 
   const wchar_t* candidates[4] = {};
   int count = collect_folder_candidates(argument_count, argument_path, saved_dir, executable_folder,
                                         current_folder, candidates);
-  for (int i = 0; i < count; i++) {
-    if (accept_game_folder(candidates[i], folder)) return true;
-  }
+  if (choose_game_folder(candidates, count, folder, path_has_attributes, nullptr) >= 0) return true;
   MessageBoxW(nullptr,
               L"Gronkel 2 needs the files of the original DOS game.\n\n"
               L"In the next window, choose the folder of your Gronkel 2 installation (the "
@@ -136,17 +134,19 @@ bool start_game() {
     host_state.game_running = 1;
     return true;
   }
-  wchar_t text[600] = {};
-  if (!MultiByteToWideChar(CP_UTF8, 0, error, -1, text, 600)) text[0] = 0;
-  MessageBoxW(host_state.main_window, text, L"Gronkel 2", MB_ICONERROR);
+  show_message(error, CP_UTF8, L"Gronkel 2", MB_ICONERROR);
   return false;
+}
+
+void show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags) {
+  wchar_t wide[600] = {};
+  if (!MultiByteToWideChar(code_page, 0, text, -1, wide, 600)) wide[0] = 0;
+  MessageBoxW(host_state.main_window, wide, title, flags);
 }
 
 const char* game_dir_utf8() { return host_state.game_dir; }
 
 void show_internal_error(const char* message_utf8) {
-  wchar_t text[600] = {};
-  if (!MultiByteToWideChar(CP_UTF8, 0, message_utf8, -1, text, 600)) text[0] = 0;
-  MessageBoxW(host_state.main_window, text, L"Gronkel 2 - internal error", MB_ICONERROR);
+  show_message(message_utf8, CP_UTF8, L"Gronkel 2 - internal error", MB_ICONERROR);
   ExitProcess(3);
 }

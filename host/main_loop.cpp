@@ -42,9 +42,7 @@ void report_program_end() {
   if (!dos_message_is_fatal(last_dos_message, sizeof(last_dos_message))) return;
   char message[sizeof(last_dos_message) + 1] = {};
   std::memcpy(message, last_dos_message, sizeof(last_dos_message));
-  wchar_t text[300] = {};
-  if (!MultiByteToWideChar(CP_ACP, 0, message, -1, text, 300)) text[0] = 0;
-  MessageBoxW(host_state.main_window, text, L"Gronkel 2", MB_ICONWARNING);
+  show_message(message, CP_ACP, L"Gronkel 2", MB_ICONWARNING);
 }
 
 }  // namespace

@@ -25,6 +25,13 @@ void prepare_unicode_settings_file() {
   CloseHandle(file);
 }
 
+// The saved value of one switch; its default when there is no settings file or no such key.
+int32_t read_setting(const SettingKey& setting) {
+  if (!host_state.settings_path[0]) return setting.default_value;
+  return int32_t(GetPrivateProfileIntW(SETTINGS_SECTION, setting.key, setting.default_value,
+                                       host_state.settings_path));
+}
+
 }  // namespace
 
 void locate_settings_file() {
@@ -45,13 +52,7 @@ void locate_settings_file() {
 
 void load_settings() {
   for (const SettingKey& setting : setting_keys) {
-    if (!setting.read_at_start) continue;
-    int32_t value = setting.default_value;
-    if (host_state.settings_path[0]) {
-      value = int32_t(GetPrivateProfileIntW(SETTINGS_SECTION, setting.key, setting.default_value,
-                                            host_state.settings_path));
-    }
-    host_settings.*setting.field = value;
+    if (setting.read_at_start) host_settings.*setting.field = read_setting(setting);
   }
 }
 
@@ -65,8 +66,10 @@ void save_settings() {
 }
 
 int read_full_screen_setting() {
-  if (!host_state.settings_path[0]) return 0;
-  return int(GetPrivateProfileIntW(SETTINGS_SECTION, L"FullScreen", 0, host_state.settings_path));
+  for (const SettingKey& setting : setting_keys) {
+    if (setting.field == &HostSettings::full_screen) return int(read_setting(setting));
+  }
+  return 0;
 }
 
 void read_saved_game_dir(wchar_t* out, size_t out_chars) {

@@ -9,8 +9,6 @@
 
 // Folder paths are UTF-16 text of at most 519 characters.
 inline constexpr size_t FOLDER_CHARS = 520;
-inline constexpr const wchar_t* GAME_FILE_NAME = L"GRKL.SQZ";
-inline constexpr const wchar_t* GAME_SUBFOLDER_NAME = L"GRONK2";
 
 // Answers whether a path has file attributes (a file or a directory of that name).
 using PathExistsFn = int (*)(const wchar_t* path, void* context);

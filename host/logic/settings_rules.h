@@ -21,7 +21,6 @@ struct HostSettings {
 // Section "Gronk2" of "Gronk2.ini"; the last accepted game folder is the key "GameDir".
 inline constexpr const wchar_t* SETTINGS_SECTION = L"Gronk2";
 inline constexpr const wchar_t* SETTINGS_FILE_NAME = L"Gronk2.ini";
-inline constexpr const wchar_t* SETTINGS_FOLDER_NAME = L"Gronk2";
 inline constexpr const wchar_t* GAME_DIR_KEY = L"GameDir";
 // The settings path buffer: 259 characters and the terminator.
 inline constexpr size_t SETTINGS_PATH_CHARS = 260;

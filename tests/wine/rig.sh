@@ -48,11 +48,15 @@
 #   rig_wait_exit [SECONDS]  waits for the program's end; sets RIG_EXIT_CODE; 1 on timeout
 #   rig_ctl ARGS...          runs gk-winctl (tests/wine/winctl.cpp); its output without CRs
 #   rig_info KEY             one value line of "gk-winctl info" (e.g. rig_info client -> "960 720")
+#   rig_wait_info KEY VALUE WHAT  waits (about 5 s) until "rig_info KEY" gives VALUE; fails
+#                            with WHAT otherwise
 #   rig_focus [TITLE]        gives the window with this title (default the main window)
 #                            the X input focus (before rig_key or rig_type)
 #   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
 #   rig_type TEXT            xdotool types the text
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
+#   rig_wait_ini LINE WHAT   waits (about 5 s) until the settings file holds LINE (e.g.
+#                            Mute=1); fails with WHAT otherwise
 #   rig_set_option KEY VALUE  toggle a display switch by its menu command until the INI has it
 #   rig_ini_path             where the program keeps it inside the session
 #   rig_set_ini KEY=VALUE... writes a settings file before the program starts
@@ -321,6 +325,15 @@ rig_info() {
   rig_ctl info | sed -n "s/^$1 //p"
 }
 
+rig_wait_info() {
+  local tries
+  for tries in $(seq 50); do
+    [ "$(rig_info "$1")" = "$2" ] && return 0
+    sleep 0.1
+  done
+  rig_fail "$3: $1 is '$(rig_info "$1")', expected '$2'"
+}
+
 rig_focus() {
   local name=${1:-Gronkel 2} x_window pattern
   pattern=$(printf '%s' "$name" | sed 's/[][\.*^$()+?{}|]/\\&/g')
@@ -362,18 +375,22 @@ rig_ini() {
   fi
 }
 
+rig_wait_ini() {
+  local tries
+  for tries in $(seq 50); do
+    rig_ini | grep -qxF "$1" && return 0
+    sleep 0.1
+  done
+  rig_fail "$2"
+}
+
 # rig_set_option KEY VALUE: toggles a display switch through its system-menu command until
 # the INI holds KEY=VALUE. The test keeps the program's current values in the associative
 # array `option` and the command ids in `option_command`.
 rig_set_option() {
   [ "${option[$1]}" = "$2" ] && return 0
   rig_ctl syscommand "${option_command[$1]}" >/dev/null
-  local tries
-  for tries in $(seq 50); do
-    rig_ini | grep -qx "$1=$2" && break
-    sleep 0.1
-  done
-  rig_ini | grep -qx "$1=$2" || rig_fail "the menu command did not save $1=$2"
+  rig_wait_ini "$1=$2" "the menu command did not save $1=$2"
   option[$1]=$2
 }
 

@@ -7,16 +7,8 @@ rig_init full_screen
 rig_start_x 1280 1024
 rig_make_game "$RIG_WORK/game"
 
-wait_for_info() {  # KEY VALUE WHAT
-  for tries in $(seq 50); do
-    [ "$(rig_info "$1")" = "$2" ] && return 0
-    sleep 0.1
-  done
-  rig_fail "$3: $1 is '$(rig_info "$1")', expected '$2'"
-}
-
 expect_full_screen() {  # WHAT
-  wait_for_info popup 1 "$1"
+  rig_wait_info popup 1 "$1"
   [ "$(rig_info caption)" = 0 ] || rig_fail "$1: the window still has a caption"
   [ "$(rig_info window)" = "$(rig_info monitor)" ] ||
     rig_fail "$1: window $(rig_info window) does not cover the monitor $(rig_info monitor)"
@@ -25,7 +17,7 @@ expect_full_screen() {  # WHAT
 }
 
 expect_window() {  # WHAT
-  wait_for_info caption 1 "$1"
+  rig_wait_info caption 1 "$1"
   [ "$(rig_info popup)" = 0 ] || rig_fail "$1: still a popup"
   [ "$(rig_info client)" = "960 720" ] || rig_fail "$1: client $(rig_info client) after leaving"
   rig_ini | grep -qx 'FullScreen=0' || rig_fail "$1: FullScreen=0 not saved"

@@ -9,14 +9,6 @@ rig_make_game "$RIG_WORK/game"
 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
 rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
 
-wait_for_title() {  # TITLE WHAT
-  for tries in $(seq 50); do
-    [ "$(rig_info title)" = "$1" ] && return 0
-    sleep 0.1
-  done
-  rig_fail "$2: title '$(rig_info title)', expected '$1'"
-}
-
 # Another window in the foreground for 4 seconds, in the background.
 steal_focus() {
   (rig_ctl steal-focus 4000 >"$RIG_WORK/steal.out" 2>&1) &
@@ -24,18 +16,14 @@ steal_focus() {
 }
 
 steal_focus
-wait_for_title "Gronkel 2 (paused)" "another application active"
+rig_wait_info title "Gronkel 2 (paused)" "another application active"
 rig_shot paused
 wait "$steal_pid"
 rig_ctl foreground >/dev/null
-wait_for_title "Gronkel 2" "active again"
+rig_wait_info title "Gronkel 2" "active again"
 
 rig_ctl syscommand 0x1090 >/dev/null  # Pause when inactive: off
-for tries in $(seq 50); do
-  rig_ini | grep -qx 'PauseInactive=0' && break
-  sleep 0.1
-done
-rig_ini | grep -qx 'PauseInactive=0' || rig_fail "PauseInactive=0 not saved"
+rig_wait_ini PauseInactive=0 "PauseInactive=0 not saved"
 steal_focus
 sleep 1.5
 [ "$(rig_info foreground)" = 0 ] || rig_fail "the program stayed in the foreground"

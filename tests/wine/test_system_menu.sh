@@ -42,10 +42,8 @@ display_checks=$(rig_menu_items "$RIG_WORK/display_menu.png" $submenu | awk '{ p
 [ "$display_checks" = 1000 ] || rig_fail "Display submenu checks are $display_checks, expected 1000"
 
 rig_key 4
-for tries in $(seq 50); do
-  rig_ini | grep -q '^Aspect=' && break
-  sleep 0.1
-done
+# The switches are written one key at a time: wait for the last one.
+rig_wait_ini PauseInactive=1 "choosing 4:3 did not save the switches"
 keys=$(rig_ini | grep -v -e '^\[' -e '^GameDir=' | cut -d= -f1 | tr '\n' ' ')
 [ "$keys" = "Aspect Integer Smooth Crt FullScreen Mute PauseInactive " ] ||
   rig_fail "settings written: '$keys'"
@@ -53,11 +51,7 @@ values=$(rig_ini | grep -v -e '^\[' -e '^GameDir=' | cut -d= -f2 | tr -d '\n')
 [ "$values" = 0000001 ] || rig_fail "values after turning 4:3 off: $values, expected 0000001"
 
 rig_ctl syscommand 0x1050 >/dev/null  # Mute sound
-for tries in $(seq 50); do
-  rig_ini | grep -q '^Mute=1' && break
-  sleep 0.1
-done
-rig_ini | grep -q '^Mute=1' || rig_fail "Mute sound did not save Mute=1"
+rig_wait_ini Mute=1 "Mute sound did not save Mute=1"
 menu=$(open_menu) || rig_fail "the menu did not open again"
 rig_shot menu_muted
 checks=$(own_item_checks menu_muted $menu)

@@ -75,32 +75,18 @@ void print_rect(const char* name, const RECT& rect) {
   std::printf("%s %ld %ld %ld %ld\n", name, rect.left, rect.top, rect.right, rect.bottom);
 }
 
-struct PopupSearch {
-  int count = 0;
-};
-
-BOOL CALLBACK print_popup(HWND window, LPARAM context) {
-  wchar_t class_name[16] = {};
-  GetClassNameW(window, class_name, 16);
-  if (std::wcscmp(class_name, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
-  RECT rect;
-  GetWindowRect(window, &rect);
-  print_rect("popup", rect);
-  reinterpret_cast<PopupSearch*>(context)->count += 1;
-  return TRUE;
-}
-
+// The visible popup menus, with their screen rectangles printed when asked.
 int count_popups(bool print) {
-  PopupSearch search;
-  if (print) {
-    EnumWindows(print_popup, reinterpret_cast<LPARAM>(&search));
-    return search.count;
-  }
-  // Count silently by looking for the menu class.
   HWND window = nullptr;
   int count = 0;
   while ((window = FindWindowExW(nullptr, window, L"#32768", nullptr)) != nullptr) {
-    if (IsWindowVisible(window)) count++;
+    if (!IsWindowVisible(window)) continue;
+    if (print) {
+      RECT rect;
+      GetWindowRect(window, &rect);
+      print_rect("popup", rect);
+    }
+    count++;
   }
   return count;
 }
