@@ -7,7 +7,8 @@
 #   the MZ load module: the boot loader copies it to segment 0110h (linear 1100h), so offset
 #   0 of the source is 0110:0000 and a label's value is its offset in that segment.
 # - The include path holds tests/asm/ (dos.inc: dos_setup_segments, dos_print, dos_write,
-#   dos_exit, dos_string) and the source's own folder.
+#   dos_exit, dos_string; sound_blaster.inc: the DSP ports, sb_reset, sb_write,
+#   sb_single_block) and the source's own folder.
 # - Entry: the label `start` unless ENTRY says otherwise. At entry CS = 0110h (plus the entry
 #   segment), DS = ES = 0100h (the program segment prefix, command tail empty), SS:SP as
 #   below, FLAGS = 0202h. Use dos_setup_segments to address data in the code segment.
