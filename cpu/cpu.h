@@ -9,15 +9,20 @@
 //   string_ops.cpp  cpu_string_op (MOVS, CMPS, STOS, LODS, SCAS, INS, OUTS, REP)
 //   interrupt.cpp   cpu_interrupt (entry through the interrupt vector table)
 //   interpreter.cpp cpu_interpret_one
-//   dispatch.cpp    BlockTable, run_translated_blocks, cpu_run_until, build_block_table
+//   dispatch.cpp    BlockTable, run_translated_blocks, cpu_run_until, build_block_table,
+//                   join_block_lists, game_blocks
+//   block.h         the vocabulary and the contract of translated blocks
 //
 // The helpers below are the interface between the machine core and the translated
 // blocks of the game's code: both the interpreter and every block call them, so the
-// flags are computed in exactly one place.
+// flags are computed in exactly one place. Blocks reach them through the named
+// operations of block.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // ---- cpu_state.cpp -------------------------------------------------------------
 
@@ -110,14 +115,31 @@ void cpu_interpret_run(CpuState& s, uint64_t target);
 
 constexpr uint16_t GAME_CODE_SEGMENT = 0x0130;
 
-// Performs one basic block of the game's code segment; returns 1, or 0 (without any
-// effect) to hand the instruction at ip to the interpreter.
+// Performs one stretch of the game's code segment; returns 1, or 0 (without any effect)
+// to hand the instruction at ip to the interpreter. The contract is in cpu/block.h.
 using TranslatedBlock = int (*)(CpuState& s);
 
+// One row of a block list: the IP the block starts at, the number of game instructions it
+// stands for and the block. The count is the length of the block's stretch of code, each
+// instruction from its IP to its last one counted once; a block that branches inside its
+// stretch performs fewer on some paths, one with a loop inside performs more.
 struct BlockListEntry {
-  uint16_t ip;
-  TranslatedBlock block;
+  uint16_t ip = 0;
+  uint16_t instructions = 0;
+  TranslatedBlock block = nullptr;
 };
+
+// The blocks of one routine file of game/, sorted by IP.
+struct BlockList {
+  const char* name = "";  // the routine file, e.g. "system/random"
+  const BlockListEntry* entries = nullptr;
+  size_t count = 0;
+};
+
+template <size_t N>
+constexpr BlockList make_block_list(const char* name, const BlockListEntry (&entries)[N]) {
+  return BlockList{name, entries, N};
+}
 
 // BlockTable: one entry per IP of segment 0130h, null where no block starts.
 extern TranslatedBlock block_table[65536];
@@ -125,8 +147,8 @@ extern TranslatedBlock block_table[65536];
 // The dispatcher switch: run_translated_blocks, or null when blocks are off.
 extern int (*block_dispatcher)(CpuState& s, uint64_t target);
 
-// Fills the table from the game's block list (game/block_list.cpp) and installs the
-// dispatcher when `install` is 1.
+// Fills the table from the game's block list (game_blocks) and installs the dispatcher
+// when `install` is 1.
 void build_block_table(int install);
 // The same from any list (tests install hand-written blocks this way).
 void build_block_table_from(const BlockListEntry* list, size_t count, int install);
@@ -134,6 +156,26 @@ void build_block_table_from(const BlockListEntry* list, size_t count, int instal
 int run_translated_blocks(CpuState& s, uint64_t target);
 void cpu_run_until(CpuState& s, uint64_t target);
 
-// The game's block list, sorted by IP (game/block_list.cpp).
-extern const BlockListEntry* const game_block_list;
-extern const size_t game_block_count;
+// Joins block lists into one list sorted by IP. Returns 1 when every list is sorted by IP
+// and no IP appears twice; otherwise 0 with one line per fault in `problems` (the joined
+// list then keeps the first block of a repeated IP, in list order).
+int join_block_lists(const BlockList* const* lists, size_t list_count,
+                     std::vector<BlockListEntry>* joined, std::string* problems);
+
+// The game's block lists, one per routine file (game/block_list.cpp), and their join,
+// made once (a fault in the lists is reported on the standard error stream then).
+extern const BlockList* const game_block_lists[];
+extern const size_t game_block_list_count;
+const std::vector<BlockListEntry>& game_blocks();
+
+// IPs inside the game's routines where a block starts that no description of the game
+// names: the resume points of waiting loops (one pass per block call), the instructions
+// after an STI, POPF or port write that ends a block, the return IPs of calls that nobody
+// names. Blocks there never decline; the block checker cannot check them against the game's
+// bytes, since their IPs are ours (game/block_list.cpp).
+struct ResumePoint {
+  uint16_t ip = 0;
+  const char* why = "";
+};
+extern const ResumePoint game_resume_points[];
+extern const size_t game_resume_point_count;

@@ -2,6 +2,9 @@
 // its target: a pending hardware interrupt is taken between instructions (or between
 // blocks) when IF allows; code in the game's code segment runs as translated blocks where
 // one exists for IP, everything else through the interpreter.
+#include <algorithm>
+#include <cstdio>
+
 #include "cpu/cpu.h"
 #include "pc/ports.h"
 
@@ -14,8 +17,56 @@ void build_block_table_from(const BlockListEntry* list, size_t count, int instal
   block_dispatcher = install ? run_translated_blocks : nullptr;
 }
 
+int join_block_lists(const BlockList* const* lists, size_t list_count,
+                     std::vector<BlockListEntry>* joined, std::string* problems) {
+  char line[160];
+  int sound = 1;
+  joined->clear();
+  for (size_t l = 0; l < list_count; ++l) {
+    const BlockList& list = *lists[l];
+    for (size_t i = 0; i < list.count; ++i) {
+      if (i > 0 && list.entries[i].ip <= list.entries[i - 1].ip) {
+        std::snprintf(line, sizeof line, "%s: %04X follows %04X (the list is not sorted by IP)\n",
+                      list.name, list.entries[i].ip, list.entries[i - 1].ip);
+        *problems += line;
+        sound = 0;
+      }
+      joined->push_back(list.entries[i]);
+    }
+  }
+  // A stable sort keeps the first of a repeated IP in front.
+  std::stable_sort(joined->begin(), joined->end(),
+                   [](const BlockListEntry& a, const BlockListEntry& b) { return a.ip < b.ip; });
+  size_t kept = 0;
+  for (size_t i = 0; i < joined->size(); ++i) {
+    if (kept > 0 && (*joined)[i].ip == (*joined)[kept - 1].ip) {
+      std::snprintf(line, sizeof line, "%04X has more than one block\n", (*joined)[i].ip);
+      *problems += line;
+      sound = 0;
+      continue;
+    }
+    (*joined)[kept++] = (*joined)[i];
+  }
+  joined->resize(kept);
+  return sound;
+}
+
+const std::vector<BlockListEntry>& game_blocks() {
+  static std::vector<BlockListEntry> joined;
+  static int made = 0;
+  if (!made) {
+    std::string problems;
+    if (!join_block_lists(game_block_lists, game_block_list_count, &joined, &problems)) {
+      std::fprintf(stderr, "translated blocks: %s", problems.c_str());
+    }
+    made = 1;
+  }
+  return joined;
+}
+
 void build_block_table(int install) {
-  build_block_table_from(game_block_list, game_block_count, install);
+  const std::vector<BlockListEntry>& blocks = game_blocks();
+  build_block_table_from(blocks.data(), blocks.size(), install);
 }
 
 // Chains blocks by direct table lookup until an interrupt may be due, the program stops or

@@ -21,6 +21,7 @@
 #include <cstddef>
 
 #include "cpu/alu.h"
+#include "cpu/block.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/dos/bios.h"
@@ -113,16 +114,19 @@ static_assert(offsetof(CpuState, cs) == offsetof(CpuState, es) + 2 &&
   return state_word(s, offsetof(CpuState, es) + 2 * size_t(n & 3));
 }
 
-// Byte registers 0-3 are AL CL DL BL, 4-7 AH CH DH BH.
+// Byte registers 0-3 are AL CL DL BL, 4-7 AH CH DH BH (lo and hi of block.h).
 [[gnu::always_inline]] inline uint8_t reg8(CpuState& s, int n) {
   uint16_t word = reg16(s, n & 3);
-  return uint8_t(n & 4 ? word >> 8 : word);
+  return n & 4 ? hi(word) : lo(word);
 }
 
 [[gnu::always_inline]] inline void set_reg8(CpuState& s, int n, uint32_t value) {
   uint16_t& word = reg16(s, n & 3);
-  word = n & 4 ? uint16_t((word & 0x00FF) | ((value & 0xFF) << 8))
-               : uint16_t((word & 0xFF00) | (value & 0xFF));
+  if (n & 4) {
+    set_hi(word, uint8_t(value));
+  } else {
+    set_lo(word, uint8_t(value));
+  }
 }
 
 template <int W>
@@ -144,16 +148,7 @@ template <int W>
   return W ? fetch16(s, d) : fetch8(s, d);
 }
 
-[[gnu::always_inline]] inline void push(CpuState& s, uint16_t value) {
-  s.sp = uint16_t(s.sp - 2);
-  mem_write_word(s.ss, s.sp, value);
-}
-
-[[gnu::always_inline]] inline uint16_t pop(CpuState& s) {
-  uint16_t value = mem_read_word(s.ss, s.sp);
-  s.sp = uint16_t(s.sp + 2);
-  return value;
-}
+// push and pop are those of block.h.
 
 // ---- ModR/M operands -----------------------------------------------------------------
 
@@ -419,17 +414,15 @@ template <int W>
   if (taken) jump_to(s, d, uint16_t(d.ip + rel));
 }
 
-// A word IN reads port + 1 (the high byte) first; a word OUT writes the low byte first.
+// The word forms in the core's byte order (in16, out16 of block.h).
 template <int W>
 [[gnu::always_inline]] inline void in_acc(CpuState& s, Decode& d, uint16_t port) {
   needs_recheck(d);
   store_ip(s, d);
   if (W) {
-    uint8_t high = io_port_in(uint16_t(port + 1));
-    uint8_t low = io_port_in(port);
-    s.ax = uint16_t(low | (high << 8));
+    s.ax = in16(port);
   } else {
-    set_reg8(s, REG_AX, io_port_in(port));
+    set_lo(s.ax, in8(port));
   }
 }
 
@@ -437,8 +430,11 @@ template <int W>
 [[gnu::always_inline]] inline void out_acc(CpuState& s, Decode& d, uint16_t port) {
   needs_recheck(d);
   store_ip(s, d);
-  io_port_out(port, uint8_t(s.ax));
-  if (W) io_port_out(uint16_t(port + 1), uint8_t(s.ax >> 8));
+  if (W) {
+    out16(port, s.ax);
+  } else {
+    out8(port, lo(s.ax));
+  }
 }
 
 // 8Dh LEA: the offset alone.
@@ -518,18 +514,11 @@ template <int W>
   s.bp = frame;
 }
 
-// FLAGS as POPF and IRET load it: bits 3, 5 and 12-15 clear, bit 1 set.
-[[gnu::always_inline]] inline uint16_t loaded_flags(uint16_t value) {
-  return uint16_t((value & 0x0FD5) | FLAG_RESERVED1);
-}
-
-[[gnu::always_inline]] inline void iret(CpuState& s, Decode& d) {
+// IRET and POPF load FLAGS through loaded_flags of block.h.
+[[gnu::always_inline]] inline void iret_row(CpuState& s, Decode& d) {
   needs_recheck(d);
-  jump_to(s, d, pop(s));
-  s.cs = pop(s);
-  uint16_t value = pop(s);
-  s.flags = loaded_flags(value);
-  if (value & FLAG_IF) s.irq_check = 1;
+  iret(s);
+  d.ip = s.ip;
 }
 
 [[gnu::always_inline]] inline void ret_far(CpuState& s, Decode& d, uint16_t release) {
@@ -660,24 +649,14 @@ template <int W>
   set_reg8(s, 0, mem_read_byte(seg, uint16_t(s.bx + (s.ax & 0xFF))));
 }
 
-// 9Dh POPF: bits 3, 5 and 12-15 are dropped; an interrupt may be due now.
-[[gnu::always_inline]] inline void popf(CpuState& s, Decode& d) {
+// 9Dh POPF (popf of block.h): an interrupt may be due now.
+[[gnu::always_inline]] inline void popf_row(CpuState& s, Decode& d) {
   needs_recheck(d);
-  s.flags = loaded_flags(pop(s));
-  s.irq_check = 1;
-}
-
-// 9Eh SAHF: SF ZF AF PF CF from AH; the high byte of FLAGS is kept.
-[[gnu::always_inline]] inline void sahf(CpuState& s) {
-  s.flags = uint16_t((s.flags & 0xFF00) | ((s.ax >> 8) & 0xD5) | FLAG_RESERVED1);
-}
-
-[[gnu::always_inline]] inline void set_flag(CpuState& s, uint16_t flag, int on) {
-  s.flags = uint16_t(on ? (s.flags | flag) : (s.flags & ~flag));
+  popf(s);
 }
 
 // 6Ch-6Fh, A4h-A7h, AAh-AFh: the string instructions with their prefixes.
-[[gnu::always_inline]] inline void string_op(CpuState& s, Decode& d, int opcode) {
+[[gnu::always_inline]] inline void string_row(CpuState& s, Decode& d, int opcode) {
   needs_recheck(d);
   cpu_string_op(s, opcode, d.seg_override, d.repeat);
 }
@@ -688,11 +667,10 @@ template <int W>
   s.halted = 1;
 }
 
-// FBh STI: a pending interrupt may be taken before the next instruction.
-[[gnu::always_inline]] inline void sti(CpuState& s, Decode& d) {
+// FBh STI (sti of block.h): a pending interrupt may be taken before the next instruction.
+[[gnu::always_inline]] inline void sti_row(CpuState& s, Decode& d) {
   needs_recheck(d);
-  set_flag(s, FLAG_IF, 1);
-  s.irq_check = 1;
+  sti(s);
 }
 
 // One instruction with all its prefixes, at CS:ip (ip equals s.ip, code is
@@ -825,7 +803,7 @@ template <int W>
       case 0x6C:                                                     // INSB
       case 0x6D:                                                     // INSW
       case 0x6E:                                                     // OUTSB
-      case 0x6F: string_op(s, d, opcode); break;                     // OUTSW
+      case 0x6F: string_row(s, d, opcode); break;                     // OUTSW
       case 0x70: jump_short_if(s, d, alu::condition(s, 0)); break;   // JO rel8
       case 0x71: jump_short_if(s, d, alu::condition(s, 1)); break;   // JNO rel8
       case 0x72: jump_short_if(s, d, alu::condition(s, 2)); break;   // JB rel8
@@ -870,10 +848,10 @@ template <int W>
       case 0x99: s.dx = (s.ax & 0x8000) ? 0xFFFF : 0x0000; break;    // CWD
       case 0x9A: call_far_direct(s, d); break;                       // CALL ptr16:16
       case 0x9B: break;                                              // WAIT: no coprocessor
-      case 0x9C: push(s, uint16_t(s.flags | 0xF002)); break;  // PUSHF: bits 12-15 read as set
-      case 0x9D: popf(s, d); break;                           // POPF
+      case 0x9C: pushf(s); break;                            // PUSHF: bits 12-15 read as set
+      case 0x9D: popf_row(s, d); break;                          // POPF
       case 0x9E: sahf(s); break;                              // SAHF
-      case 0x9F: set_reg8(s, 4, (s.flags & 0xFF) | FLAG_RESERVED1); break;  // LAHF
+      case 0x9F: lahf(s); break;                                            // LAHF
       case 0xA0: mov_acc_direct<0>(s, d); break;                            // MOV AL, moffs8
       case 0xA1: mov_acc_direct<1>(s, d); break;                            // MOV AX, moffs16
       case 0xA2: mov_direct_acc<0>(s, d); break;                            // MOV moffs8, AL
@@ -881,7 +859,7 @@ template <int W>
       case 0xA4:                                                            // MOVSB
       case 0xA5:                                                            // MOVSW
       case 0xA6:                                                            // CMPSB
-      case 0xA7: string_op(s, d, opcode); break;                            // CMPSW
+      case 0xA7: string_row(s, d, opcode); break;                            // CMPSW
       case 0xA8: test_acc_imm<0>(s, d); break;                              // TEST AL, imm8
       case 0xA9: test_acc_imm<1>(s, d); break;                              // TEST AX, imm16
       case 0xAA:                                                            // STOSB
@@ -889,7 +867,7 @@ template <int W>
       case 0xAC:                                                            // LODSB
       case 0xAD:                                                            // LODSW
       case 0xAE:                                                            // SCASB
-      case 0xAF: string_op(s, d, opcode); break;                            // SCASW
+      case 0xAF: string_row(s, d, opcode); break;                            // SCASW
       case 0xB0:                                                            // MOV AL, imm8
       case 0xB1:                                                            // MOV CL, imm8
       case 0xB2:                                                            // MOV DL, imm8
@@ -921,7 +899,7 @@ template <int W>
       case 0xCC: enter_interrupt(s, d, 3); break;                           // INT 3
       case 0xCD: enter_interrupt(s, d, fetch8(s, d)); break;                // INT imm8
       case 0xCE: into(s, d); break;                                         // INTO
-      case 0xCF: iret(s, d); break;                                         // IRET
+      case 0xCF: iret_row(s, d); break;                                        // IRET
       case 0xD0: shift_group<0>(s, d, COUNT_ONE); break;                    // shift r/m8, 1
       case 0xD1: shift_group<1>(s, d, COUNT_ONE); break;                    // shift r/m16, 1
       case 0xD2: shift_group<0>(s, d, COUNT_CL); break;                     // shift r/m8, CL
@@ -965,7 +943,7 @@ template <int W>
       case 0xF8: set_flag(s, FLAG_CF, 0); break;  // CLC
       case 0xF9: set_flag(s, FLAG_CF, 1); break;  // STC
       case 0xFA: set_flag(s, FLAG_IF, 0); break;  // CLI
-      case 0xFB: sti(s, d); break;                // STI
+      case 0xFB: sti_row(s, d); break;               // STI
       case 0xFC: set_flag(s, FLAG_DF, 0); break;  // CLD
       case 0xFD: set_flag(s, FLAG_DF, 1); break;  // STD
       case 0xFE: group4(s, d); break;             // INC/DEC r/m8

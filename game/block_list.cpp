@@ -1,14 +1,53 @@
-// The list of translated blocks of the game's code segment (segment 0130h), sorted by IP.
-// Each game folder adds its routines' blocks here as they are written; until then every
-// instruction of the game runs through the interpreter.
+// The game's translated blocks: one list per routine file, joined into the one sorted list
+// that boot installs (game_blocks in cpu/dispatch.cpp), and the table of the block IPs
+// that are ours rather than the game's (resume points).
+//
+// A routine file under game/<subsystem>/ ends with its own list, sorted by IP:
+//   const BlockListEntry random_blocks[] = {{0x26CF, 3, block_26cf}, ...};
+//   extern const BlockList random_block_list = make_block_list("system/random", random_blocks);
+// and gets one line below. A test refuses an unsorted list and an IP with two blocks.
 #include "cpu/cpu.h"
 
-namespace {
-// A list may not be empty in C++; the terminator row is not part of the count.
-const BlockListEntry blocks[] = {
-    {0, nullptr},
-};
-}  // namespace
+extern const BlockList interrupt_handlers_block_list;
+extern const BlockList frame_pacing_block_list;
+extern const BlockList random_block_list;
 
-const BlockListEntry* const game_block_list = blocks;
-const size_t game_block_count = 0;
+const BlockList* const game_block_lists[] = {
+    &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
+    &frame_pacing_block_list,        // game/system/frame_pacing.cpp
+    &random_block_list,              // game/system/random.cpp
+};
+const size_t game_block_list_count = std::size(game_block_lists);
+
+// Every block IP that no description of the game names, with the reason it exists, sorted
+// by IP: where a waiting loop gives one pass per block call, where a block ends after an
+// STI, POPF or port write and the routine goes on, and where an unnamed call returns.
+const ResumePoint game_resume_points[] = {
+    {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},
+    {0x0BD2, "wait_key_press_release: back from read_input, waiting for the release"},
+    {0x17B2, "swap_game_interrupt_vectors: after POPF"},
+    {0x181E, "tick_bios_clock: after the end of interrupt"},
+    {0x1876, "emergency exit: after the interrupt mask write"},
+    {0x187A, "emergency exit: after the end of interrupt"},
+    {0x187F, "emergency exit: after STI, the wait for the card's interrupt (a pass a call)"},
+    {0x18AC, "emergency exit: the DSP write-status poll (a pass a call)"},
+    {0x18B4, "emergency exit: after the DSP speaker-off command"},
+    {0x18C6, "emergency exit: back from INT 67h"},
+    {0x18E3, "emergency exit: back from the XMS driver"},
+    {0x18EC, "emergency exit: back from INT 10h, text mode"},
+    {0x18FF, "emergency exit: back from INT 10h, a character"},
+    {0x1906, "emergency exit: after the low byte of the timer reload"},
+    {0x1908, "emergency exit: the wait for a high timer count (a pass a call)"},
+    {0x1915, "emergency exit: the wait for a low timer count (a pass a call)"},
+    {0x192A, "emergency exit: back from swap_game_interrupt_vectors"},
+    {0x195E, "emergency exit: after the interrupt mask write"},
+    {0x1962, "emergency exit: after the end of interrupt"},
+    {0x1966, "emergency exit: after the low byte of the timer reload"},
+    {0x1968, "emergency exit: after the high byte of the timer reload"},
+    {0x196D, "emergency exit: back from INT 21h (never, in this PC)"},
+    {0x1996, "keyboard_interrupt_handler: back from sb_kick_playback"},
+    {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
+    {0x1C5F, "detect_cpu_type: after STI"},
+    {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
+};
+const size_t game_resume_point_count = std::size(game_resume_points);

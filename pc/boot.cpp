@@ -194,6 +194,7 @@ int boot_game(char* error, size_t error_size) {
   vga_reset();
   sb_reset();
   dos_reset_handles();     // closes every DOS file, reads GK_DOSLOG
+  dos_reset_program();     // a restart after the program ended runs again
   pit_load_counter(0, 0);  // channel 0: a count of 65536
   pit[0].mode = 3;
   pit[0].access_mode = 3;

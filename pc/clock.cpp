@@ -91,10 +91,15 @@ static void frame_pace(uint64_t frame_end) {
   }
 }
 
-int run_frame() {
+int run_frame() { return run_frame_until(nullptr); }
+
+int run_frame_until(const uint32_t* leave) {
   if (dos_terminated()) return 0;
   uint64_t f = frame_clock.emulated_frame_count;
-  frame_clock_begin(f);
+  if (!frame_clock.frame_in_progress) {
+    frame_clock_begin(f);
+    frame_clock.frame_in_progress = 1;
+  }
   uint64_t frame_end = frame_start(f + 1);
 
   for (;;) {
@@ -118,8 +123,10 @@ int run_frame() {
       cpu.stop = 0;
       if (dos_terminated()) return 0;
     }
+    if (leave != nullptr && *leave) return 2;
   }
 
+  frame_clock.frame_in_progress = 0;
   frame_clock.emulated_frame_count += 1;
   FrameImage image;
   vga_render_frame(&image);

@@ -28,6 +28,7 @@ struct FrameClock {
   uint64_t slice_target = 0;          // cycle count at which the current slice ends
   uint64_t pacing_base_us = 0;        // host clock at the pacing base
   uint64_t pacing_base_tick = 0;      // PIT tick that corresponds to pacing_base_us
+  uint32_t frame_in_progress = 0;     // run_frame_until left the frame in its middle
 };
 
 extern FrameClock frame_clock;
@@ -62,6 +63,11 @@ uint64_t frame_slice_end_tick(uint64_t now, uint64_t frame_end);
 
 // Runs one frame; 1 to go on, 0 when the DOS program has ended or the host asked to quit.
 int run_frame();
+// The same, but it leaves the frame in its middle (returning 2) after the slice in which
+// *leave became non-zero; the next call goes on with the rest of that frame. A block that
+// sets *leave also sets cpu.stop, so that the slice ends at once. (The game-routine test
+// harness stops the emulated PC at a routine's return this way.)
+int run_frame_until(const uint32_t* leave);
 
 // The idle skip: raises cycles to the slice target so that a busy-wait ends the slice.
 void cpu_skip_to_target();

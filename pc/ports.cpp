@@ -11,10 +11,11 @@
 #include "pc/vga/vga.h"
 
 uint32_t portlog_enabled = 0;
+BusObserver* bus_observer = nullptr;
 
 static bool is_dma_port(uint16_t port) { return port < 0x20 || (port >= 0x80 && port <= 0x8F); }
 
-uint8_t io_port_in(uint16_t port) {
+static uint8_t device_port_in(uint16_t port) {
   if (port >= 0x3B0 && port <= 0x3DF) return vga_port_in(port);
   if (port >= 0x210 && port <= 0x26F) return sb_port_in(port);
   if (is_dma_port(port)) return dma_port_in(port);
@@ -40,7 +41,7 @@ uint8_t io_port_in(uint16_t port) {
   return 0xFF;
 }
 
-void io_port_out(uint16_t port, uint8_t value) {
+static void device_port_out(uint16_t port, uint8_t value) {
   if (port >= 0x3B0 && port <= 0x3DF) return vga_port_out(port, value);
   if (port >= 0x210 && port <= 0x26F) return sb_port_out(port, value);
   if (is_dma_port(port)) return dma_port_out(port, value);
@@ -66,4 +67,22 @@ void io_port_out(uint16_t port, uint8_t value) {
   if (portlog_enabled) {
     std::fprintf(stderr, "out %04x,%02x at %04x:%04x\n", port, value, cpu.insn_cs, cpu.insn_ip);
   }
+}
+
+uint8_t io_port_in(uint16_t port) {
+  if (bus_observer == nullptr) return device_port_in(port);
+  uint8_t value = 0xFF;
+  if (bus_observer->before != nullptr && bus_observer->before(BUS_PORT_IN, port, &value)) {
+    return value;
+  }
+  value = device_port_in(port);
+  if (bus_observer->after != nullptr) bus_observer->after(BUS_PORT_IN, port, value);
+  return value;
+}
+
+void io_port_out(uint16_t port, uint8_t value) {
+  if (bus_observer == nullptr) return device_port_out(port, value);
+  if (bus_observer->before != nullptr && bus_observer->before(BUS_PORT_OUT, port, &value)) return;
+  device_port_out(port, value);
+  if (bus_observer->after != nullptr) bus_observer->after(BUS_PORT_OUT, port, value);
 }

@@ -1,7 +1,7 @@
 // The port bus and the devices that live directly on it: the 8259 interrupt controller,
 // the 8253 timer and system control port 61h.
 //
-//   ports.cpp  io_port_in / io_port_out (routing, GK_PORTLOG)
+//   ports.cpp  io_port_in / io_port_out (routing, GK_PORTLOG, the bus observer)
 //   pic.cpp    PicState
 //   pit.cpp    PitChannel, port 61h, the speaker gate
 #pragma once
@@ -13,6 +13,19 @@ uint8_t io_port_in(uint16_t port);
 void io_port_out(uint16_t port, uint8_t value);
 
 extern uint32_t portlog_enabled;  // GK_PORTLOG: trace unclaimed ports
+
+// A watcher of the processor's device traffic, for the game-routine tests and the block
+// checker: every port IN and OUT and every byte read or written in the VGA window
+// (A0000h-BFFFFh, linear address). `before` may take an access over: it returns 1 and the
+// device is not asked (an IN or read then yields *value; an OUT or write is dropped).
+// Otherwise the device performs it and `after` sees the value read or written.
+// No observer (the program's case) costs one test per access.
+enum BusAccessKind : int { BUS_PORT_IN, BUS_PORT_OUT, BUS_VGA_READ, BUS_VGA_WRITE };
+struct BusObserver {
+  int (*before)(BusAccessKind kind, uint32_t address, uint8_t* value) = nullptr;
+  void (*after)(BusAccessKind kind, uint32_t address, uint8_t value) = nullptr;
+};
+extern BusObserver* bus_observer;
 
 // ---- pic.cpp -------------------------------------------------------------------
 struct PicState {

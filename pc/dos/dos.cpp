@@ -13,6 +13,7 @@
 char last_dos_message[256];
 uint32_t doslog_enabled = 0;
 static int program_terminated = 0;
+static uint8_t program_return_code = 0;
 
 void dos_request_exit() {
   program_terminated = 1;
@@ -20,6 +21,12 @@ void dos_request_exit() {
 }
 
 int dos_terminated() { return program_terminated; }
+uint8_t dos_return_code() { return program_return_code; }
+
+void dos_reset_program() {
+  program_terminated = 0;
+  program_return_code = 0;
+}
 
 static uint8_t ah() { return uint8_t(cpu.ax >> 8); }
 static uint8_t al() { return uint8_t(cpu.ax); }
@@ -92,7 +99,11 @@ void dos_services() {
   int ok = 0;
   switch (ah()) {
     case 0x00:  // terminate
-    case 0x4C:  // terminate with return code (not kept)
+      program_return_code = 0;
+      dos_request_exit();
+      break;
+    case 0x4C:  // terminate with the return code in AL
+      program_return_code = al();
       dos_request_exit();
       break;
     case 0x09: dos_print_string(); break;

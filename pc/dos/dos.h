@@ -11,6 +11,10 @@
 void dos_services();
 void dos_request_exit();
 int dos_terminated();
+// The return code of the ended program (AL of function 4Ch; 0 for function 00h).
+uint8_t dos_return_code();
+// A new boot: the program has not ended.
+void dos_reset_program();
 void dos_reset_handles();
 
 extern char last_dos_message[256];

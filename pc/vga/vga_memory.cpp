@@ -4,6 +4,7 @@
 // The planar paths are the hottest of the adapter (the game's blitters move video memory
 // byte by byte through write modes 0 and 1), so the four planes are handled together as
 // one 32-bit word: byte p of the word belongs to plane p.
+#include "pc/ports.h"
 #include "pc/vga/vga.h"
 
 // Graphics controller register 6 bits 2-3 (memory map) -> window base and size.
@@ -29,7 +30,7 @@ static inline uint32_t latch_word() {
          uint32_t(vga.latches[3]) << 24;
 }
 
-uint8_t vga_mem_read(uint32_t linear) {
+static uint8_t vga_device_read(uint32_t linear) {
   int32_t offset = window_offset(linear);
   if (offset < 0) return 0xFF;
   uint8_t memory_mode = vga.seq[4];  // sequencer 4: bit 2 sequential, bit 3 chain-4
@@ -56,7 +57,7 @@ uint8_t vga_mem_read(uint32_t linear) {
   return vga.planes[(vga.gc[4] & 2) | (offset & 1)][offset & ~1];
 }
 
-void vga_mem_write(uint32_t linear, uint8_t value) {
+static void vga_device_write(uint32_t linear, uint8_t value) {
   int32_t offset = window_offset(linear);
   if (offset < 0) return;
   uint8_t map_mask = vga.seq[2];     // sequencer 2: planes written
@@ -102,4 +103,24 @@ void vga_mem_write(uint32_t linear, uint8_t value) {
   if (map_mask & 2) vga.planes[1][offset] = uint8_t(result >> 8);
   if (map_mask & 4) vga.planes[2][offset] = uint8_t(result >> 16);
   if (map_mask & 8) vga.planes[3][offset] = uint8_t(result >> 24);
+}
+
+uint8_t vga_mem_read(uint32_t linear) {
+  if (bus_observer == nullptr) return vga_device_read(linear);
+  uint8_t value = 0xFF;
+  if (bus_observer->before != nullptr && bus_observer->before(BUS_VGA_READ, linear, &value)) {
+    return value;
+  }
+  value = vga_device_read(linear);
+  if (bus_observer->after != nullptr) bus_observer->after(BUS_VGA_READ, linear, value);
+  return value;
+}
+
+void vga_mem_write(uint32_t linear, uint8_t value) {
+  if (bus_observer == nullptr) return vga_device_write(linear, value);
+  if (bus_observer->before != nullptr && bus_observer->before(BUS_VGA_WRITE, linear, &value)) {
+    return;
+  }
+  vga_device_write(linear, value);
+  if (bus_observer->after != nullptr) bus_observer->after(BUS_VGA_WRITE, linear, value);
 }

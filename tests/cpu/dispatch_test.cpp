@@ -53,7 +53,7 @@ int block_marker(CpuState& s) {  // 0101: mov ax, 1111h
   return 1;
 }
 
-const BlockListEntry STI_BLOCKS[] = {{0x0100, block_sti}, {0x0101, block_marker}};
+const BlockListEntry STI_BLOCKS[] = {{0x0100, 1, block_sti}, {0x0101, 1, block_marker}};
 
 void setup_sti_chain() {
   reset_machine();
@@ -106,7 +106,7 @@ int block_26fb(CpuState& s) {  // 26FB: mov bx, 2222h / hlt
   return 1;
 }
 
-const BlockListEntry DECLINE_BLOCKS[] = {{0x26FA, block_26fa}, {0x26FB, block_26fb}};
+const BlockListEntry DECLINE_BLOCKS[] = {{0x26FA, 1, block_26fa}, {0x26FB, 2, block_26fb}};
 
 TEST(DispatchTest, ABlockDeclinesWhenItsCodeByteChanged) {
   struct Case {
@@ -368,8 +368,9 @@ int block_0053(CpuState& s) {  // shl dx, 1 / add dx, bx / ret
 }
 
 const BlockListEntry PROGRAM_BLOCKS[] = {
-    {0x001B, block_001b}, {0x0020, block_0020}, {0x0022, block_0022}, {0x0030, block_0030},
-    {0x0038, block_0038}, {0x0044, block_0044}, {0x0053, block_0053},
+    {0x001B, 2, block_001b}, {0x0020, 1, block_0020}, {0x0022, 5, block_0022},
+    {0x0030, 3, block_0030}, {0x0038, 2, block_0038}, {0x0044, 4, block_0044},
+    {0x0053, 3, block_0053},
 };
 
 struct Snapshot {
@@ -453,7 +454,7 @@ int block_0200(CpuState& s) {
   return 1;
 }
 
-const BlockListEntry DIV_BLOCKS[] = {{0x0200, block_0200}};
+const BlockListEntry DIV_BLOCKS[] = {{0x0200, 5, block_0200}};
 
 void setup_divide_block() {
   reset_machine();

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpu/block.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 
@@ -72,12 +73,11 @@ constexpr int OUTER_COUNT_BYTE = 0x0019 - 0x0008;
 // mov bx, 0200h
 int block_001e(CpuState& s) {
   s.cycles += 7;
-  s.sp = uint16_t(s.sp - 2);
-  mem_write_word(s.ss, s.sp, s.cx);
-  s.si = cpu_alu(s, 6, s.si, s.si, 1);
+  push(s, s.cx);
+  s.si = xor16(s, s.si, s.si);
   s.di = 0x0100;
   s.cx = 16;
-  cpu_string_op(s, 0xA5, -1, 0xF3);
+  rep_movsw(s);
   s.cx = 8;
   s.bx = 0x0200;
   s.ip = 0x002F;
@@ -89,43 +89,40 @@ int block_001e(CpuState& s) {
 int block_002f(CpuState& s) {
   s.cycles += 9;
   s.ax = mem_read_word(s.ds, s.bx);
-  s.ax = cpu_alu(s, 0, s.ax, s.cx, 1);
-  s.dx = cpu_alu(s, 2, s.dx, s.ax, 1);
-  s.ax = cpu_alu(s, 6, s.ax, 0x5A5A, 1);
-  s.ax = cpu_shift_rotate(s, 4, s.ax, 1, 1);
-  mem_write_word(s.ds, uint16_t(s.bx + 2), s.ax);
-  s.bx = cpu_inc_dec_flags(s, s.bx, 0, 1);
-  s.bx = cpu_inc_dec_flags(s, s.bx, 0, 1);
-  s.sp = uint16_t(s.sp - 2);
-  mem_write_word(s.ss, s.sp, 0x0042);
-  s.ip = 0x005E;
+  s.ax = add16(s, s.ax, s.cx);
+  s.dx = adc16(s, s.dx, s.ax);
+  s.ax = xor16(s, s.ax, 0x5A5A);
+  s.ax = shl16(s, s.ax, 1);
+  mem_write_word(s.ds, s.bx + 2, s.ax);
+  s.bx = inc16(s, s.bx);
+  s.bx = inc16(s, s.bx);
+  call_near(s, 0x005E, 0x0042);
   return 1;
 }
 
 // 0042: loop inner
 int block_0042(CpuState& s) {
   s.cycles += 1;
-  s.cx = uint16_t(s.cx - 1);
-  s.ip = s.cx != 0 ? 0x002F : 0x0044;
+  s.ip = loop(s) ? 0x002F : 0x0044;
   return 1;
 }
 
 // 005E: mov ax, dx / and ax, 0FFFh / sub ax, 3 / neg ax / ret
 int block_005e(CpuState& s) {
   s.cycles += 5;
-  s.ax = cpu_alu(s, 4, s.dx, 0x0FFF, 1);
-  s.ax = cpu_alu(s, 5, s.ax, 3, 1);
-  s.ax = cpu_alu(s, 5, 0, s.ax, 1);
-  s.ip = mem_read_word(s.ss, s.sp);
-  s.sp = uint16_t(s.sp + 2);
+  s.ax = s.dx;
+  s.ax = and16(s, s.ax, 0x0FFF);
+  s.ax = sub16(s, s.ax, 3);
+  s.ax = neg16(s, s.ax);
+  ret_near(s);
   return 1;
 }
 
 const BlockListEntry BENCH_BLOCKS[] = {
-    {0x001E, block_001e},
-    {0x002F, block_002f},
-    {0x0042, block_0042},
-    {0x005E, block_005e},
+    {0x001E, 7, block_001e},
+    {0x002F, 9, block_002f},
+    {0x0042, 1, block_0042},
+    {0x005E, 5, block_005e},
 };
 
 // ---- runs ----------------------------------------------------------------------------

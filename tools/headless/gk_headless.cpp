@@ -22,6 +22,7 @@ namespace {
 const char USAGE[] =
     "usage: gk-headless GAME_DIR [--pack FILE] [--frames N] [--keys FILE] [--png FILE]\n"
     "                   [--every K] [--wav FILE]\n"
+    "       gk-headless --list-blocks\n"
     "\n"
     "Boots GRKL.SQZ from GAME_DIR (or from the resource pack FILE) and runs N emulated\n"
     "frames of 70.086 Hz (default 700, ten seconds of emulated time) or until the DOS\n"
@@ -34,6 +35,9 @@ const char USAGE[] =
     "  --every K     also write every Kth frame as FILE_000K.png, FILE_00(2K).png, ...\n"
     "                (FILE without its .png; needs --png)\n"
     "  --wav FILE    write the emulated sound as 44100 Hz 16-bit stereo WAV\n"
+    "  --list-blocks print every translated block of the game's code as \"IP COUNT\" (IP\n"
+    "                in hex, the number of game instructions it stands for in decimal),\n"
+    "                one a line, sorted by IP, and exit\n"
     "\n"
     "Key script: one event per line, '#' starts a comment.\n"
     "  FRAME press|release CODE [ext]\n"
@@ -154,6 +158,13 @@ void write_every_kth(void* context) {
 // The pack's bytes stay valid for the life of the process: the index points into them.
 std::vector<uint8_t> pack_bytes;
 
+int list_blocks() {
+  for (const BlockListEntry& entry : game_blocks()) {
+    std::printf("%04X %u\n", entry.ip, unsigned(entry.instructions));
+  }
+  return 0;
+}
+
 // The program with its arguments in UTF-8.
 int run_headless(int argc, char** argv) {
   for (int i = 1; i < argc; i++) {
@@ -161,6 +172,7 @@ int run_headless(int argc, char** argv) {
       std::fputs(USAGE, stdout);
       return 0;
     }
+    if (std::strcmp(argv[i], "--list-blocks") == 0) return list_blocks();
   }
   Options o;
   if (!parse_options(argc, argv, &o)) return 1;
