@@ -12,7 +12,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" --timeout 600
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DGK_SANITIZE=ON -DGK_CROSS_WINDOWS=OFF
 cmake --build build-asan -j "$jobs"
-ctest --test-dir build-asan --output-on-failure -j "$jobs" -L unit --timeout 900
+ctest --test-dir build-asan --output-on-failure -j "$jobs" -L 'unit|game' --timeout 900
 
 if [ -f scripts/fuzz.sh ]; then
   bash scripts/fuzz.sh

@@ -1,0 +1,170 @@
+// The game's memory picture: where its code and data segments lie and the offsets of the
+// variables its routines share. Every block and every game test names a variable through
+// these constants, never by a bare offset.
+//
+// The code segment 0130h holds variables of its own (the code writes them: the "islands");
+// the data segment 0B0Fh follows the code directly (CS:9DF0 is DS:0000); above it lies
+// the game's heap, from 162Bh up to `memory_top`. Offsets are within their segment, so a
+// code-segment variable is read as mem_read_byte(GAME_CODE_SEGMENT, SWITCH_FLAGS) and a
+// data-segment one as mem_read_word(DATA_SEGMENT, LOAD_SEGMENT) (or through DS when the
+// routine has loaded it).
+//
+// Names of one routine family that nobody else reads may stand beside the routines
+// instead; everything shared is here.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu/cpu.h"
+
+// ---- segments --------------------------------------------------------------------------
+
+constexpr uint16_t CODE_SEGMENT = GAME_CODE_SEGMENT;  // 0130h
+constexpr uint16_t DATA_SEGMENT = 0x0B0F;
+constexpr uint16_t CODE_SEGMENT_SIZE = 0x9DF0;  // the data segment starts at CS:9DF0
+constexpr uint16_t DATA_SEGMENT_SIZE = 0xB1BC;
+// The first paragraph above the data segment: the heap's start.
+constexpr uint16_t HEAP_START_SEGMENT = 0x0B10 + (DATA_SEGMENT_SIZE >> 4);  // 162Bh
+constexpr uint16_t BIOS_DATA_SEGMENT = 0x0040;
+constexpr uint16_t VIDEO_SEGMENT = 0xA000;
+
+// ---- code-segment islands (offsets in segment 0130h) -----------------------------------
+
+constexpr uint16_t PIXEL_SHIFT = 0x0000;      // byte: 3, pixels to bytes in the sprite renderer
+constexpr uint16_t DISPLAY_ADAPTER = 0x0001;  // byte: FFh unknown, 1 forced (V), 5 VGA
+constexpr uint16_t SOUND_ENABLED = 0x0002;    // byte: 0 after switch M
+constexpr uint16_t SWITCH_FLAGS = 0x0003;     // word: option bits (SWITCH_* below)
+constexpr uint16_t CPU_CLASS = 0x0005;        // byte: result of detect_cpu_type
+constexpr uint16_t MEMORY_TOP = 0x0006;       // word: top of conventional memory, paragraphs
+constexpr uint16_t SB_PORTS = 0x0272;         // 4 words: Sound Blaster base, +0Ah, +0Ch, +0Eh
+constexpr uint16_t SB_WRITE_PORT = 0x0276;    // the DSP write and write-status port
+constexpr uint16_t GAME_VECTOR_TABLE = 0x027A;  // 4 words: INT 8 and INT 9 far vectors
+constexpr uint16_t LOADER_HANDLE = 0x1204;
+constexpr uint16_t LOADER_OUTPUT_SEGMENT = 0x1206;
+constexpr uint16_t LZ77_BYTES_LEFT = 0x1409;    // dword
+constexpr uint16_t LZ77_EMS_PAGE = 0x140D;      // word
+constexpr uint16_t LZ77_SOURCE_KIND = 0x140F;   // byte
+constexpr uint16_t LZ77_CHUNK_SIZE = 0x1410;    // word
+constexpr uint16_t LZ77_REFILL_LIMIT = 0x1412;  // word
+constexpr uint16_t PACING_TICK_COUNT = 0x1D67;  // word: +1 per game timer interrupt
+constexpr uint16_t SAMPLE_TICK_COUNT = 0x1D69;  // word
+constexpr uint16_t BIOS_TICK_DIVIDER = 0x1D6B;  // byte: every 4th timer tick is a BIOS tick
+constexpr uint16_t ADLIB_MODE = 0x1D6C;         // byte: 1 = effects through the AdLib
+constexpr uint16_t BLASTER_MODE = 0x1D6D;       // byte: 1 = Sound Blaster in use
+constexpr uint16_t SOUND_ENABLE_BITS = 0x1D6E;  // byte: SOUND_BIT_* below
+constexpr uint16_t SPRITE_RENDERER_SCRATCH = 0x26E0;  // CS:26E0-26F7
+constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' block checks
+constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
+constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
+constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
+
+// `switch_flags` bits (set: the feature is on).
+constexpr uint16_t SWITCH_PALETTE_FADES = 0x0001;     // F clears
+constexpr uint16_t SWITCH_FOREGROUND_TILES = 0x0002;  // A clears: start-up file #3 loaded
+constexpr uint16_t SWITCH_EMS_CACHE = 0x0004;         // E clears
+constexpr uint16_t SWITCH_XMS_CACHE = 0x0008;         // X clears
+constexpr uint16_t SWITCH_CACHE = 0x0010;             // L clears: resources cached at all
+constexpr uint16_t SWITCH_DOS_CACHE = 0x0020;         // D clears
+constexpr uint16_t SWITCH_NO_MUSIC = 0x0040;          // B sets
+
+// `sound_enable_bits`.
+constexpr uint8_t SOUND_BIT_OUTPUT = 0x01;  // sample output on (F3 toggles it)
+constexpr uint8_t SOUND_BIT_MUSIC = 0x02;   // music playing
+
+// ---- data segment (offsets in segment 0B0Fh) -------------------------------------------
+
+constexpr uint16_t RECORD_COPY_ROUTINE = 0x0000;  // CS:9DF0, always interpreted
+constexpr uint16_t DEMO_FILE_NAME = 0x000C;                 // start-up file #1
+constexpr uint16_t STATUS_GRAPHICS_FILE_NAME = 0x0015;      // start-up file #2
+constexpr uint16_t FOREGROUND_TILES_FILE_NAME = 0x0022;     // start-up file #3
+constexpr uint16_t MODE0_END_PICTURE_NAME = 0x002C;         // start-up file #4
+constexpr uint16_t RTC_YEAR = 0x0037;                       // word
+constexpr uint16_t HEAP_MARK = 0x0039;                      // word
+constexpr uint16_t FOREGROUND_GRAPHICS_SEGMENT = 0x003B;    // word
+constexpr uint16_t STATUS_GRAPHICS_SEGMENT = 0x003D;        // word
+constexpr uint16_t DEMO_BUFFER = 0x003F;                    // 2048 bytes, a DemoStream
+constexpr uint16_t DEMO_BUFFER_SIZE = 0x0800;
+constexpr uint16_t OUT_OF_MEMORY_MESSAGE = 0x0840;          // '$'-terminated
+constexpr uint16_t EFFECTS_FILE_NAME = 0x0859;
+constexpr uint16_t PROMPT_ENTER_MESSAGE = 0x091D;           // '$'-terminated
+constexpr uint16_t EMERGENCY_EXIT_MESSAGE = 0x094A;         // NUL-terminated
+constexpr uint16_t RESOURCE_CACHE_LIST = 0x09E0;            // 09E0-0B15
+constexpr uint16_t RESOURCE_FLAGS = 0x0ABC;                 // 18 bytes
+constexpr uint16_t RESOURCE_TO_HEAP = 0x0B16;
+constexpr uint16_t XMS_ENTRY = 0x0B17;                      // far pointer
+constexpr uint16_t XMS_HANDLE = 0x0B1F;                     // word, NO_HANDLE = none
+constexpr uint16_t EMS_HANDLE = 0x0B55;                     // word, NO_HANDLE = none
+constexpr uint16_t EFFECTS_SEGMENT = 0x0B59;                // word
+constexpr uint16_t EFFECTS_SIZE_PARAGRAPHS = 0x0B5B;        // word
+constexpr uint16_t SB_IRQ_COUNT = 0x0B5D;                   // byte: +1 per Sound Blaster IRQ
+constexpr uint16_t MUSIC_SEGMENT = 0x0B5E;                  // word
+constexpr uint16_t SB_IRQ = 0x0E70;                         // byte: the card's IRQ line
+constexpr uint16_t SB_OLD_VECTOR = 0x0E71;                  // offset, then segment
+constexpr uint16_t SPEAKER_EFFECT_PTR = 0x1035;             // word
+constexpr uint16_t SB_BUFFER_DESCRIPTOR_PTR = 0x10C3;       // word
+constexpr uint16_t VOLUME_TABLE = 0x12C1;                   // 12C1-2300
+constexpr uint16_t TEXT_COLUMN = 0x2383;                    // word
+constexpr uint16_t TEXT_ROW_OFFSET = 0x2385;                // word
+constexpr uint16_t TILE_INDEX_TABLE = 0x25CE;
+constexpr uint16_t ENERGY_HEARTS = 0x27D6;                  // byte
+constexpr uint16_t LIVES = 0x27D8;                          // byte
+constexpr uint16_t JOYSTICK_STATE = 0x27D9;                 // 27D9-27E7
+constexpr uint16_t INPUT_FIRE = 0x27E8;                     // the six input flags, a byte each
+constexpr uint16_t INPUT_FIRE2 = 0x27E9;
+constexpr uint16_t INPUT_UP = 0x27EA;
+constexpr uint16_t INPUT_DOWN = 0x27EB;
+constexpr uint16_t INPUT_RIGHT = 0x27EC;
+constexpr uint16_t INPUT_LEFT = 0x27ED;
+constexpr uint16_t LAST_FRAME_TICK = 0x27EE;                // word
+constexpr uint16_t TICK_COUNT = 0x27F0;                     // dword, +1 at 18.2 Hz
+constexpr uint16_t KEY_TABLE = 0x27F4;                      // 128 bytes, FFh while down
+constexpr uint16_t KEY_TABLE_SIZE = 0x80;
+constexpr uint16_t LAST_SCAN_CODE = 0x2874;                 // byte
+constexpr uint16_t LOAD_SEGMENT = 0x2875;                   // word: where the next load goes
+constexpr uint16_t DOS_BUSY = 0x2877;                       // byte: inside a DOS or XMS call
+constexpr uint16_t LOADER_KIND = 0x2878;                    // byte
+constexpr uint16_t DEMO_PLAYBACK = 0x2879;                  // byte
+constexpr uint16_t DEMO_POSITION = 0x287A;                  // word
+constexpr uint16_t DEMO_INPUT_BYTE = 0x287C;                // byte
+constexpr uint16_t DEMO_REPEAT_LEFT = 0x287D;               // byte
+constexpr uint16_t FIXED_PALETTE = 0x287E;                  // DacPalette16
+constexpr uint16_t RANDOM_SEED = 0x28C1;                    // word: get_random_word's state
+constexpr uint16_t LEVEL_STATISTICS = 0x2A74;               // 2A74-2A7A
+constexpr uint16_t RANDOM_STATE = 0x2CEC;                   // get_random_byte's state:
+constexpr uint16_t RANDOM_S0 = 0x2CEC;                      //   byte s0
+constexpr uint16_t RANDOM_S1 = 0x2CED;                      //   byte s1
+constexpr uint16_t RANDOM_S2 = 0x2CEE;                      //   byte s2
+constexpr uint16_t RANDOM_W = 0x2CEF;                       //   word w
+constexpr uint16_t MAP_ROWS = 0x2CF5;                       // word
+constexpr uint16_t LEVEL_TUNE_TABLE = 0x2D20;
+constexpr uint16_t LEVEL_NUMBER = 0x2D8A;                   // byte
+constexpr uint16_t SHOWN_PAGE = 0x2DD6;                     // word
+constexpr uint16_t DRAW_PAGE = 0x2DD8;                      // word
+constexpr uint16_t MAP_SEGMENT = 0x2DDA;                    // word
+constexpr uint16_t TILE_MASK_TABLE = 0x2DF8;
+constexpr uint16_t TILE_CLASS_TABLE = 0x4DF8;
+constexpr uint16_t SPRITE_OBJECTS = 0x4F0A;                 // 116 SpriteObject records
+constexpr uint16_t SPRITE_OBJECT_SIZE = 18;
+constexpr uint16_t SPRITE_OBJECT_COUNT = 116;
+constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;
+constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;
+constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
+constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
+constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
+constexpr uint16_t GAME_MODE = 0xB197;                      // byte
+constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
+
+// 55AAh marks "none" or "end": no EMS or XMS handle, the end of a demo stream.
+constexpr uint16_t NO_HANDLE = 0x55AA;
+
+// ---- interrupt vectors and BIOS data (segment 0 and 0040h) -----------------------------
+
+constexpr uint16_t IVT_SEGMENT = 0x0000;
+// The offset of interrupt n's vector in segment 0: offset word, then segment word.
+constexpr uint16_t ivt_offset(int vector) { return uint16_t(vector * 4); }
+
+constexpr uint16_t BIOS_DISKETTE_MOTOR_STATUS = 0x003F;   // byte
+constexpr uint16_t BIOS_DISKETTE_MOTOR_TIMEOUT = 0x0040;  // byte
+constexpr uint16_t BIOS_TICK_COUNT = 0x006C;              // dword, 18.2 Hz since midnight
+constexpr uint16_t BIOS_DAY_ROLLOVER = 0x0070;            // byte
+constexpr uint16_t BIOS_CRTC_BASE = 0x0063;               // word: 3D4h colour, 3B4h mono

@@ -1,0 +1,64 @@
+// The game's block lists: joined without a fault, and a fault refused rather than
+// silently overwritten; the resume points are blocks of the list.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cpu/cpu.h"
+
+namespace {
+
+int block_a(CpuState&) { return 1; }
+int block_b(CpuState&) { return 1; }
+
+TEST(GameBlockList, TheGameListsJoinWithoutAFault) {
+  std::vector<BlockListEntry> joined;
+  std::string problems;
+  EXPECT_EQ(join_block_lists(game_block_lists, game_block_list_count, &joined, &problems), 1)
+      << problems;
+  EXPECT_EQ(joined.size(), game_blocks().size());
+  for (size_t i = 1; i < joined.size(); ++i) ASSERT_LT(joined[i - 1].ip, joined[i].ip);
+  for (const BlockListEntry& entry : joined) {
+    EXPECT_NE(entry.block, nullptr) << std::hex << entry.ip;
+    EXPECT_GE(entry.instructions, 1) << std::hex << entry.ip;
+    // Blocks stand for the game's code: CS:0008 to CS:9DEB.
+    EXPECT_GE(entry.ip, 0x0008) << std::hex << entry.ip;
+    EXPECT_LE(entry.ip, 0x9DEB) << std::hex << entry.ip;
+  }
+}
+
+TEST(GameBlockList, AnUnsortedListOrARepeatedIpIsRefused) {
+  const BlockListEntry sorted[] = {{0x0100, 1, block_a}, {0x0200, 1, block_a}};
+  const BlockListEntry unsorted[] = {{0x0300, 1, block_a}, {0x0250, 1, block_a}};
+  const BlockListEntry repeats[] = {{0x0200, 2, block_b}};
+  const BlockList a = make_block_list("a", sorted);
+  const BlockList b = make_block_list("b", unsorted);
+  const BlockList c = make_block_list("c", repeats);
+
+  const BlockList* bad_order[] = {&a, &b};
+  std::vector<BlockListEntry> joined;
+  std::string problems;
+  EXPECT_EQ(join_block_lists(bad_order, 2, &joined, &problems), 0);
+  EXPECT_NE(problems.find("b: 0250 follows 0300"), std::string::npos) << problems;
+
+  const BlockList* twice[] = {&a, &c};
+  problems.clear();
+  EXPECT_EQ(join_block_lists(twice, 2, &joined, &problems), 0);
+  EXPECT_NE(problems.find("0200 has more than one block"), std::string::npos) << problems;
+  ASSERT_EQ(joined.size(), 2u);
+  EXPECT_EQ(joined[1].block, block_a) << "the first list's block is kept, not overwritten";
+}
+
+TEST(GameBlockList, EveryResumePointIsABlock) {
+  std::set<uint16_t> ips;
+  for (const BlockListEntry& entry : game_blocks()) ips.insert(entry.ip);
+  for (size_t i = 0; i < game_resume_point_count; ++i) {
+    const ResumePoint& point = game_resume_points[i];
+    EXPECT_TRUE(ips.count(point.ip)) << std::hex << point.ip << " " << point.why;
+    if (i > 0) EXPECT_LT(game_resume_points[i - 1].ip, point.ip) << std::hex << point.ip;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,85 @@
+// gk-headless --list-blocks lists a block at every IP that the game's routines are known
+// by: their entries, the return IPs of their calls and the IPs their steps go to. Each
+// routine family adds its rows here.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "tests/support/driver_run.h"
+
+namespace {
+
+struct NamedIp {
+  unsigned ip;
+  const char* what;
+};
+
+const NamedIp NAMED_IPS[] = {
+    // Interrupt handlers, the BIOS clock tick and the emergency exit.
+    {0x177F, "swap_game_interrupt_vectors"},
+    {0x17C0, "tick_bios_clock"},
+    {0x1823, "keyboard_interrupt_handler"},
+    {0x1850, "emergency exit"},
+    {0x1927, "emergency exit: the call of swap_game_interrupt_vectors"},
+    {0x195A, "emergency exit: after the interpreted bytes at 1938"},
+    // Processor class and frame pacing.
+    {0x0BBE, "wait_key_press_release"},
+    {0x1C0C, "detect_cpu_type"},
+    {0x1C4B, "cpu_probe_invalid_opcode_handler"},
+    {0x1C54, "detect_cpu_type: after the probe"},
+    {0x1C65, "wait_next_frame_tick"},
+    // Random numbers.
+    {0x26CF, "get_random_word"},
+    {0x39DF, "get_random_byte"},
+};
+
+// IPs the interpreter runs from the game's own bytes: no block may stand there.
+const NamedIp INTERPRETED_IPS[] = {
+    {0x1938, "emergency exit tail"},
+    {0x1C40, "processor probe"},
+};
+
+std::set<unsigned> listed_ips(std::string* text) {
+  DriverRun run = run_driver("--list-blocks");
+  *text = run.output;
+  std::set<unsigned> ips;
+  std::istringstream lines(run.output);
+  std::string ip;
+  unsigned count = 0;
+  while (lines >> ip >> count) ips.insert(std::stoul(ip, nullptr, 16));
+  EXPECT_EQ(run.exit_code, 0);
+  return ips;
+}
+
+TEST(NamedIps, EveryNamedIpHasABlock) {
+  std::string text;
+  const std::set<unsigned> ips = listed_ips(&text);
+  ASSERT_FALSE(ips.empty()) << text;
+  for (const NamedIp& n : NAMED_IPS) {
+    EXPECT_TRUE(ips.count(n.ip)) << std::hex << n.ip << " " << n.what;
+  }
+  for (const NamedIp& n : INTERPRETED_IPS) {
+    EXPECT_FALSE(ips.count(n.ip)) << std::hex << n.ip << " " << n.what;
+  }
+}
+
+TEST(NamedIps, TheListIsSortedHexIpAndDecimalCount) {
+  DriverRun run = run_driver("--list-blocks");
+  std::istringstream lines(run.output);
+  std::string line;
+  unsigned previous = 0;
+  int first = 1;
+  while (std::getline(lines, line)) {
+    ASSERT_EQ(line.size() >= 6 && line[4] == ' ', true) << line;
+    const unsigned ip = std::stoul(line.substr(0, 4), nullptr, 16);
+    if (!first) EXPECT_LT(previous, ip) << line;
+    previous = ip;
+    first = 0;
+    EXPECT_GT(std::stoul(line.substr(5)), 0u) << line;
+  }
+  EXPECT_FALSE(first);
+}
+
+}  // namespace

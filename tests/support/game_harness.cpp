@@ -1,0 +1,383 @@
+// The game-routine test harness (game_harness.h).
+#include "tests/support/game_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "cpu/block.h"
+#include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "pc/clock.h"
+#include "pc/dos/dos.h"
+#include "tests/support/game_run.h"
+#include "tools/packers/mz_build.h"
+#include "tools/packers/sqz_pack.h"
+
+namespace {
+
+// The byte that fills the code segment wherever no variable lives: F1h raises the
+// invalid-opcode interrupt outside the BIOS segment.
+constexpr uint8_t TRAP_FILL = 0xF1;
+constexpr uint16_t INVALID_OPCODE_VECTOR = 6;
+// The program is loaded at segment 0110h: the code segment 0130h starts 200h bytes into
+// its load module, the data segment right after the code.
+constexpr uint16_t LOAD_SEGMENT_PARAGRAPH = 0x0110;
+constexpr size_t CODE_IN_MODULE = size_t(CODE_SEGMENT - LOAD_SEGMENT_PARAGRAPH) * 16;
+constexpr int HISTORY_SIZE = 24;
+
+enum StubReturn { STUB_RET, STUB_RETF, STUB_IRET };
+
+struct Stub {
+  StubReturn how = STUB_RET;
+  StubEffect effect;
+};
+
+struct HarnessState {
+  TranslatedBlock blocks[65536] = {};  // the game's blocks by IP
+  std::map<uint16_t, Stub> stubs;
+  std::vector<StubCall> calls;
+  uint16_t history[HISTORY_SIZE] = {};
+  int history_count = 0;
+  int returned = 0;
+  CpuState returned_state;
+  uint32_t leave = 0;  // stops the frame scheduler in the middle of a frame
+  int trapped = 0;
+  uint16_t trap_cs = 0, trap_ip = 0;
+  std::string contract_failures;
+  std::vector<BusRecord>* bus = nullptr;
+  const int* record_vga = nullptr;
+  std::set<uint16_t> executed;
+};
+
+HarnessState* harness = nullptr;
+
+void remember(uint16_t ip) {
+  harness->history[harness->history_count % HISTORY_SIZE] = ip;
+  harness->history_count += 1;
+}
+
+// Every IP with a game block, a stub or a harness block runs through here.
+int harness_block(CpuState& s) {
+  const uint16_t ip = s.ip;
+  auto stub = harness->stubs.find(ip);
+  if (stub != harness->stubs.end()) {
+    harness->calls.push_back(StubCall{ip, s});
+    remember(ip);
+    s.cycles += 1;
+    StubContext context{s};
+    if (stub->second.effect) stub->second.effect(context);
+    if (!context.handled) {
+      switch (stub->second.how) {
+        case STUB_RET: ret_near(s); break;
+        case STUB_RETF: ret_far(s); break;
+        case STUB_IRET: iret(s); break;
+      }
+    }
+    return 1;
+  }
+  TranslatedBlock block = harness->blocks[ip];
+  const uint64_t before = s.cycles;
+  if (!block(s)) return 0;
+  if (s.cycles == before) {
+    char line[96];
+    std::snprintf(line, sizeof line, "the block at %04X added no cycle\n", ip);
+    harness->contract_failures += line;
+  }
+  harness->executed.insert(ip);
+  remember(ip);
+  return 1;
+}
+
+int idle_block(CpuState& s) {
+  s.cycles += 1;
+  s.halted = 1;
+  s.ip = HARNESS_IDLE_IP;
+  return 1;
+}
+
+// The routine returned: the emulated PC stops right here, in the middle of its frame, until
+// the test goes on (the slice ends at once and the scheduler leaves the frame).
+int return_block(CpuState& s) {
+  s.cycles += 1;
+  harness->returned = 1;
+  harness->returned_state = s;
+  harness->leave = 1;
+  s.stop = 1;
+  s.ip = HARNESS_IDLE_IP;
+  return 1;
+}
+
+// The invalid-opcode interrupt: the frame on the stack holds the address of the F1h byte.
+int trap_block(CpuState& s) {
+  s.cycles += 1;
+  harness->trapped = 1;
+  harness->trap_ip = mem_read_word(s.ss, s.sp);
+  harness->trap_cs = mem_read_word(s.ss, uint16_t(s.sp + 2));
+  harness->leave = 1;
+  s.stop = 1;
+  cli(s);
+  s.ip = HARNESS_IDLE_IP;
+  return 1;
+}
+
+void record_after(BusAccessKind kind, uint32_t address, uint8_t value) {
+  const int is_port = kind == BUS_PORT_IN || kind == BUS_PORT_OUT;
+  if (is_port || *harness->record_vga) harness->bus->push_back(BusRecord{kind, address, value});
+}
+
+BusObserver recorder{nullptr, record_after};
+
+void put_word(std::vector<uint8_t>* bytes, size_t at, uint16_t value) {
+  (*bytes)[at] = uint8_t(value);
+  (*bytes)[at + 1] = uint8_t(value >> 8);
+}
+
+// The synthetic program: code and data segments of the game's sizes, the code filled with
+// TRAP_FILL around the code-segment variables, the vector table holding the game's two
+// handlers (relocated words), and a zero data segment.
+std::vector<uint8_t> harness_program() {
+  std::vector<uint8_t> module(CODE_IN_MODULE + CODE_SEGMENT_SIZE + DATA_SEGMENT_SIZE, 0);
+  uint8_t* code = module.data() + CODE_IN_MODULE;
+  for (size_t i = 0x0008; i < CODE_SEGMENT_SIZE; ++i) code[i] = TRAP_FILL;
+  // Variables of the code segment start as zeros, but for these start values.
+  const uint16_t zero_ranges[][2] = {
+      {SB_PORTS, 0x0282},           {LOADER_HANDLE, 0x1208},
+      {LZ77_BYTES_LEFT, 0x1414},    {PACING_TICK_COUNT, 0x1D6F},
+      {SPRITE_RENDERER_SCRATCH, 0x26F8}, {FADE_COLOUR_COUNT, 0x9155},
+  };
+  for (const auto& range : zero_ranges) {
+    for (uint16_t at = range[0]; at < range[1]; ++at) code[at] = 0;
+  }
+  code[PIXEL_SHIFT] = 3;
+  code[DISPLAY_ADAPTER] = 0xFF;
+  code[SOUND_ENABLED] = 1;
+  code[SWITCH_FLAGS] = uint8_t(SWITCH_PALETTE_FADES | SWITCH_FOREGROUND_TILES | SWITCH_EMS_CACHE |
+                               SWITCH_XMS_CACHE | SWITCH_CACHE | SWITCH_DOS_CACHE);
+  code[DRAW_OBJECTS_GUARD] = 0x50;  // push ax
+  const uint16_t module_segment = CODE_SEGMENT - LOAD_SEGMENT_PARAGRAPH;
+  put_word(&module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 0, 0x075C);
+  put_word(&module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 2, module_segment);
+  put_word(&module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 4, 0x1823);
+  put_word(&module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 6, module_segment);
+
+  MzBuildOptions options;
+  options.cs = module_segment;
+  options.ip = 0x0008;
+  options.ss = module_segment;
+  options.sp = 0xFFFE;
+  options.relocations.push_back({module_segment, uint16_t(GAME_VECTOR_TABLE + 2)});
+  options.relocations.push_back({module_segment, uint16_t(GAME_VECTOR_TABLE + 6)});
+  std::vector<uint8_t> exe;
+  std::vector<uint8_t> packed;
+  if (!mz_build(module.data(), module.size(), options, &exe)) return {};
+  if (!sqz_pack_huffman(exe.data(), exe.size(), &packed)) return {};
+  return packed;
+}
+
+}  // namespace
+
+void GameHarness::SetUp() {
+  static HarnessState state;
+  state = HarnessState();
+  harness = &state;
+  harness->bus = &bus;
+  harness->record_vga = &record_vga;
+
+  static const std::vector<uint8_t> program = harness_program();
+  ASSERT_FALSE(program.empty());
+  folder.write("GRKL.SQZ", program);
+  ASSERT_TRUE(boot_test_game(folder.str()));
+
+  // The table: every game block through the wrapper, and the harness's own blocks.
+  build_block_table(1);
+  for (int ip = 0; ip < 65536; ++ip) {
+    harness->blocks[ip] = block_table[ip];
+    if (block_table[ip] != nullptr) block_table[ip] = harness_block;
+  }
+  block_table[HARNESS_IDLE_IP] = idle_block;
+  block_table[HARNESS_RETURN_IP] = return_block;
+  block_table[HARNESS_TRAP_IP] = trap_block;
+  block_dispatcher = run_translated_blocks;
+
+  set_vector(INVALID_OPCODE_VECTOR, CODE_SEGMENT, HARNESS_TRAP_IP);
+  cpu.ss = HARNESS_STACK_SEGMENT;
+  cpu.sp = HARNESS_STACK_TOP;
+  cpu.ds = DATA_SEGMENT;
+  cpu.es = DATA_SEGMENT;
+  cpu.cs = CODE_SEGMENT;
+  cpu.ip = HARNESS_IDLE_IP;
+  cpu.flags = FLAG_IF | FLAG_RESERVED1;
+  bus_observer = &recorder;
+}
+
+void GameHarness::TearDown() {
+  bus_observer = nullptr;
+  if (!harness->contract_failures.empty()) ADD_FAILURE() << harness->contract_failures;
+  if (const char* dir = std::getenv("GK_BLOCK_COVERAGE")) {
+    std::ofstream out(std::string(dir) + "/" + std::to_string(getpid()) + ".txt", std::ios::app);
+    for (uint16_t ip : harness->executed) {
+      char line[8];
+      std::snprintf(line, sizeof line, "%04X\n", ip);
+      out << line;
+    }
+  }
+  build_block_table_from(nullptr, 0, 0);
+}
+
+// ---- memory picture ----
+
+uint8_t GameHarness::cs_byte(uint16_t offset) const {
+  return guest_memory[mem_linear(CODE_SEGMENT, offset)];
+}
+uint16_t GameHarness::cs_word(uint16_t offset) const {
+  return array_word(mem_linear(CODE_SEGMENT, offset));
+}
+void GameHarness::set_cs_byte(uint16_t offset, uint8_t value) {
+  guest_memory[mem_linear(CODE_SEGMENT, offset)] = value;
+}
+void GameHarness::set_cs_word(uint16_t offset, uint16_t value) {
+  set_array_word(mem_linear(CODE_SEGMENT, offset), value);
+}
+uint8_t GameHarness::ds_byte(uint16_t offset) const {
+  return guest_memory[mem_linear(DATA_SEGMENT, offset)];
+}
+uint16_t GameHarness::ds_word(uint16_t offset) const {
+  return array_word(mem_linear(DATA_SEGMENT, offset));
+}
+uint32_t GameHarness::ds_dword(uint16_t offset) const {
+  return ds_word(offset) | (uint32_t(ds_word(uint16_t(offset + 2))) << 16);
+}
+void GameHarness::set_ds_byte(uint16_t offset, uint8_t value) {
+  guest_memory[mem_linear(DATA_SEGMENT, offset)] = value;
+}
+void GameHarness::set_ds_word(uint16_t offset, uint16_t value) {
+  set_array_word(mem_linear(DATA_SEGMENT, offset), value);
+}
+void GameHarness::set_ds_dword(uint16_t offset, uint32_t value) {
+  set_ds_word(offset, uint16_t(value));
+  set_ds_word(uint16_t(offset + 2), uint16_t(value >> 16));
+}
+void GameHarness::set_ds_bytes(uint16_t offset, const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) set_ds_byte(uint16_t(offset + i), bytes[i]);
+}
+void GameHarness::set_ds_string(uint16_t offset, const std::string& text) {
+  std::vector<uint8_t> bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  set_ds_bytes(offset, bytes);
+}
+void GameHarness::place_code(uint16_t cs_offset, const std::vector<uint8_t>& bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) set_cs_byte(uint16_t(cs_offset + i), bytes[i]);
+}
+void GameHarness::set_vector(int n, uint16_t segment, uint16_t offset) {
+  set_array_word(uint32_t(n) * 4, offset);
+  set_array_word(uint32_t(n) * 4 + 2, segment);
+}
+uint32_t GameHarness::vector(int n) const {
+  return (uint32_t(array_word(uint32_t(n) * 4 + 2)) << 16) | array_word(uint32_t(n) * 4);
+}
+
+// ---- stubs ----
+
+void GameHarness::stub(uint16_t ip, StubEffect effect) {
+  harness->stubs[ip] = Stub{STUB_RET, std::move(effect)};
+  block_table[ip] = harness_block;
+}
+void GameHarness::stub_far(uint16_t ip, StubEffect effect) {
+  harness->stubs[ip] = Stub{STUB_RETF, std::move(effect)};
+  block_table[ip] = harness_block;
+}
+void GameHarness::stub_interrupt(uint16_t ip, StubEffect effect) {
+  harness->stubs[ip] = Stub{STUB_IRET, std::move(effect)};
+  block_table[ip] = harness_block;
+}
+std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
+  std::vector<StubCall> found;
+  for (const StubCall& c : harness->calls) {
+    if (c.ip == ip) found.push_back(c);
+  }
+  return found;
+}
+const std::vector<StubCall>& GameHarness::all_calls() const { return harness->calls; }
+
+// ---- running ----
+
+std::string GameHarness::where() const {
+  std::string text = "last blocks run:";
+  const int first = harness->history_count > HISTORY_SIZE ? harness->history_count - HISTORY_SIZE : 0;
+  for (int i = first; i < harness->history_count; ++i) {
+    char ip[8];
+    std::snprintf(ip, sizeof ip, " %04X", harness->history[i % HISTORY_SIZE]);
+    text += ip;
+  }
+  char now[48];
+  std::snprintf(now, sizeof now, "; now at %04X:%04X", cpu.cs, cpu.ip);
+  return text + now;
+}
+
+testing::AssertionResult GameHarness::run_until(const std::function<bool()>& done,
+                                                int max_frames) {
+  harness->leave = 0;
+  int frames = 0;
+  for (;;) {
+    if (done()) return testing::AssertionSuccess();
+    if (harness->trapped) {
+      char text[96];
+      std::snprintf(text, sizeof text, "execution reached %04X:%04X, where no block exists; ",
+                    harness->trap_cs, harness->trap_ip);
+      return testing::AssertionFailure() << text << where();
+    }
+    if (frames == max_frames) break;
+    const int result = run_frame_until(&harness->leave);
+    harness->leave = 0;
+    if (result == 0) {
+      if (done()) return testing::AssertionSuccess();
+      return testing::AssertionFailure() << "the program ended; " << where();
+    }
+    if (result == 1) frames += 1;
+  }
+  return testing::AssertionFailure() << "not done after " << max_frames << " frames; " << where();
+}
+
+testing::AssertionResult GameHarness::run_from(uint16_t ip, int max_frames) {
+  harness->returned = 0;
+  cpu.cs = CODE_SEGMENT;
+  cpu.ip = ip;
+  cpu.halted = 0;
+  testing::AssertionResult result = run_until([] { return harness->returned != 0; }, max_frames);
+  returned = harness->returned_state;
+  return result;
+}
+
+testing::AssertionResult GameHarness::call(uint16_t ip, int max_frames) {
+  push(cpu, HARNESS_RETURN_IP);
+  return run_from(ip, max_frames);
+}
+
+void GameHarness::enter_interrupt_frame() {
+  push(cpu, cpu.flags);
+  push(cpu, CODE_SEGMENT);
+  push(cpu, HARNESS_RETURN_IP);
+  cli(cpu);
+}
+
+testing::AssertionResult GameHarness::run_idle_frames(int n) {
+  const uint64_t end = frame_clock.emulated_frame_count + uint64_t(n);
+  return run_until([end] { return frame_clock.emulated_frame_count >= end; }, n);
+}
+
+int GameHarness::program_ended() const { return dos_terminated(); }
+
+std::vector<std::string> GameHarness::port_log() const {
+  std::vector<std::string> lines;
+  for (const BusRecord& r : bus) {
+    if (r.kind != BUS_PORT_IN && r.kind != BUS_PORT_OUT) continue;
+    char line[32];
+    std::snprintf(line, sizeof line, "%s %x %02x", r.kind == BUS_PORT_IN ? "in" : "out",
+                  r.address, r.value);
+    lines.push_back(line);
+  }
+  return lines;
+}
