@@ -6,6 +6,17 @@
 //   const BlockListEntry random_blocks[] = {{0x26CF, 3, block_26cf}, ...};
 //   extern const BlockList random_block_list = make_block_list("system/random", random_blocks);
 // and gets one line below. A test refuses an unsorted list and an IP with two blocks.
+//
+// Where blocks start. For routines whose block bounds are known from the game's code (the
+// sound driver, the level, enemy and screen code), one block per known basic block, with its
+// instruction count. Elsewhere a block starts at every IP the game's routines are known by:
+// entries, the return IPs of their calls and the IPs their steps go to. It runs from there to
+// the next transfer that leaves its stretch (a call, a return, a far jump, a jump to another
+// block's IP), straight-line code and bounded loops inside it, and it ends earlier where the
+// contract in cpu/block.h says (STI, POPF, IRET, INT, and the port writes that can make an
+// interrupt due or end the slice). A loop that waits for an interrupt handler, a device or
+// time gives one pass per block call, and so does a loop long enough to hold interrupts back.
+// The IPs such bounds need that nobody names are ours: they are listed below.
 #include "cpu/cpu.h"
 
 extern const BlockList interrupt_handlers_block_list;
