@@ -14,6 +14,7 @@
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/vga/vga.h"
+#include "tools/headless/block_check.h"
 #include "tools/headless/headless_driver.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -21,7 +22,7 @@ namespace {
 
 const char USAGE[] =
     "usage: gk-headless GAME_DIR [--pack FILE] [--frames N] [--keys FILE] [--png FILE]\n"
-    "                   [--every K] [--wav FILE]\n"
+    "                   [--every K] [--wav FILE] [--check-blocks [--checks-per-block N]]\n"
     "       gk-headless --list-blocks\n"
     "\n"
     "Boots GRKL.SQZ from GAME_DIR (or from the resource pack FILE) and runs N emulated\n"
@@ -38,6 +39,12 @@ const char USAGE[] =
     "  --list-blocks print every translated block of the game's code as \"IP COUNT\" (IP\n"
     "                in hex, the number of game instructions it stands for in decimal),\n"
     "                one a line, sorted by IP, and exit\n"
+    "  --check-blocks  compare every translated block that runs with the interpreter\n"
+    "                running the game's bytes over the same stretch; print each block that\n"
+    "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
+    "                apart), once per IP, then \"blocks checked N, differing N, not checkable N\"\n"
+    "                (not checkable: blocks at or leading to resume points, IPs that are ours)\n"
+    "  --checks-per-block N  executions of each block IP compared (default 4)\n"
     "\n"
     "Key script: one event per line, '#' starts a comment.\n"
     "  FRAME press|release CODE [ext]\n"
@@ -57,7 +64,8 @@ const char USAGE[] =
     "work as in the game program.\n"
     "\n"
     "Exit status: 0 when the run completed, 1 for a bad command line, an unreadable file or\n"
-    "a boot error (its message is printed), 3 for a processor fault.\n";
+    "a boot error (its message is printed), 2 with --check-blocks when a block differs from\n"
+    "the interpreter (flags alone do not count), 3 for a processor fault.\n";
 
 struct Options {
   const char* game_dir = nullptr;
@@ -67,6 +75,8 @@ struct Options {
   const char* png_path = nullptr;
   uint64_t every = 0;
   const char* wav_path = nullptr;
+  int check_blocks = 0;
+  uint64_t checks_per_block = 0;  // 0: not given
 };
 
 int parse_count(const char* s, uint64_t* out) {
@@ -87,8 +97,10 @@ int parse_options(int argc, char** argv, Options* o) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-    if (a == "--pack" || a == "--keys" || a == "--png" || a == "--wav" || a == "--frames" ||
-        a == "--every") {
+    if (a == "--check-blocks") {
+      o->check_blocks = 1;
+    } else if (a == "--pack" || a == "--keys" || a == "--png" || a == "--wav" ||
+               a == "--frames" || a == "--every" || a == "--checks-per-block") {
       if (!value) return usage_error(("missing value after " + a).c_str());
       i++;
       if (a == "--pack") o->pack_path = value;
@@ -101,6 +113,11 @@ int parse_options(int argc, char** argv, Options* o) {
       if (a == "--every" && (!parse_count(value, &o->every) || o->every == 0)) {
         return usage_error("--every needs a number of at least 1");
       }
+      if (a == "--checks-per-block" &&
+          (!parse_count(value, &o->checks_per_block) || o->checks_per_block == 0 ||
+           o->checks_per_block > UINT32_MAX)) {
+        return usage_error("--checks-per-block needs a number of at least 1");
+      }
     } else if (a.size() > 1 && a[0] == '-') {
       return usage_error(("unknown option " + a).c_str());
     } else if (o->game_dir) {
@@ -111,6 +128,9 @@ int parse_options(int argc, char** argv, Options* o) {
   }
   if (!o->game_dir) return usage_error("GAME_DIR is missing");
   if (o->every && !o->png_path) return usage_error("--every needs --png");
+  if (o->checks_per_block && !o->check_blocks) {
+    return usage_error("--checks-per-block needs --check-blocks");
+  }
   return 1;
 }
 
@@ -218,6 +238,14 @@ int run_headless(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", error);
     return 1;
   }
+  if (o.check_blocks) {
+    if (block_dispatcher == nullptr) {
+      std::fprintf(stderr, "gk-headless: --check-blocks: no translated blocks are installed\n");
+    }
+    BlockCheckOptions check;
+    if (o.checks_per_block) check.checks_per_ip = uint32_t(o.checks_per_block);
+    block_check_start(game_resume_points, game_resume_point_count, check);
+  }
 
   uint64_t start_us = clock_microseconds();
   size_t next_key = 0;
@@ -250,6 +278,12 @@ int run_headless(int argc, char** argv) {
   if (o.wav_path && !write_wav(o.wav_path, headless.audio.data(), headless.audio.size() / 2)) {
     std::fprintf(stderr, "gk-headless: cannot write %s\n", o.wav_path);
     status = 1;
+  }
+
+  if (o.check_blocks) {
+    block_check_stop();
+    std::fputs(block_check_report().c_str(), stdout);
+    if (status == 0 && block_check_summary().differing > 0) status = 2;
   }
 
   uint64_t instructions = cpu.cycles - idle_skipped_cycles;

@@ -6,6 +6,7 @@
 //   file_utf8.cpp   open_file_utf8, write_file_utf8 (and on Windows wide_to_utf8): files
 //                   named in UTF-8
 //   gk_headless.cpp the program: command line, boot, frame loop, summary
+// The block check of --check-blocks is a library of its own: block_check.h.
 #pragma once
 
 #include <cstddef>
