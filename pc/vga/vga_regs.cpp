@@ -228,7 +228,14 @@ void vga_set_mode(int mode) {
   }
 }
 
-void vga_reset() { load_mode_table(mode_table_default); }
+// Power-on state: besides the registers of the default mode, the latches, the DAC and index
+// registers and the status timing (a restart must not inherit the previous run's count of
+// status polls, which decides when the idle skip comes).
+void vga_reset() {
+  static const VgaState power_on;
+  vga = power_on;
+  load_mode_table(mode_table_default);
+}
 
 void vga_latch_start_address() {
   vga.start_address_latched = uint16_t(vga.crtc[0x0C] << 8 | vga.crtc[0x0D]);

@@ -15,6 +15,7 @@
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/ports.h"
+#include "pc/vga/vga.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/mz_build.h"
@@ -317,7 +318,8 @@ TEST_F(BootGame, ThePackComesBeforeTheFolder) {
 }
 
 // A restart boots afresh: processor, memory, DOS files, timer channel 0, the keyboard
-// queue, the controller's request and in-service bits and the frame clock.
+// queue, the controller's request and in-service bits, the frame clock and the VGA's
+// latches, DAC index and status timing.
 TEST_F(BootGame, ARestartStartsAfresh) {
   folder.write("GRKL.SQZ", wrap_sqz(build_mz(small_program())));
   folder.write("LEVEL.DAT", {1, 2, 3});
@@ -332,6 +334,10 @@ TEST_F(BootGame, ARestartStartsAfresh) {
   frame_clock.emulated_frame_count = 500;
   guest_memory[0x50000] = 0xEE;
   cpu.cycles = 123456;
+  vga.idle_poll_count = IDLE_POLL_LIMIT - 1;
+  vga.in_vertical_retrace = 1;
+  vga.latches[2] = 0x5A;
+  vga.dac_write_index = 7;
 
   setenv("GK_PORTLOG", "", 1);
   ASSERT_EQ(boot(&message), 1) << message;
@@ -346,6 +352,10 @@ TEST_F(BootGame, ARestartStartsAfresh) {
   EXPECT_EQ(pit[0].access_mode, 3);
   EXPECT_EQ(frame_clock.emulated_frame_count, 0u);
   EXPECT_EQ(portlog_enabled, 1u);
+  EXPECT_EQ(vga.idle_poll_count, 0);
+  EXPECT_EQ(vga.in_vertical_retrace, 0u);
+  EXPECT_EQ(vga.latches[2], 0);
+  EXPECT_EQ(vga.dac_write_index, 0);
 }
 
 }  // namespace
