@@ -14,8 +14,9 @@
 //   4. compares the two results and puts the block's result back, so the run goes on exactly
 //      as it would without the check (the devices saw only the block's own accesses).
 // The interpreter's stretch also ends where the game's code cannot go on inside one block:
-// when CS changes (an INT, a far transfer, a divide error entering its handler), after STI,
-// POPF, IRET or HLT, at the start of another block, or after `max_instructions`.
+// when CS changes (an INT, a far transfer, a divide error entering its handler), after an
+// instruction that asks for an interrupt check or halts (STI, POPF, an IRET that sets IF,
+// HLT), at the start of another block, or after `max_instructions`.
 //
 // A block whose IP is a resume point (an IP that is ours, not the game's) or whose successor
 // is one cannot be compared with the game's bytes: it runs unchecked and counts as "not
