@@ -22,11 +22,13 @@
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
 extern const BlockList random_block_list;
+extern const BlockList video_layer_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
     &random_block_list,              // game/system/random.cpp
+    &video_layer_block_list,         // game/graphics/video_layer.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -60,5 +62,14 @@ const ResumePoint game_resume_points[] = {
     {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
     {0x1C5F, "detect_cpu_type: after STI"},
     {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
+    {0x43E7, "detect_or_set_video: back from INT 10h, the mode for the adapter test"},
+    {0x4416, "detect_or_set_video: back from test_ega_planes"},
+    {0x443B, "detect_or_set_video: back from INT 21h, the failure told"},
+    {0x4444, "test_ega_planes: back from INT 10h, the mode set"},
+    {0x4492, "set_video_mode: back from INT 10h, the mode set"},
+    {0x44AD, "set_video_mode: back from INT 10h, the palette registers"},
+    {0x44C3, "set_video_mode: back from INT 10h, the DAC colours"},
+    {0x44E1, "wait_next_retrace: the wait for a retrace to end (a pass a call)"},
+    {0x44E6, "wait_next_retrace: the wait for the next retrace (a pass a call)"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);

@@ -33,12 +33,30 @@ const NamedIp NAMED_IPS[] = {
     // Random numbers.
     {0x26CF, "get_random_word"},
     {0x39DF, "get_random_byte"},
+    // The video layer.
+    {0x3034, "enable_display"},
+    {0x3042, "blank_display"},
+    {0x43D2, "detect_or_set_video"},
+    {0x4434, "detect_or_set_video: the failure told"},
+    {0x443F, "test_ega_planes"},
+    {0x4479, "test_ega_planes: passed"},
+    {0x447B, "test_ega_planes: failed"},
+    {0x447D, "set_video_mode"},
+    {0x44CD, "wait_next_retrace"},
+    {0x44FB, "flip_pages_and_wait_tick"},
+    {0x4502, "flip_pages_and_wait_tick: the call of flip_pages"},
+    {0x4505, "flip_pages_and_wait_tick: back from flip_pages"},
+    {0x4508, "flip_pages_and_wait_tick: back from wait_next_frame_tick"},
+    {0x4509, "flip_pages"},
+    {0x452B, "set_write_mode0"},
+    {0x453B, "set_write_mode1"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
 const NamedIp INTERPRETED_IPS[] = {
     {0x1938, "emergency exit tail"},
     {0x1C40, "processor probe"},
+    {0x441F, "detect_or_set_video: a failed adapter test"},
 };
 
 std::set<unsigned> listed_ips(std::string* text) {

@@ -14,24 +14,14 @@
 namespace {
 
 constexpr int INVALID_OPCODE_VECTOR = 6;
-constexpr int TIMER_VECTOR = 8;
 constexpr uint16_t CPU_PROBE = 0x1C40;
 constexpr uint16_t KEY_F4_SLOT = KEY_TABLE + 0x3E;
 
 class FramePacingTest : public GameHarness {
  protected:
   // The game's timer handler stands in as a stub: one pacing tick per interrupt.
-  void install_pacing_timer() {
-    stub_interrupt(TIMER_INTERRUPT_HANDLER, [this](StubContext&) {
-      set_cs_word(PACING_TICK_COUNT, uint16_t(cs_word(PACING_TICK_COUNT) + 1));
-      io_port_out(0x20, 0x20);
-    });
-    set_vector(TIMER_VECTOR, CODE_SEGMENT, TIMER_INTERRUPT_HANDLER);
-    // Channel 0 at the game's rate: reload 4000h, 72.8 Hz.
-    io_port_out(0x40, 0x00);
-    io_port_out(0x40, 0x40);
-  }
-  int ticks() { return int(calls(TIMER_INTERRUPT_HANDLER).size()); }
+  void install_pacing_timer() { stub_pacing_timer(); }
+  int ticks() { return pacing_ticks(); }
 };
 
 TEST_F(FramePacingTest, RejectedProbeGivesClassTwoAndRestoresTheVector) {

@@ -10,6 +10,7 @@
 #include "cpu/block.h"
 #include "cpu/memory.h"
 #include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "tests/support/game_run.h"
@@ -301,6 +302,18 @@ std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   return found;
 }
 const std::vector<StubCall>& GameHarness::all_calls() const { return harness->calls; }
+
+void GameHarness::stub_pacing_timer() {
+  constexpr int TIMER_VECTOR = 8;
+  stub_interrupt(TIMER_INTERRUPT_HANDLER, [this](StubContext&) {
+    set_cs_word(PACING_TICK_COUNT, uint16_t(cs_word(PACING_TICK_COUNT) + 1));
+    io_port_out(0x20, 0x20);
+  });
+  set_vector(TIMER_VECTOR, CODE_SEGMENT, TIMER_INTERRUPT_HANDLER);
+  io_port_out(0x40, 0x00);
+  io_port_out(0x40, 0x40);
+}
+int GameHarness::pacing_ticks() const { return int(calls(TIMER_INTERRUPT_HANDLER).size()); }
 
 // ---- running ----
 

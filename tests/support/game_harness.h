@@ -97,6 +97,10 @@ class GameHarness : public testing::Test {
   void stub_interrupt(uint16_t ip, StubEffect effect = {});
   std::vector<StubCall> calls(uint16_t ip) const;
   const std::vector<StubCall>& all_calls() const;
+  // The game's timer handler as a stub on interrupt 8, with channel 0 at the game's rate
+  // (reload 4000h, 72.8 Hz): every interrupt is one pacing tick, counted by pacing_ticks.
+  void stub_pacing_timer();
+  int pacing_ticks() const;
 
   // ---- running ----
   // Near call of the routine at `ip` (CS = 0130h, the current registers as inputs).

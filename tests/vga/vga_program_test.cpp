@@ -9,6 +9,7 @@
 #include "pc/vga/vga.h"
 #include "tests/support/driver_run.h"
 #include "tests/support/game_run.h"
+#include "tests/support/image_checksum.h"
 #include "tests/support/png_read.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -42,19 +43,8 @@ void run_program(const char* dir, int frames) {
   ASSERT_EQ(captured.size(), size_t(frames));
 }
 
-// FNV-1a over the image: the golden figure of a whole picture.
 uint64_t image_checksum(const CapturedFrame& f) {
-  uint64_t h = 0xCBF29CE484222325ull;
-  auto mix = [&h](uint32_t v) {
-    for (int i = 0; i < 4; i++) {
-      h ^= (v >> (8 * i)) & 0xFF;
-      h *= 0x100000001B3ull;
-    }
-  };
-  mix(f.width);
-  mix(f.height);
-  for (uint32_t p : f.pixels) mix(p);
-  return h;
+  return ::image_checksum(f.width, f.height, f.pixels.data());
 }
 
 // The checksum is printed too, so that a deliberate change of the picture can take it over.
