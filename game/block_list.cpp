@@ -23,12 +23,22 @@ extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
 extern const BlockList random_block_list;
 extern const BlockList video_layer_block_list;
+extern const BlockList palettes_block_list;
+extern const BlockList fixed_font_text_block_list;
+extern const BlockList palette_fade_block_list;
+extern const BlockList bitmap_text_block_list;
+extern const BlockList status_bar_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
     &random_block_list,              // game/system/random.cpp
     &video_layer_block_list,         // game/graphics/video_layer.cpp
+    &palettes_block_list,            // game/graphics/palettes.cpp
+    &fixed_font_text_block_list,     // game/graphics/fixed_font_text.cpp
+    &palette_fade_block_list,        // game/graphics/palette_fade.cpp
+    &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
+    &status_bar_block_list,          // game/graphics/status_bar.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -36,8 +46,15 @@ const size_t game_block_list_count = std::size(game_block_lists);
 // by IP: where a waiting loop gives one pass per block call, where a block ends after an
 // STI, POPF or port write and the routine goes on, and where an unnamed call returns.
 const ResumePoint game_resume_points[] = {
+    {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},
+    {0x0BBD, "set_level_palette: back from INT 10h"},
     {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},
     {0x0BD2, "wait_key_press_release: back from read_input, waiting for the release"},
+    {0x0BEE, "set_dac16_if_vga: back from INT 10h, or no VGA"},
+    {0x0C1F, "draw_number5: back from draw_char, the next place"},
+    {0x0C3A, "draw_string: back from draw_char, the next character"},
+    {0x0C63, "draw_char: back from set_write_mode0, a space"},
+    {0x0C93, "draw_char: back from set_write_mode0, a glyph"},
     {0x17B2, "swap_game_interrupt_vectors: after POPF"},
     {0x181E, "tick_bios_clock: after the end of interrupt"},
     {0x1876, "emergency exit: after the interrupt mask write"},
@@ -71,5 +88,33 @@ const ResumePoint game_resume_points[] = {
     {0x44C3, "set_video_mode: back from INT 10h, the DAC colours"},
     {0x44E1, "wait_next_retrace: the wait for a retrace to end (a pass a call)"},
     {0x44E6, "wait_next_retrace: the wait for the next retrace (a pass a call)"},
+    {0x4564, "draw_status_bar: back from set_write_mode0"},
+    {0x4599, "draw_status_bar: back from set_write_mode1"},
+    {0x45DA, "update_status_bar: back from add_life"},
+    {0x45E5, "update_status_bar: back from spawn_score_popup, or no extra life due"},
+    {0x45E8, "update_status_bar: back from set_write_mode0"},
+    {0x460B, "update_status_bar: back from the lives glyph, or the lives unchanged"},
+    {0x462B, "update_status_bar: back from number_to_decimal"},
+    {0x4640, "update_status_bar: back from a score digit"},
+    {0x4649, "update_status_bar: back from the score's fixed 0, or the score unchanged"},
+    {0x466C, "update_status_bar: back from a full heart"},
+    {0x467B, "update_status_bar: back from an empty heart"},
+    {0x46AB, "update_status_bar: back from draw_item_box"},
+    {0x46BD, "update_status_bar: back from an item icon, or a clear item bit"},
+    {0x46D0, "update_status_bar: back from set_write_mode1"},
+    {0x4712, "draw_item_box: one plane a pass"},
+    {0x4813, "number_to_decimal: one decimal place a pass"},
+    {0x513C, "draw_percentage_line: back from set_write_mode0"},
+    {0x514A, "draw_percentage_line: back from draw_text"},
+    {0x516C, "draw_percentage_line: back from number_to_decimal"},
+    {0x5187, "draw_percentage_line: back from a digit"},
+    {0x519E, "draw_text: back from a letter, or a space"},
+    {0x51A6, "draw_tally_panel: back from set_write_mode0"},
+    {0x51B4, "draw_tally_panel: back from draw_text"},
+    {0x51BF, "draw_tally_panel: back from number_to_decimal"},
+    {0x51D4, "draw_tally_panel: back from a digit"},
+    {0x51DD, "draw_tally_panel: back from the fixed 0"},
+    {0x51E0, "draw_tally_panel: back from draw_percentage_line"},
+    {0x67A6, "update_palette_fade: one colour component a pass"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);

@@ -87,6 +87,7 @@
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
 #include "game/graphics/graphics_data.h"
+#include "game/graphics/palette_loads.h"
 #include "game/graphics/register_saves.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -103,7 +104,6 @@ constexpr uint8_t PLANE_TEST_SECOND = 0xA0;
 constexpr uint8_t PLANE_TEST_EXPECTED = 0x51;  // A0h rotated right by 1, OR the latched 01h
 constexpr int DOS_INTERRUPT = 0x21;
 constexpr uint8_t DOS_PRINT_STRING = 0x09;
-constexpr uint16_t DAC_COLOURS = 16;
 
 // Block IPs inside the routines.
 constexpr uint16_t DETECT_AFTER_MODE_SET = 0x43E7;
@@ -295,14 +295,8 @@ int block_4492(CpuState& s) {
 // 44AD: the level's 16 DAC colours.
 int block_44ad(CpuState& s) {
   s.cycles += 8;
-  set_lo(s.bx, mem_read_byte(s.ds, LEVEL_NUMBER));
-  set_hi(s.bx, xor8(s, hi(s.bx), hi(s.bx)));
-  s.bx = shl16(s, s.bx, 1);
-  s.dx = mem_read_word(s.ds, uint16_t(s.bx + LEVEL_PALETTE_TABLE));
-  s.ax = VIDEO_SET_DAC_BLOCK;
-  s.bx = xor16(s, s.bx, s.bx);
-  s.cx = DAC_COLOURS;
-  int_n(s, VIDEO_INTERRUPT, MODE_AFTER_DAC);
+  level_palette_to_dx(s);
+  bios_load_dac16(s, MODE_AFTER_DAC);
   return 1;
 }
 
