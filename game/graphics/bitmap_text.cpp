@@ -47,7 +47,7 @@
 // subtracting the powers of ten (table entries high word first); DI ends at the '$'.
 //   4803  push ax / push bx / push cx / push dx / push si
 //         mov ax, 0B0Fh / mov ds, ax / mov di, decimal_text / mov si, powers_of_ten + 36
-//   4813  mov al, '0'                                            ; a place a pass
+//   4813  mov al, '0'
 //   4815  mov bx, [si] / cmp cx, bx / jb 482B / ja 4822 / cmp dx, [si + 2] / jb 482B
 //   4822  sub dx, [si + 2] / sbb cx, bx / inc al / jmp 4815
 //   482B  mov [di], al / inc di / sub si, 4 / cmp si, powers_of_ten / jae 4813
@@ -91,6 +91,7 @@
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
 #include "game/graphics/graphics_data.h"
+#include "game/graphics/plane_loops.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
 
@@ -105,10 +106,10 @@ constexpr uint16_t POWER_ENTRY_SIZE = 4;
 constexpr uint16_t SIX_LAST_DIGITS = DECIMAL_TEXT + 4;
 constexpr uint16_t HUNDREDS_DIGIT = DECIMAL_TEXT + 7;
 constexpr uint8_t PERCENT = 100;
-constexpr uint16_t BITMAP_STEP = 2;  // 16 pixels
 
 // Block IPs inside the routines.
 constexpr uint16_t DECIMAL_PLACE = 0x4813;
+constexpr uint16_t DECIMAL_COMPARE = 0x4815;
 constexpr uint16_t TEXT_AFTER_LETTER = 0x519E;
 constexpr uint16_t PERCENTAGE_AFTER_MODE = 0x513C;
 constexpr uint16_t PERCENTAGE_AFTER_LABEL = 0x514A;
@@ -124,33 +125,6 @@ constexpr uint16_t TALLY_AFTER_ZERO = 0x51DD;
 constexpr uint16_t TALLY_AFTER_PERCENTAGE = 0x51E0;
 
 // ---- the bitmap drawers ----
-
-// mov dx, 3C4h / mov al, 02h / out dx, al / inc dx / mov al, 01h, then for each plane:
-// out dx, al / push di / mov cx, lines / (movsw / add di, 38 / loop) / pop di / shl al, 1
-// / cmp al, 10h / jb: DS:SI to ES:DI, 2 bytes a line.
-void copy_planes_16_wide(CpuState& s, uint16_t lines) {
-  s.cycles += 5;
-  s.dx = VGA_SEQUENCER_INDEX;
-  set_lo(s.ax, SEQ_MAP_MASK);
-  out8(s.dx, lo(s.ax));
-  s.dx = inc16(s, s.dx);
-  set_lo(s.ax, PLANE_0);
-  do {
-    s.cycles += 3;
-    out8(s.dx, lo(s.ax));
-    push(s, s.di);
-    s.cx = lines;
-    do {
-      s.cycles += 3;
-      movsw(s);
-      s.di = add16(s, s.di, BYTES_PER_LINE - BITMAP_STEP);
-    } while (loop(s));
-    s.cycles += 4;
-    s.di = pop(s);
-    set_lo(s.ax, shl8(s, lo(s.ax), 1));
-    cmp8(s, lo(s.ax), PAST_LAST_PLANE);
-  } while (cond(s, CC_B));
-}
 
 // draw_glyph_16x12 and draw_digit_16x11: bitmap AL of `size` bytes at `first` in the
 // status graphics, counted in `glyphs_drawn`.
@@ -170,7 +144,7 @@ void draw_status_bitmap(CpuState& s, uint8_t size, uint16_t first, uint16_t line
   s.ax = VIDEO_SEGMENT;
   s.es = s.ax;
   s.ds = mem_read_word(s.ds, STATUS_GRAPHICS_SEGMENT);
-  copy_planes_16_wide(s, lines);
+  copy_planes(s, lines, 1);
   s.cycles += 9;
   mem_write_byte(s.cs, GLYPHS_DRAWN, inc8(s, mem_read_byte(s.cs, GLYPHS_DRAWN)));
   s.es = pop(s);
@@ -212,7 +186,7 @@ int block_47c0(CpuState& s) {
   s.ds = mem_read_word(s.ds, uint16_t(s.bx + SPRITE_DATA_SEGMENT_TABLE));
   s.ax = VIDEO_SEGMENT;
   s.es = s.ax;
-  copy_planes_16_wide(s, BITMAP_16X11_LINES);
+  copy_planes(s, BITMAP_16X11_LINES, 1);
   s.cycles += 9;
   s.es = pop(s);
   s.ds = pop(s);
@@ -243,25 +217,37 @@ int block_4803(CpuState& s) {
   return 1;
 }
 
-// 4813: one decimal place a pass: the digit counts the subtractions of 10^k from CX:DX.
+// 4813: the next place's digit starts at '0'.
 int block_4813(CpuState& s) {
   s.cycles += 1;
   set_lo(s.ax, DIGIT_ZERO);
-  for (;;) {
-    s.cycles += 3;
-    s.bx = mem_read_word(s.ds, s.si);
-    cmp16(s, s.cx, s.bx);
-    if (cond(s, CC_B)) break;
+  s.ip = DECIMAL_COMPARE;
+  return 1;
+}
+
+// 4815: one comparison with 10^k a pass: at least 10^k left, it is subtracted and the
+// digit counts up; less, the digit is stored and the next place follows (the table is the
+// game's data: each subtraction is a pass of its own).
+int block_4815(CpuState& s) {
+  s.cycles += 3;
+  s.bx = mem_read_word(s.ds, s.si);
+  cmp16(s, s.cx, s.bx);
+  int less = cond(s, CC_B);
+  if (!less) {
     s.cycles += 1;
     if (!cond(s, CC_A)) {
       s.cycles += 2;
       cmp16(s, s.dx, mem_read_word(s.ds, uint16_t(s.si + 2)));
-      if (cond(s, CC_B)) break;
+      less = cond(s, CC_B);
     }
+  }
+  if (!less) {
     s.cycles += 4;
     s.dx = sub16(s, s.dx, mem_read_word(s.ds, uint16_t(s.si + 2)));
     s.cx = sbb16(s, s.cx, s.bx);
     set_lo(s.ax, inc8(s, lo(s.ax)));
+    s.ip = DECIMAL_COMPARE;
+    return 1;
   }
   s.cycles += 5;
   mem_write_byte(s.ds, s.di, lo(s.ax));
@@ -469,7 +455,8 @@ const BlockListEntry bitmap_text_blocks[] = {
     {DRAW_DIGIT_16X11, 38, block_4780},
     {DRAW_FONT_SPRITE_16X11, 41, block_47c0},
     {NUMBER_TO_DECIMAL, 9, block_4803},
-    {DECIMAL_PLACE, 23, block_4813},
+    {DECIMAL_PLACE, 1, block_4813},
+    {DECIMAL_COMPARE, 22, block_4815},
     {DRAW_PERCENTAGE_LINE, 1, block_5139},
     {PERCENTAGE_AFTER_MODE, 4, block_513c},
     {PERCENTAGE_AFTER_LABEL, 13, block_514a},

@@ -36,7 +36,7 @@
 //   0C81  mov ds, [status_graphics_segment] / mov cl, 30h / mul cl / mov si, ax
 //         mov bx, 0A000h / mov es, bx / call set_write_mode0
 //   0C93  mov dx, 3C4h / mov al, 02h / out dx, al / inc dx / mov al, 01h
-//   0C9C  out dx, al / mov cx, 12 / push di                      ; map mask: one plane
+//   0C9C  out dx, al / push di / mov cx, 12                      ; map mask: one plane
 //   0CA1  movsb / add di, 39 / loop 0CA1
 //         pop di / shl al, 1 / cmp al, 10h / jb 0C9C
 //   0CAE  pop ds / pop es / pop bp / pop si / pop di / pop dx / pop cx / pop bx / pop ax
@@ -44,6 +44,7 @@
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
 #include "game/graphics/graphics_data.h"
+#include "game/graphics/plane_loops.h"
 #include "game/graphics/register_saves.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -226,27 +227,7 @@ int block_0c63(CpuState& s) {
 
 // 0C93: the glyph's twelve lines, one plane at a time.
 int block_0c93(CpuState& s) {
-  s.cycles += 5;
-  s.dx = VGA_SEQUENCER_INDEX;
-  set_lo(s.ax, SEQ_MAP_MASK);
-  out8(s.dx, lo(s.ax));
-  s.dx = inc16(s, s.dx);
-  set_lo(s.ax, PLANE_0);
-  do {
-    s.cycles += 3;
-    out8(s.dx, lo(s.ax));
-    s.cx = FONT_8X12_LINES;
-    push(s, s.di);
-    do {
-      s.cycles += 3;
-      movsb(s);
-      s.di = add16(s, s.di, BYTES_PER_LINE - 1);
-    } while (loop(s));
-    s.cycles += 4;
-    s.di = pop(s);
-    set_lo(s.ax, shl8(s, lo(s.ax), 1));
-    cmp8(s, lo(s.ax), PAST_LAST_PLANE);
-  } while (cond(s, CC_B));
+  copy_planes(s, FONT_8X12_LINES, 0);
   end_char(s);
   return 1;
 }

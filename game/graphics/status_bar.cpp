@@ -81,6 +81,7 @@
 #include "game/actors/entry_points.h"
 #include "game/graphics/entry_points.h"
 #include "game/graphics/graphics_data.h"
+#include "game/graphics/plane_loops.h"
 #include "game/graphics/vga_registers.h"
 #include "game/level/entry_points.h"
 #include "game/memory_picture.h"
@@ -130,23 +131,6 @@ int block_454e(CpuState& s) {
   mem_write_byte(s.ds, ITEM_CACHE, 0xFF);
   call_near(s, SET_WRITE_MODE0, DRAW_AFTER_MODE0);
   return 1;
-}
-
-// mov dx, 3C4h / mov al, 02h / out dx, al / inc dx / mov al, 01h: the map mask register
-// selected, plane 0 in AL.
-void select_map_mask(CpuState& s) {
-  s.dx = VGA_SEQUENCER_INDEX;
-  set_lo(s.ax, SEQ_MAP_MASK);
-  out8(s.dx, lo(s.ax));
-  s.dx = inc16(s, s.dx);
-  set_lo(s.ax, PLANE_0);
-}
-
-// shl al, 1 / cmp al, 10h: 1 while a plane is left.
-int next_plane(CpuState& s) {
-  set_lo(s.ax, shl8(s, lo(s.ax), 1));
-  cmp8(s, lo(s.ax), PAST_LAST_PLANE);
-  return cond(s, CC_B);
 }
 
 // 4564: the panel's four planes into the back page.

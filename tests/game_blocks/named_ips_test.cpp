@@ -50,6 +50,28 @@ const NamedIp NAMED_IPS[] = {
     {0x4509, "flip_pages"},
     {0x452B, "set_write_mode0"},
     {0x453B, "set_write_mode1"},
+    // Palettes and the fixed-font text.
+    {0x0B92, "set_fixed_palette"},
+    {0x0BA0, "set_level_palette"},
+    {0x0BDC, "set_dac16_if_vga"},
+    {0x0BEF, "draw_number5"},
+    {0x0C31, "draw_string"},
+    {0x0C3E, "draw_char"},
+    // The palette fade.
+    {0x6772, "update_palette_fade"},
+    {0x67D6, "update_palette_fade: the return"},
+    // The status bar.
+    {0x454E, "draw_status_bar"},
+    {0x45AF, "update_status_bar"},
+    {0x46EE, "draw_item_box"},
+    // Text and number drawing.
+    {0x473D, "draw_glyph_16x12"},
+    {0x4780, "draw_digit_16x11"},
+    {0x47C0, "draw_font_sprite_16x11"},
+    {0x4803, "number_to_decimal"},
+    {0x5139, "draw_percentage_line"},
+    {0x5190, "draw_text"},
+    {0x51A3, "draw_tally_panel"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
@@ -57,6 +79,7 @@ const NamedIp INTERPRETED_IPS[] = {
     {0x1938, "emergency exit tail"},
     {0x1C40, "processor probe"},
     {0x441F, "detect_or_set_video: a failed adapter test"},
+    {0x45AE, "glyphs_drawn: a variable of the code segment"},
 };
 
 std::set<unsigned> listed_ips(std::string* text) {

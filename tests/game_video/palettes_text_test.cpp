@@ -106,13 +106,8 @@ TEST_F(PalettesTextTest, PaletteLoadsOnTheAdaptersTheySay) {
 
 TEST_F(PalettesTextTest, ACharacterCopiesItsGlyphsFortyEightBytes) {
   cursor(3, 50);
+  mark_registers();
   cpu.ax = 'A';
-  cpu.bx = 0x2222;
-  cpu.cx = 0x3333;
-  cpu.dx = 0x4444;
-  cpu.si = 0x5555;
-  cpu.di = 0x6666;
-  cpu.bp = 0x7777;
   call_routine(DRAW_CHAR);
   EXPECT_EQ(ds_word(TEXT_COLUMN), 4);
   const std::vector<uint8_t> file = status_graphics_file();
@@ -127,12 +122,7 @@ TEST_F(PalettesTextTest, ACharacterCopiesItsGlyphsFortyEightBytes) {
   EXPECT_EQ(vga.seq[SEQ_MAP_MASK], 0x08) << "left at plane 3";
   EXPECT_EQ(vga.gc[GC_MODE], WRITE_MODE_0);
   EXPECT_EQ(returned.ax, 'A');
-  EXPECT_EQ(returned.bx, 0x2222);
-  EXPECT_EQ(returned.cx, 0x3333);
-  EXPECT_EQ(returned.dx, 0x4444);
-  EXPECT_EQ(returned.si, 0x5555);
-  EXPECT_EQ(returned.di, 0x6666);
-  EXPECT_EQ(returned.bp, 0x7777);
+  EXPECT_TRUE(kept("bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
 }
 

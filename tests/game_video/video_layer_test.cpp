@@ -30,16 +30,6 @@ constexpr uint16_t ARITHMETIC_FLAGS = FLAG_CF | FLAG_PF | FLAG_AF | FLAG_ZF | FL
 
 class VideoLayerTest : public VideoHarness {
  protected:
-  // Distinct values in every register, to see which ones a routine keeps.
-  void mark_registers() {
-    cpu.ax = 0x1111;
-    cpu.bx = 0x2222;
-    cpu.cx = 0x3333;
-    cpu.dx = 0x4444;
-    cpu.si = 0x5555;
-    cpu.di = 0x6666;
-    cpu.bp = 0x7777;
-  }
   // The BIOS video service as an adapter that sets mode 0Dh and then misbehaves in one
   // graphics controller register.
   void stand_in_video_service(uint8_t gc_register, uint8_t value) {
@@ -139,7 +129,6 @@ TEST_F(VideoLayerTest, ModeSetLoadsPagesPaletteRegistersAndTheLevelsColours) {
   set_ds_byte(LEVEL_NUMBER, 3);
   vga.planes[2][0x1000] = 0xAA;
   mark_registers();
-  cpu.es = 0x1357;
   ASSERT_TRUE(set_mode());
   EXPECT_EQ(ds_word(SHOWN_PAGE), PAGE_0);
   EXPECT_EQ(ds_word(DRAW_PAGE), PAGE_1);
@@ -148,14 +137,7 @@ TEST_F(VideoLayerTest, ModeSetLoadsPagesPaletteRegistersAndTheLevelsColours) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.attr[i], i) << "palette register " << i;
   const std::vector<uint8_t> palette = level_palette(3);
   for (int i = 0; i < DAC_PALETTE16_SIZE; ++i) EXPECT_EQ(vga.dac[i], palette[i]) << i;
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.bx, 0x2222);
-  EXPECT_EQ(returned.cx, 0x3333);
-  EXPECT_EQ(returned.dx, 0x4444);
-  EXPECT_EQ(returned.si, 0x5555);
-  EXPECT_EQ(returned.di, 0x6666);
-  EXPECT_EQ(returned.bp, 0x7777);
-  EXPECT_EQ(returned.es, 0x1357);
+  EXPECT_TRUE(kept("ax bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
 }
 
@@ -175,9 +157,7 @@ TEST_F(VideoLayerTest, TwoFlipsBringThePagesBack) {
     EXPECT_EQ(ds_word(DRAW_PAGE), step.drawn);
     EXPECT_EQ(vga.crtc[CRTC_START_ADDRESS_HIGH], step.start_high);
     EXPECT_EQ(vga.crtc[0x0D], 0) << "the low byte is never written";
-    EXPECT_EQ(returned.ax, 0x1111);
-    EXPECT_EQ(returned.bx, 0x2222);
-    EXPECT_EQ(returned.dx, 0x4444);
+    EXPECT_TRUE(kept("ax bx dx"));
     EXPECT_EQ(returned.ds, 0x2468);
     EXPECT_EQ(returned.flags & ARITHMETIC_FLAGS, FLAG_CF | FLAG_ZF | FLAG_OF);
   }
@@ -232,20 +212,13 @@ TEST_F(VideoLayerTest, FlipAndWaitEndsWhenTheThirdTickComes) {
   set_ds_word(LAST_FRAME_TICK, 0x0100);
   set_cs_word(PACING_TICK_COUNT, 0x0100);
   mark_registers();
-  cpu.es = 0x1357;
   cpu.ds = DATA_SEGMENT;
   const uint64_t frame_before = frame_clock.emulated_frame_count;
   ASSERT_TRUE(call(FLIP_PAGES_AND_WAIT_TICK));
   EXPECT_EQ(pacing_ticks(), 3);
   EXPECT_EQ(ds_word(SHOWN_PAGE), PAGE_1);
   EXPECT_EQ(returned.ax, 0x0103) << "as wait_next_frame_tick leaves it";
-  EXPECT_EQ(returned.bx, 0x2222);
-  EXPECT_EQ(returned.cx, 0x3333);
-  EXPECT_EQ(returned.dx, 0x4444);
-  EXPECT_EQ(returned.si, 0x5555);
-  EXPECT_EQ(returned.di, 0x6666);
-  EXPECT_EQ(returned.bp, 0x7777);
-  EXPECT_EQ(returned.es, 0x1357);
+  EXPECT_TRUE(kept("bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
   // Three ticks of 72.8 Hz are 41 ms: the call spans two or three 70 Hz frames, which the
   // scheduler ran with the processor waiting in the tick loop.
@@ -314,8 +287,7 @@ TEST_F(VideoLayerTest, WriteModeOneCopiesAllPlanesThroughTheLatches) {
   EXPECT_EQ(vga.seq[SEQ_MAP_MASK], ALL_PLANES);
   EXPECT_EQ(vga.seq_index, SEQ_MAP_MASK) << "single writes to 3C5h change the map mask";
   EXPECT_EQ(vga.gc_index, GC_MODE);
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.dx, 0x4444);
+  EXPECT_TRUE(kept("ax dx"));
   EXPECT_EQ(returned.flags & ARITHMETIC_FLAGS, FLAG_SF | FLAG_PF);
   mem_read_byte(VIDEO_SEGMENT, 5);
   mem_write_byte(VIDEO_SEGMENT, 9, 0x00);
@@ -327,8 +299,7 @@ TEST_F(VideoLayerTest, WriteModeOneCopiesAllPlanesThroughTheLatches) {
   EXPECT_EQ(vga.gc[GC_MODE], WRITE_MODE_0);
   EXPECT_EQ(vga.gc[GC_DATA_ROTATE], ROTATE_NONE_REPLACE);
   EXPECT_EQ(vga.gc_index, GC_DATA_ROTATE);
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.dx, 0x4444);
+  EXPECT_TRUE(kept("ax dx"));
   EXPECT_EQ(returned.flags & ARITHMETIC_FLAGS, FLAG_CF);
   mem_write_byte(VIDEO_SEGMENT, 9, 0xC3);
   for (int p = 0; p < 4; ++p) EXPECT_EQ(vga.planes[p][9], 0xC3) << "plane " << p;
@@ -354,8 +325,7 @@ TEST_F(VideoLayerTest, AttributeSwitchesWriteTheIndexAfterAStatusRead) {
     EXPECT_EQ(ports[1], c.write);
     EXPECT_EQ(vga.attr_index, c.index);
     EXPECT_EQ(vga.attr_flip_flop, 1);
-    EXPECT_EQ(returned.ax, 0x1111);
-    EXPECT_EQ(returned.dx, 0x4444);
+    EXPECT_TRUE(kept("ax dx"));
   }
   EXPECT_EQ(returned.flags & ARITHMETIC_FLAGS, FLAG_ZF | FLAG_PF) << "as XOR AL, AL leaves them";
 }

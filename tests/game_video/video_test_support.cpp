@@ -18,9 +18,9 @@ const uint8_t BASE_PALETTE[DAC_PALETTE16_SIZE] = {
     0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
     21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
 
-// Item icon k's place in the box: three above, two below.
-const uint16_t ITEM_PLACES[ITEM_COUNT] = {177 * 40 + 33, 177 * 40 + 35, 177 * 40 + 37,
-                                          188 * 40 + 34, 188 * 40 + 36};
+// Item icon k's place in the box: three above, two below (their blank edge lines meet).
+const uint16_t ITEM_PLACES[ITEM_COUNT] = {176 * 40 + 33, 176 * 40 + 35, 176 * 40 + 37,
+                                          187 * 40 + 34, 187 * 40 + 36};
 
 void write_bytes(uint16_t segment, uint16_t offset, const std::vector<uint8_t>& bytes) {
   for (size_t i = 0; i < bytes.size(); ++i) mem_write_byte(segment, uint16_t(offset + i), bytes[i]);
@@ -74,6 +74,36 @@ void VideoHarness::SetUp() {
 }
 
 testing::AssertionResult VideoHarness::set_mode() { return call(SET_VIDEO_MODE); }
+
+namespace {
+
+struct MarkedRegister {
+  const char* name;
+  uint16_t CpuState::*field;
+  uint16_t value;
+};
+const MarkedRegister MARKED[] = {
+    {"ax", &CpuState::ax, 0x1111}, {"bx", &CpuState::bx, 0x2222}, {"cx", &CpuState::cx, 0x3333},
+    {"dx", &CpuState::dx, 0x4444}, {"si", &CpuState::si, 0x5555}, {"di", &CpuState::di, 0x6666},
+    {"bp", &CpuState::bp, 0x7777}, {"es", &CpuState::es, 0x1357},
+};
+
+}  // namespace
+
+void VideoHarness::mark_registers() {
+  for (const MarkedRegister& r : MARKED) cpu.*r.field = r.value;
+}
+
+testing::AssertionResult VideoHarness::kept(const std::string& names) const {
+  for (const MarkedRegister& r : MARKED) {
+    if (names.find(r.name) == std::string::npos) continue;
+    if (returned.*r.field != r.value) {
+      return testing::AssertionFailure() << r.name << " came back as " << std::hex
+                                         << returned.*r.field << ", not " << r.value;
+    }
+  }
+  return testing::AssertionSuccess();
+}
 
 void VideoHarness::call_routine(uint16_t ip, int max_frames) {
   ASSERT_TRUE(call(ip, max_frames)) << std::hex << "routine " << ip;

@@ -33,6 +33,10 @@ class VideoHarness : public GameHarness {
   testing::AssertionResult set_mode();
   // A call that must return: the harness call with a clear message on failure.
   void call_routine(uint16_t ip, int max_frames = 20);
+  // Distinct values in AX, BX, CX, DX, SI, DI, BP and ES, to see which ones a routine keeps.
+  void mark_registers();
+  // The registers named (of "ax bx cx dx si di bp es") came back with their marked values.
+  testing::AssertionResult kept(const std::string& names) const;
   // One idle frame (the start address written last is latched at its retrace), then the
   // emulated VGA's picture of the page on screen.
   FrameImage shown_picture();
