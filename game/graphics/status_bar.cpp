@@ -98,7 +98,6 @@ constexpr uint16_t FRAME_COUNTER_ODD = 0x01;
 constexpr uint8_t TEXT_END = '$';
 constexpr uint8_t DIGIT_ZERO = '0';
 constexpr uint16_t SIX_LAST_DIGITS = DECIMAL_TEXT + 4;
-constexpr uint16_t BITMAP_STEP = 2;
 constexpr uint16_t ITEM_BOX_SKIP = BYTES_PER_LINE - ITEM_BOX_WIDTH_BYTES;
 
 // Block IPs inside the routines.

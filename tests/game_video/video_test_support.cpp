@@ -110,7 +110,7 @@ void VideoHarness::call_routine(uint16_t ip, int max_frames) {
 }
 
 FrameImage VideoHarness::shown_picture() {
-  EXPECT_TRUE(run_idle_frames(1));
+  EXPECT_TRUE(run_idle_frames(2));
   FrameImage image;
   vga_render_frame(&image);
   return image;

@@ -37,8 +37,8 @@ class VideoHarness : public GameHarness {
   void mark_registers();
   // The registers named (of "ax bx cx dx si di bp es") came back with their marked values.
   testing::AssertionResult kept(const std::string& names) const;
-  // One idle frame (the start address written last is latched at its retrace), then the
-  // emulated VGA's picture of the page on screen.
+  // The rest of this frame and one whole frame idle (so the start address written last has
+  // been latched at a retrace), then the emulated VGA's picture of the page on screen.
   FrameImage shown_picture();
 };
 
