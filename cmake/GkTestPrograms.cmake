@@ -79,8 +79,12 @@ function(gk_nasm_binary target src)
   set(flags -f bin -I${CMAKE_SOURCE_DIR}/tests/asm/ -I${src_dir}/ -P${pre} ${defines})
   # The dependency list comes from a preprocessing run of its own: nasm 2.16 leaves the
   # included files out of the list it writes while assembling.
+  # nasm creates no folders; Ninja makes the output's folder, the Makefile generators do not.
+  get_filename_component(output_dir "${N_OUTPUT}" DIRECTORY)
+  get_filename_component(map_dir "${N_MAP}" DIRECTORY)
   add_custom_command(
     OUTPUT ${N_OUTPUT} ${N_MAP}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir} ${map_dir}
     COMMAND ${GK_NASM} ${flags} -M -MF ${N_OUTPUT}.d -MT ${N_OUTPUT} ${src}
     COMMAND ${GK_NASM} ${flags} -o ${N_OUTPUT} ${src}
     DEPENDS ${src} ${pre}

@@ -11,7 +11,11 @@ game_dir=$(realpath "${1:?usage: scripts/run.sh GAME_DIR}")
 cd "$(dirname "$0")/.."
 build=${GK_BUILD_DIR:-build}
 bash scripts/install-deps.sh
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# A new build folder is made with Ninja; one configured before keeps its generator (a plain
+# `cmake -S . -B build` makes Makefiles, and CMake refuses to switch).
+generator=(-G Ninja)
+[ -f "$build/CMakeCache.txt" ] && generator=()
+cmake -S . -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" -j "$(nproc)"
 exe=$build/windows/host/Gronk2.exe
 if [ -f "$exe" ] && command -v wine >/dev/null; then

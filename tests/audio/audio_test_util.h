@@ -13,6 +13,7 @@
 #include "pc/audio/sound_blaster.h"
 #include "pc/clock.h"
 #include "pc/ports.h"
+#include "tests/support/audio_samples.h"
 #include "tests/support/emulated_time.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -68,19 +69,4 @@ inline uint16_t dma_read_count() {
   io_port_out(0x0C, 0);
   uint8_t lo = io_port_in(0x03);
   return uint16_t(lo | (io_port_in(0x03) << 8));
-}
-
-// Frequency of a signal from its rising zero crossings (interleaved stereo, left channel),
-// skipping the first `skip_frames`; 0 when there are fewer than two crossings.
-inline double measure_frequency_hz(const std::vector<int16_t>& stereo, size_t skip_frames) {
-  size_t first = 0, last = 0, crossings = 0;
-  for (size_t i = skip_frames + 1; i < stereo.size() / 2; ++i) {
-    if (stereo[2 * (i - 1)] < 0 && stereo[2 * i] >= 0) {
-      if (crossings == 0) first = i;
-      last = i;
-      crossings += 1;
-    }
-  }
-  if (crossings < 2) return 0;
-  return double(crossings - 1) * AUDIO_RATE_HZ / double(last - first);
 }

@@ -11,7 +11,6 @@
 #include "tests/audio/audio_test_util.h"
 #include "tests/support/driver_run.h"
 #include "tests/support/game_run.h"
-#include "tools/packers/file_io.h"
 
 namespace {
 
@@ -69,12 +68,8 @@ TEST(SbProgram, DriverWavHolds500Hz) {
   DriverRun run = run_driver(GK_TEST_GAME_AUDIO_SB_SQUARE_DIR " --frames " +
                              std::to_string(RUN_FRAMES) + " --wav " + wav);
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  std::vector<uint8_t> file;
-  ASSERT_EQ(read_whole_file(wav, &file), 1);
-  ASSERT_GT(file.size(), 44u);
-  std::vector<int16_t> stereo((file.size() - 44) / 2);
-  for (size_t i = 0; i < stereo.size(); ++i)
-    stereo[i] = int16_t(file[44 + 2 * i] | file[44 + 2 * i + 1] << 8);
+  std::vector<int16_t> stereo;
+  ASSERT_EQ(read_wav_samples(wav, &stereo), 1);
   expect_500_hz_without_gaps(stereo);
   std::remove(wav.c_str());
 }

@@ -15,6 +15,7 @@
 #include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
+#include "tests/support/audio_samples.h"
 #include "tests/support/driver_run.h"
 #include "tests/support/game_run.h"
 #include "tests/support/png_read.h"
@@ -180,19 +181,19 @@ TEST(DriverTest, WritesPicturesAndSound) {
     EXPECT_EQ(pixels[0], pixels[319]) << path;
     std::remove(path.c_str());
   }
-  std::vector<uint8_t> sound;
-  ASSERT_EQ(read_whole_file(wav, &sound), 1);
-  ASSERT_GT(sound.size(), 44u);
-  size_t frames = (sound.size() - 44) / 4;
+  std::vector<int16_t> sound;
+  ASSERT_EQ(read_wav_samples(wav, &sound), 1);
+  size_t frames = sound.size() / 2;
   // 20 frames are 0.285 s of emulated time: about 12580 frames at 44100 Hz.
   EXPECT_GT(frames, 11000u);
   EXPECT_LT(frames, 13000u);
   int peak = 0;
-  for (size_t i = 44; i + 1 < sound.size(); i += 2) {
-    int v = int16_t(sound[i] | sound[i + 1] << 8);
-    peak = std::max(peak, std::abs(v));
-  }
+  for (int16_t v : sound) peak = std::max(peak, std::abs(int(v)));
   EXPECT_GT(peak, 1000);  // the speaker's square wave
+  // Timer channel 2 divides the 1193182 Hz clock by 1193: 1000.15 Hz. The program sets it
+  // up in its first frame; the rest holds about 280 periods of 44.1 samples.
+  constexpr size_t SAMPLES_PER_FRAME = 629;
+  EXPECT_NEAR(measure_frequency_hz(sound, SAMPLES_PER_FRAME), 1000.15, 5.0);
   std::remove(wav.c_str());
 }
 
