@@ -20,6 +20,7 @@
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/host_files.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 #include "pc/keyboard.h"
 #include "pc/pack.h"
@@ -193,6 +194,7 @@ int boot_game(char* error, size_t error_size) {
 
   vga_reset();
   sb_reset();
+  error_stream_reset();    // what a previous run left goes out; its repeat counts go
   dos_reset_handles();     // closes every DOS file, reads GK_DOSLOG
   dos_reset_program();     // a restart after the program ended runs again
   pit_load_counter(0, 0);  // channel 0: a count of 65536
