@@ -3,8 +3,8 @@
 // with the little of a PC's memory the game relies on and the devices reset.
 //
 // The file comes from the user's disk, so every header field is checked before it is
-// used: nothing is read outside the unpacked image and nothing written outside guest
-// memory, and the program never reaches the service stubs in the ROM area.
+// used: nothing is read outside the unpacked image, the module never reaches the service
+// stubs in the ROM area, and relocations patch nothing but the module.
 #include "pc/boot.h"
 
 #include <cstdarg>
@@ -110,9 +110,11 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   if (relocation_table + 4 * relocation_count > program_size) {
     return boot_fail(error, error_size, MESSAGE_DAMAGED);
   }
-  // Every relocated word lies inside guest memory.
+  // Every relocated word lies inside the load module: a relocation patches the program,
+  // never the memory around it (the vector table, the service stubs).
   for (uint32_t i = 0; i < relocation_count; ++i) {
-    if (relocation_linear(image, relocation_table + 4 * i) + 1 >= GUEST_MEMORY_SIZE) {
+    uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
+    if (linear < LOAD_LINEAR || linear + 2 > LOAD_LINEAR + module_size) {
       return boot_fail(error, error_size, MESSAGE_DAMAGED);
     }
   }

@@ -180,6 +180,12 @@ TEST(Boot, DamagedFilesAreRefused) {
   high_relocation.options.relocations = {{0xFFFF, 0xF000}};  // (FFFFh + 0110h) x 16 + F000h
   TestProgram straddling_relocation = small_program();
   straddling_relocation.options.relocations = {{0xFEF0, 0xFFFF}};  // word at 10FFFFh-110000h
+  TestProgram stub_relocation = small_program();
+  stub_relocation.options.relocations = {{0xEEF0, 0x0084}};  // the INT 21h stub at F000:0084
+  TestProgram beyond_module = small_program();
+  beyond_module.options.relocations = {{0x0000, 0x0300}};  // the first word after the module
+  TestProgram across_module_end = small_program();
+  across_module_end.options.relocations = {{0x0000, 0x02FF}};  // its high byte is outside
 
   std::vector<Case> cases = {
       {"shorter than 64 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 63), DAMAGED},
@@ -192,6 +198,9 @@ TEST(Boot, DamagedFilesAreRefused) {
       {"relocation count beyond the image", with_word(0x06, 0xFFFF), DAMAGED},
       {"relocation above guest memory", build_mz(high_relocation), DAMAGED},
       {"relocated word across the top of memory", build_mz(straddling_relocation), DAMAGED},
+      {"relocation into the service stubs", build_mz(stub_relocation), DAMAGED},
+      {"relocation beyond the load module", build_mz(beyond_module), DAMAGED},
+      {"relocated word across the module's end", build_mz(across_module_end), DAMAGED},
       {"module into the service stubs", build_mz(at_stubs), DAMAGED},
   };
   for (const Case& c : cases) {
@@ -208,6 +217,12 @@ TEST(Boot, DamagedFilesAreRefused) {
   EXPECT_EQ(load(build_mz(below_stubs), &message), 1) << message;
   EXPECT_EQ(guest_memory[0xEFFFF], 0x90);
   EXPECT_EQ(guest_memory[0xF0000], 0xF1);
+
+  // So does a relocation of the module's last word.
+  TestProgram last_word = small_program();
+  last_word.options.relocations = {{0x0000, 0x02FE}};
+  EXPECT_EQ(load(build_mz(last_word), &message), 1) << message;
+  EXPECT_EQ(array_word(0x1100 + 0x2FE), uint16_t(0x7F7E + 0x0110));
 }
 
 TEST(Boot, PackedDataThatDoesNotUnpackIsDamaged) {

@@ -214,6 +214,40 @@ TEST_F(DosServices, NamesOutsideTheFolderOrOfDevicesAreNotFound) {
   }
 }
 
+// Symbolic links are followed only as far as the game folder reaches: a link to a file
+// outside it is not found, a link to a file inside it is; the folder itself may be a link.
+TEST_F(DosServices, LinksLeadNowhereOutsideTheFolder) {
+  folder.write("SECRET.TXT", {7});
+  folder.write("real/game/DATA.DAT", {1, 2});
+  folder.write("real/game/sub/DEEP.DAT", {3});
+  const std::filesystem::path game = folder.path / "real" / "game";
+  std::filesystem::create_symlink("../../SECRET.TXT", game / "LINK.TXT");
+  std::filesystem::create_symlink(folder.path / "SECRET.TXT", game / "ABS.TXT");
+  std::filesystem::create_symlink("..", game / "UP");
+  std::filesystem::create_symlink("DATA.DAT", game / "ALIAS.DAT");
+  std::filesystem::create_symlink("sub/DEEP.DAT", game / "DEEP.DAT");
+  std::filesystem::create_directory_symlink(game, folder.path / "linked_game");
+  struct Case {
+    const char* name;
+    int found;
+  } cases[] = {{"LINK.TXT", 0}, {"ABS.TXT", 0},   {"UP", 0},      {"..\\SECRET.TXT", 0},
+               {"DATA.DAT", 1}, {"ALIAS.DAT", 1}, {"DEEP.DAT", 1}};
+  for (const std::filesystem::path& dir : {game, folder.path / "linked_game"}) {
+    headless.game_dir = dir.string();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << dir << " " << c.name);
+      EXPECT_EQ(open(c.name), c.found ? 0 : 1);
+      if (c.found) {
+        EXPECT_EQ(int21(0x3F00, cpu.ax, 1, BUFFER_OFFSET), 0);
+        EXPECT_NE(mem_read_byte(DATA_SEGMENT, BUFFER_OFFSET), 7);
+        dos_reset_handles();
+      } else {
+        EXPECT_EQ(cpu.ax, DOS_ERROR_FILE_NOT_FOUND);
+      }
+    }
+  }
+}
+
 TEST_P(DosFiles, SixteenHandlesAtMost) {
   for (uint16_t i = 0; i < 16; ++i) {
     ASSERT_EQ(open("DATA.BIN"), 0);
