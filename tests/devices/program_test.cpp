@@ -1,6 +1,7 @@
 // End to end: small programs of our own (programs/*.asm) booted from synthetic game
 // folders, run by the frame scheduler in this process or by the gk-headless driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -95,7 +96,10 @@ TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
 
 // ---- through the driver ------------------------------------------------------------
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + "devices_" + name; }
+// Unique per process: the same test may run in several builds on one machine at once.
+std::string temp_path(const char* name) {
+  return ::testing::TempDir() + "devices_" + std::to_string(getpid()) + "_" + name;
+}
 
 void write_text(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
