@@ -131,6 +131,14 @@ void error_stream_trace(const char* format, ...) {
   va_end(args);
 }
 
+void error_stream_notice(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  append_formatted(format, args);
+  va_end(args);
+  write_out();
+}
+
 void error_stream_flush() { end_frame(0); }
 
 void error_stream_finish() { end_frame(1); }

@@ -55,6 +55,8 @@ void error_stream_diagnostic(int kind, int number, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 // A trace line: always written, in order with everything else.
 void error_stream_trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line that is always written, and at once (the boot's word on the game file's version).
+void error_stream_notice(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes what the buffer holds in one call, with the note about what was left out when one
 // is due. The frame scheduler calls it at the end of every frame.
 void error_stream_flush();

@@ -16,6 +16,7 @@
 #include "pc/pack.h"
 #include "pc/ports.h"
 #include "pc/vga/vga.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/mz_build.h"
@@ -309,16 +310,6 @@ TEST_F(BootGame, FileIsFoundInAnyCase) {
   EXPECT_EQ(array_word(0x1105), 0x1344);
 }
 
-TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
-  folder.write("GRKL.SQZ", wrap_sqz(build_mz(small_program())));
-  std::string message;
-  ASSERT_EQ(boot(&message), 1) << message;
-  EXPECT_NE(block_dispatcher, nullptr);
-  setenv("GK_INTERP", "", 1);
-  ASSERT_EQ(boot(&message), 1) << message;
-  EXPECT_EQ(block_dispatcher, nullptr);
-}
-
 TEST_F(BootGame, ThePackComesBeforeTheFolder) {
   folder.write("GRKL.SQZ", {1, 2, 3});  // damaged: never read
   open_pack({{"DATA.BIN", {9}}, {"GRKL.SQZ", wrap_sqz(build_mz(small_program()))}});
@@ -371,6 +362,105 @@ TEST_F(BootGame, ARestartStartsAfresh) {
   EXPECT_EQ(vga.in_vertical_retrace, 0u);
   EXPECT_EQ(vga.latches[2], 0);
   EXPECT_EQ(vga.dac_write_index, 0);
+}
+
+// ---- the version of the game file the translated blocks stand for ----------------------
+
+constexpr const char* OTHER_VERSION_LINE =
+    "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
+
+// Where the game's code segment 0130h starts in the load module (segment 0110h).
+constexpr size_t CODE_IN_MODULE = 0x200;
+
+// A synthetic program built to the game's memory picture: code segment 0130h of 9DF0h bytes
+// with the data segment of B1BCh bytes behind it, entry 0130:0008, `game_vector_table` at
+// CS:027A with its segment words relocated, PUSH AX at CS:26FA and `pixel_shift` = 3.
+// Its code ends the program at once.
+TestProgram game_image() {
+  TestProgram p;
+  p.module.assign(CODE_IN_MODULE + 0x9DF0 + 0xB1BC, 0);
+  auto code = [&](size_t offset) -> uint8_t& { return p.module[CODE_IN_MODULE + offset]; };
+  code(0x0000) = 0x03;  // pixel_shift
+  const uint8_t exit_now[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};  // mov ax, 4C00h; int 21h
+  std::copy(std::begin(exit_now), std::end(exit_now), &code(0x0008));
+  put_le16(p.module, CODE_IN_MODULE + 0x027A, 0x075C);
+  put_le16(p.module, CODE_IN_MODULE + 0x027C, 0x0020);  // 0130h once relocated
+  put_le16(p.module, CODE_IN_MODULE + 0x027E, 0x1823);
+  put_le16(p.module, CODE_IN_MODULE + 0x0280, 0x0020);
+  code(0x26FA) = 0x50;  // push ax
+  p.options.cs = 0x0020;
+  p.options.ip = 0x0008;
+  p.options.ss = 0x0020 + 0x9DF0 / 16 + 0xB1BC / 16 + 1;
+  p.options.sp = 0x0400;
+  p.options.relocations = {{0x0020, 0x027C}, {0x0020, 0x0280}};
+  return p;
+}
+
+// Boots the program from the test's folder: 1 when it booted, with what the boot wrote
+// to the standard error stream.
+int boot_program(const TempFolder& folder, const TestProgram& p, std::string* err) {
+  folder.write("GRKL.SQZ", wrap_sqz(build_mz(p)));
+  char error[512] = "";
+  error_stream_flush();  // what earlier boots left goes out before the capture
+  testing::internal::CaptureStderr();
+  int ok = boot_game(error, sizeof error);
+  *err = captured_stderr();
+  EXPECT_EQ(ok, 1) << error;
+  return ok;
+}
+
+TEST_F(BootGame, TheExpectedVersionGetsItsBlocks) {
+  std::string err;
+  ASSERT_EQ(boot_program(folder, game_image(), &err), 1);
+  EXPECT_EQ(err, "");
+  EXPECT_NE(block_dispatcher, nullptr);
+  EXPECT_EQ(cpu.cs, 0x0130);
+  EXPECT_EQ(cpu.ip, 0x0008);
+  EXPECT_EQ(mem_read_word(0x0130, 0x027C), 0x0130);
+}
+
+// Each fact changed in turn: the program still boots, as before, but without blocks, and
+// the boot says so in one line.
+TEST_F(BootGame, AnotherVersionRunsInterpreted) {
+  struct Case {
+    const char* what;
+    void (*change)(TestProgram* p);
+  } cases[] = {
+      {"entry segment", [](TestProgram* p) { p->options.cs = 0x0021; }},
+      {"entry offset", [](TestProgram* p) { p->options.ip = 0x0009; }},
+      {"load module one byte short", [](TestProgram* p) { p->module.pop_back(); }},
+      {"timer handler offset", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027A] ^= 1; }},
+      {"timer handler segment", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027C] ^= 1; }},
+      {"keyboard handler offset",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027F] ^= 1; }},
+      {"keyboard handler segment", [](TestProgram* p) { p->options.relocations.pop_back(); }},
+      {"draw_objects' first byte", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x26FA] = 0x51; }},
+      {"pixel_shift", [](TestProgram* p) { p->module[CODE_IN_MODULE] = 0x04; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram p = game_image();
+    c.change(&p);
+    std::string err;
+    ASSERT_EQ(boot_program(folder, p, &err), 1);
+    EXPECT_EQ(err, OTHER_VERSION_LINE);
+    EXPECT_EQ(block_dispatcher, nullptr);
+    EXPECT_EQ(cpu.ss, 0x0110 + p.options.ss);
+  }
+}
+
+// GK_INTERP switches the blocks off as before, even with an empty value, and with no word
+// about the version either way.
+TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
+  setenv("GK_INTERP", "", 1);
+  TestProgram other = game_image();
+  other.module[CODE_IN_MODULE] = 0x04;
+  for (const TestProgram& p : {game_image(), other}) {
+    std::string err;
+    ASSERT_EQ(boot_program(folder, p, &err), 1);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(block_dispatcher, nullptr);
+  }
 }
 
 }  // namespace
