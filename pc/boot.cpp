@@ -16,6 +16,9 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
 #include "pc/audio/sound_blaster.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
@@ -37,8 +40,8 @@ constexpr const char* MESSAGE_TRUNCATED = "GRKL.EXE is truncated.";
 constexpr size_t MAX_GAME_FILE_SIZE = 16u << 20;
 
 constexpr uint16_t PSP_SEGMENT = 0x0100;
-constexpr uint16_t LOAD_SEGMENT = 0x0110;
-constexpr uint32_t LOAD_LINEAR = uint32_t(LOAD_SEGMENT) << 4;
+constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;
+constexpr uint32_t LOAD_LINEAR = uint32_t(PROGRAM_LOAD_SEGMENT) << 4;
 constexpr uint32_t STUB_LINEAR = 0xF0000;  // F000:0000, the service stubs
 constexpr uint32_t MZ_MIN_SIZE = 64;
 
@@ -62,26 +65,24 @@ struct GameFact {
   uint32_t value;
 };
 
-constexpr uint32_t GAME_CODE_BYTES = 0x9DF0;  // code segment 0130h, up to DS:0000
-constexpr uint32_t GAME_DATA_BYTES = 0xB1BC;  // data segment 0B0Fh, directly behind it
-
 const GameFact GAME_VERSION_FACTS[] = {
     // The entry point `game_main`, 0130:0008.
-    {FACT_ENTRY_CS, 0, GAME_CODE_SEGMENT},
-    {FACT_ENTRY_IP, 0, 0x0008},
-    // The load module holds the whole code segment and the data segment behind it.
-    {FACT_MODULE_BYTES, 0, GAME_CODE_BYTES + GAME_DATA_BYTES},
+    {FACT_ENTRY_CS, 0, CODE_SEGMENT},
+    {FACT_ENTRY_IP, 0, GAME_MAIN},
+    // The load module holds the whole code segment (9DF0h bytes) and the data segment
+    // behind it (B1BCh bytes).
+    {FACT_MODULE_BYTES, 0, uint32_t(CODE_SEGMENT_SIZE) + DATA_SEGMENT_SIZE},
     // `game_vector_table` (CS:027A) as the file holds it before the first exchange: the far
     // addresses of the timer handler 0130:075C and the keyboard handler 0130:1823 (offset
     // word, then the segment word, which a relocation sets to 0130h).
-    {FACT_CODE_WORD, 0x027A, 0x075C},
-    {FACT_CODE_WORD, 0x027C, GAME_CODE_SEGMENT},
-    {FACT_CODE_WORD, 0x027E, 0x1823},
-    {FACT_CODE_WORD, 0x0280, GAME_CODE_SEGMENT},
-    // The first byte of `draw_objects` (CS:26FA): PUSH AX, the byte its block checks.
-    {FACT_CODE_BYTE, 0x26FA, 0x50},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 2, CODE_SEGMENT},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 6, CODE_SEGMENT},
+    // The first byte of `draw_objects` (CS:26FA): PUSH AX (50h), the byte its block checks.
+    {FACT_CODE_BYTE, DRAW_OBJECTS_GUARD, 0x50},
     // `pixel_shift` (CS:0000): 3, the shift from pixels to bytes of the sprite renderer.
-    {FACT_CODE_BYTE, 0x0000, 0x03},
+    {FACT_CODE_BYTE, PIXEL_SHIFT, 0x03},
 };
 
 constexpr const char* MESSAGE_OTHER_VERSION =
@@ -138,7 +139,7 @@ static void boot_write_pc_memory() {
 // A relocation entry (offset word, segment word relative to the load segment) as the
 // linear address of the word it patches.
 static uint32_t relocation_linear(const uint8_t* image, uint32_t entry) {
-  return (image_word(image, entry + 2) + uint32_t(LOAD_SEGMENT)) * 16 + image_word(image, entry);
+  return (image_word(image, entry + 2) + uint32_t(PROGRAM_LOAD_SEGMENT)) * 16 + image_word(image, entry);
 }
 
 // The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
@@ -174,7 +175,7 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   for (uint32_t i = 0; i < relocation_count; ++i) {
     uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
     uint16_t word = uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
-    put_word(linear, uint16_t(word + LOAD_SEGMENT));
+    put_word(linear, uint16_t(word + PROGRAM_LOAD_SEGMENT));
   }
 
   // Program segment prefix: INT 20h, the first segment beyond the program's memory, and
@@ -186,9 +187,9 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   guest_memory[psp + 0x80] = 0x00;
   guest_memory[psp + 0x81] = 0x0D;
 
-  cpu.cs = uint16_t(image_word(image, 0x16) + LOAD_SEGMENT);
+  cpu.cs = uint16_t(image_word(image, 0x16) + PROGRAM_LOAD_SEGMENT);
   cpu.ip = image_word(image, 0x14);
-  cpu.ss = uint16_t(image_word(image, 0x0E) + LOAD_SEGMENT);
+  cpu.ss = uint16_t(image_word(image, 0x0E) + PROGRAM_LOAD_SEGMENT);
   cpu.sp = image_word(image, 0x10);
   cpu.ds = PSP_SEGMENT;
   cpu.es = PSP_SEGMENT;
@@ -215,7 +216,7 @@ int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_si
 }
 
 int boot_image_is_expected_version() {
-  const uint32_t code_linear = uint32_t(GAME_CODE_SEGMENT) << 4;
+  const uint32_t code_linear = uint32_t(CODE_SEGMENT) << 4;
   const uint64_t module_end = uint64_t(LOAD_LINEAR) + loaded_module_bytes;
   for (const GameFact& fact : GAME_VERSION_FACTS) {
     uint32_t linear = code_linear + fact.offset;

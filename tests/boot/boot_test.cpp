@@ -10,6 +10,9 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/keyboard.h"
@@ -369,8 +372,10 @@ TEST_F(BootGame, ARestartStartsAfresh) {
 constexpr const char* OTHER_VERSION_LINE =
     "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
 
-// Where the game's code segment 0130h starts in the load module (segment 0110h).
+// Where the game's code segment 0130h starts in the load module (segment 0110h), and the
+// code segment as the header and relocations give it (relative to the load segment).
 constexpr size_t CODE_IN_MODULE = 0x200;
+constexpr uint16_t CODE_IN_HEADER = CODE_SEGMENT - 0x0110;
 
 // A synthetic program built to the game's memory picture: code segment 0130h of 9DF0h bytes
 // with the data segment of B1BCh bytes behind it, entry 0130:0008, `game_vector_table` at
@@ -378,21 +383,22 @@ constexpr size_t CODE_IN_MODULE = 0x200;
 // Its code ends the program at once.
 TestProgram game_image() {
   TestProgram p;
-  p.module.assign(CODE_IN_MODULE + 0x9DF0 + 0xB1BC, 0);
+  p.module.assign(CODE_IN_MODULE + CODE_SEGMENT_SIZE + DATA_SEGMENT_SIZE, 0);
   auto code = [&](size_t offset) -> uint8_t& { return p.module[CODE_IN_MODULE + offset]; };
-  code(0x0000) = 0x03;  // pixel_shift
+  code(PIXEL_SHIFT) = 0x03;
   const uint8_t exit_now[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};  // mov ax, 4C00h; int 21h
-  std::copy(std::begin(exit_now), std::end(exit_now), &code(0x0008));
-  put_le16(p.module, CODE_IN_MODULE + 0x027A, 0x075C);
-  put_le16(p.module, CODE_IN_MODULE + 0x027C, 0x0020);  // 0130h once relocated
-  put_le16(p.module, CODE_IN_MODULE + 0x027E, 0x1823);
-  put_le16(p.module, CODE_IN_MODULE + 0x0280, 0x0020);
-  code(0x26FA) = 0x50;  // push ax
-  p.options.cs = 0x0020;
-  p.options.ip = 0x0008;
-  p.options.ss = 0x0020 + 0x9DF0 / 16 + 0xB1BC / 16 + 1;
+  std::copy(std::begin(exit_now), std::end(exit_now), &code(GAME_MAIN));
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 2, CODE_IN_HEADER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
+  code(DRAW_OBJECTS_GUARD) = 0x50;  // push ax
+  p.options.cs = CODE_IN_HEADER;
+  p.options.ip = GAME_MAIN;
+  p.options.ss = HEAP_START_SEGMENT - 0x0110;
   p.options.sp = 0x0400;
-  p.options.relocations = {{0x0020, 0x027C}, {0x0020, 0x0280}};
+  p.options.relocations = {{CODE_IN_HEADER, GAME_VECTOR_TABLE + 2},
+                           {CODE_IN_HEADER, GAME_VECTOR_TABLE + 6}};
   return p;
 }
 
@@ -414,9 +420,9 @@ TEST_F(BootGame, TheExpectedVersionGetsItsBlocks) {
   ASSERT_EQ(boot_program(folder, game_image(), &err), 1);
   EXPECT_EQ(err, "");
   EXPECT_NE(block_dispatcher, nullptr);
-  EXPECT_EQ(cpu.cs, 0x0130);
-  EXPECT_EQ(cpu.ip, 0x0008);
-  EXPECT_EQ(mem_read_word(0x0130, 0x027C), 0x0130);
+  EXPECT_EQ(cpu.cs, CODE_SEGMENT);
+  EXPECT_EQ(cpu.ip, GAME_MAIN);
+  EXPECT_EQ(mem_read_word(CODE_SEGMENT, GAME_VECTOR_TABLE + 2), CODE_SEGMENT);
 }
 
 // Each fact changed in turn: the program still boots, as before, but without blocks, and
@@ -426,16 +432,19 @@ TEST_F(BootGame, AnotherVersionRunsInterpreted) {
     const char* what;
     void (*change)(TestProgram* p);
   } cases[] = {
-      {"entry segment", [](TestProgram* p) { p->options.cs = 0x0021; }},
-      {"entry offset", [](TestProgram* p) { p->options.ip = 0x0009; }},
+      {"entry segment", [](TestProgram* p) { p->options.cs += 1; }},
+      {"entry offset", [](TestProgram* p) { p->options.ip += 1; }},
       {"load module one byte short", [](TestProgram* p) { p->module.pop_back(); }},
-      {"timer handler offset", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027A] ^= 1; }},
-      {"timer handler segment", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027C] ^= 1; }},
+      {"timer handler offset",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 0] ^= 1; }},
+      {"timer handler segment",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 2] ^= 1; }},
       {"keyboard handler offset",
-       [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x027F] ^= 1; }},
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 5] ^= 1; }},
       {"keyboard handler segment", [](TestProgram* p) { p->options.relocations.pop_back(); }},
-      {"draw_objects' first byte", [](TestProgram* p) { p->module[CODE_IN_MODULE + 0x26FA] = 0x51; }},
-      {"pixel_shift", [](TestProgram* p) { p->module[CODE_IN_MODULE] = 0x04; }},
+      {"draw_objects' first byte",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + DRAW_OBJECTS_GUARD] = 0x51; }},
+      {"pixel_shift", [](TestProgram* p) { p->module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -454,7 +463,7 @@ TEST_F(BootGame, AnotherVersionRunsInterpreted) {
 TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
   setenv("GK_INTERP", "", 1);
   TestProgram other = game_image();
-  other.module[CODE_IN_MODULE] = 0x04;
+  other.module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04;
   for (const TestProgram& p : {game_image(), other}) {
     std::string err;
     ASSERT_EQ(boot_program(folder, p, &err), 1);
