@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -53,16 +54,24 @@ struct ProcessorFault : std::runtime_error {
 
 uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 
+std::filesystem::path empty_folder;  // the game folder, removed when the fuzzer ends
+
+void remove_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(empty_folder, ec);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   headless_host_reset();
   headless.use_fixed_time = true;
   headless.on_internal_error = end_run;
-  std::filesystem::path empty =
+  empty_folder =
       std::filesystem::temp_directory_path() / ("gk-fuzz-cpu-" + std::to_string(getpid()));
-  std::filesystem::create_directories(empty);
-  headless.game_dir = empty.string();
+  std::filesystem::create_directories(empty_folder);
+  std::atexit(remove_folder);
+  headless.game_dir = empty_folder.string();
   build_block_table(0);  // the interpreter alone
   return 0;
 }

@@ -20,19 +20,15 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
-#include "pc/dos/bios.h"
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
+#include "tests/dos/service_frame.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/pack_write.h"
 
 namespace {
 
 constexpr uint16_t DATA_SEGMENT = 0x2000;
-constexpr uint16_t STACK_SEGMENT = 0x9000;
-constexpr uint16_t FRAME_SP = 0xFF00;
-constexpr uint16_t CALLER_CS = 0x0110;
-constexpr uint16_t CALLER_IP = 0x0042;
 constexpr size_t CALL_BYTES = 9;
 constexpr uint8_t OUTSIDE_BYTE = 0xEE;  // every byte of the file outside the folder
 
@@ -40,6 +36,12 @@ constexpr uint8_t OUTSIDE_BYTE = 0xEE;  // every byte of the file outside the fo
 constexpr uint8_t FILE_FUNCTIONS[] = {0x3D, 0x3E, 0x3F, 0x40, 0x42, 0x44, 0x09, 0x1A, 0x48};
 
 std::vector<uint8_t> pack_bytes;
+std::filesystem::path folder_root;  // removed when the fuzzer ends
+
+void remove_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(folder_root, ec);
+}
 
 void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::filesystem::create_directories(path.parent_path());
@@ -48,9 +50,11 @@ void write_file(const std::filesystem::path& path, const std::vector<uint8_t>& b
 }
 
 void make_folder() {
-  std::filesystem::path root =
+  folder_root =
       std::filesystem::temp_directory_path() / ("gk-fuzz-dos-" + std::to_string(getpid()));
+  const std::filesystem::path& root = folder_root;
   std::filesystem::remove_all(root);
+  std::atexit(remove_folder);
   std::filesystem::path game = root / "game";
   std::vector<uint8_t> counting(0x300);
   for (size_t i = 0; i < counting.size(); ++i) counting[i] = uint8_t(i % 251 % 0xE0);
@@ -70,23 +74,6 @@ void make_folder() {
 }
 
 uint16_t word_at(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-// INT 21h from CALLER_CS:CALLER_IP; returns the FLAGS word the stub's IRET would load.
-uint16_t call_dos() {
-  cpu.ds = DATA_SEGMENT;
-  cpu.ss = STACK_SEGMENT;
-  cpu.sp = uint16_t(FRAME_SP + 6);
-  cpu.cs = CALLER_CS;
-  cpu.ip = CALLER_IP;
-  cpu.flags = FLAG_IF | FLAG_RESERVED1;
-  cpu_interrupt(cpu, 0x21);
-  cpu.cs = 0xF000;
-  cpu.ip = 4 * 0x21 + 2;
-  cpu.insn_cs = 0xF000;
-  cpu.insn_ip = 4 * 0x21;
-  bios_stub_dispatch(0x21);
-  return mem_read_word(STACK_SEGMENT, FRAME_SP + 4);
-}
 
 }  // namespace
 
@@ -118,12 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t* c = data + 2 + i * CALL_BYTES;
     uint8_t function = c[8] & 0x80 ? FILE_FUNCTIONS[c[0] % sizeof FILE_FUNCTIONS] : c[0];
     if (function == 0x00 || function == 0x4C) continue;  // an ended program stays ended
-    cpu.ax = uint16_t(function << 8 | c[1]);
-    cpu.bx = word_at(c + 2);
-    cpu.cx = word_at(c + 4);
-    cpu.dx = word_at(c + 6);
-    uint16_t cx = cpu.cx;
-    int carry = call_dos() & FLAG_CF;
+    uint16_t cx = word_at(c + 4);
+    cpu.ds = DATA_SEGMENT;
+    int carry = call_service_with(0x21, uint16_t(function << 8 | c[1]), word_at(c + 2), cx,
+                                  word_at(c + 6)) &
+                FLAG_CF;
     if (carry) continue;
     if (function == 0x3D && (cpu.ax < 5 || cpu.ax > 20)) std::abort();
     if (function == 0x3F) {
