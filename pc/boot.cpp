@@ -52,11 +52,11 @@ constexpr uint32_t MZ_MIN_SIZE = 64;
 // what the expected version fixes, and the blocks are installed only when every row holds.
 // A maintainer who owns another version of the file extends this table.
 enum GameFactKind : uint8_t {
-  FACT_ENTRY_CS,       // the program's CS at entry, after relocation
-  FACT_ENTRY_IP,       // the program's IP at entry
-  FACT_MODULE_BYTES,   // the load module reaches at least this far beyond 0130:0000
-  FACT_CODE_BYTE,      // the byte at 0130:offset after relocation
-  FACT_CODE_WORD,      // the word at 0130:offset after relocation
+  FACT_ENTRY_CS,      // the program's CS at entry, after relocation
+  FACT_ENTRY_IP,      // the program's IP at entry
+  FACT_MODULE_BYTES,  // the load module reaches at least this far beyond 0130:0000
+  FACT_CODE_BYTE,     // the byte at 0130:offset after relocation
+  FACT_CODE_WORD,     // the word at 0130:offset after relocation
 };
 
 struct GameFact {
@@ -139,7 +139,8 @@ static void boot_write_pc_memory() {
 // A relocation entry (offset word, segment word relative to the load segment) as the
 // linear address of the word it patches.
 static uint32_t relocation_linear(const uint8_t* image, uint32_t entry) {
-  return (image_word(image, entry + 2) + uint32_t(PROGRAM_LOAD_SEGMENT)) * 16 + image_word(image, entry);
+  return (image_word(image, entry + 2) + uint32_t(PROGRAM_LOAD_SEGMENT)) * 16 +
+         image_word(image, entry);
 }
 
 // The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.

@@ -59,7 +59,8 @@ void append_note() {
   char line[160];
   if (error_stream.lines_left_out > 0) {
     int n = std::snprintf(line, sizeof line,
-                          "(%" PRIu64 " more lines about unserved interrupts and DOS functions "
+                          "(%" PRIu64
+                          " more lines about unserved interrupts and DOS functions "
                           "left out)\n",
                           error_stream.lines_left_out);
     append(line, size_t(n));

@@ -37,8 +37,7 @@ static uint8_t device_port_in(uint16_t port) {
     case 0x389: return 0xFF;
     default: break;
   }
-  if (portlog_enabled)
-    error_stream_trace("in %04x at %04x:%04x\n", port, cpu.insn_cs, cpu.insn_ip);
+  if (portlog_enabled) error_stream_trace("in %04x at %04x:%04x\n", port, cpu.insn_cs, cpu.insn_ip);
   return 0xFF;
 }
 

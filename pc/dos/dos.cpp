@@ -18,8 +18,8 @@ static uint8_t program_return_code = 0;
 
 void dos_request_exit() {
   program_terminated = 1;
-  cpu.stop = 1;            // ends the processor slice at once
-  error_stream_finish();   // the program's last words go out now
+  cpu.stop = 1;           // ends the processor slice at once
+  error_stream_finish();  // the program's last words go out now
 }
 
 int dos_terminated() { return program_terminated; }

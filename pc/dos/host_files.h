@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <unordered_map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // The text after the last '/', '\' or ':' of `name` (the whole name when it has none).
@@ -32,11 +32,11 @@ int host_path_from_utf8(const char* utf8, std::filesystem::path* path);
 // The names in a folder, read by one scan and kept, so that lookups need no scan of their
 // own: a scan costs host time in proportion to what the folder holds.
 struct FolderListing {
-  int valid = 0;                                // 1 after a scan that could read the folder
-  std::string folder_utf8;                      // the folder as it was named
-  std::filesystem::path folder;                 // the same as a host path
-  std::filesystem::path real_folder;            // with symbolic links resolved
-  std::filesystem::file_time_type modified{};   // the folder's modification time at the scan
+  int valid = 0;                               // 1 after a scan that could read the folder
+  std::string folder_utf8;                     // the folder as it was named
+  std::filesystem::path folder;                // the same as a host path
+  std::filesystem::path real_folder;           // with symbolic links resolved
+  std::filesystem::file_time_type modified{};  // the folder's modification time at the scan
   // Names with ASCII letters in upper case -> the entries spelt so without regard to case,
   // in byte order.
   std::unordered_map<std::string, std::vector<std::string>> names;

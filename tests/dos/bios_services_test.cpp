@@ -215,8 +215,8 @@ TEST_F(BiosServices, StubsReachedWithoutAnInterruptNameTheRomArea) {
       bios_stub_dispatch(vector);
       ADD_FAILURE() << "returned";
     } catch (const std::runtime_error& e) {
-      EXPECT_EQ(std::string(e.what()), vector == 0 ? "Invalid opcode at F000:0000"
-                                                   : "Invalid opcode at F000:0018");
+      EXPECT_EQ(std::string(e.what()),
+                vector == 0 ? "Invalid opcode at F000:0000" : "Invalid opcode at F000:0018");
     }
   }
 }

@@ -174,8 +174,7 @@ int read_file(const char* path, uint64_t max_bytes, std::vector<uint8_t>* out) {
 int read_option_file(const char* path, uint64_t max_bytes, std::vector<uint8_t>* out) {
   int read = read_file(path, max_bytes, out);
   if (read < 0) {
-    std::fprintf(stderr, "gk-headless: %s is larger than %" PRIu64 " MB\n", path,
-                 max_bytes >> 20);
+    std::fprintf(stderr, "gk-headless: %s is larger than %" PRIu64 " MB\n", path, max_bytes >> 20);
   } else if (read == 0) {
     std::fprintf(stderr, "gk-headless: cannot read %s\n", path);
   }
