@@ -7,11 +7,14 @@
 // The game folder is looked up in a listing kept between opens: a scan of a large folder
 // on every open would let a program that keeps opening a missing file stall the host. For
 // a name the listing lacks, the folder's time stamp is compared at most once per frame of
-// emulated time and the folder scanned again when the stamp moved or the listing is a
-// second old: a file that turns up while the game waits for it (at its "insert disk"
-// prompt) is found within that second, even where the folder's time stamp is too coarse to
-// show the change. A file is served only when its real path lies inside the game folder: a
-// symbolic link leads nowhere else.
+// emulated time, and the folder scanned again when the stamp moved: a file that turns up
+// while the game waits for it (at its "insert disk" prompt) is found within a frame. A
+// listing taken while the folder was still changing (its time stamp within the file
+// system's clock tick) may miss a change that leaves the stamp where it was; such a
+// listing is scanned again once per emulated second until it has settled. A program that
+// keeps opening a missing file thus costs no scans once the folder is at rest. A file is
+// served only when its real path lies inside the game folder: a symbolic link leads
+// nowhere else.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,11 +42,8 @@ static FolderListing game_folder_listing;
 static uint64_t listing_read_cycles = 0;     // emulated time of its scan
 static uint64_t listing_checked_cycles = 0;  // emulated time of the last look at the folder
 
-// The folder is looked at again for a missing name at most once per frame's worth of
-// emulated time (that look costs one query of the folder's time stamp) and scanned again
-// when the stamp moved or the listing is a second old.
-constexpr uint64_t LISTING_CHECK_CYCLES = CPU_CLOCK_HZ * 1000 / FRAME_RATE_MILLIHZ;
-constexpr uint64_t LISTING_RESCAN_CYCLES = CPU_CLOCK_HZ;
+constexpr uint64_t LISTING_CHECK_CYCLES = CPU_CLOCK_HZ * 1000 / FRAME_RATE_MILLIHZ;  // a frame
+constexpr uint64_t LISTING_UNSETTLED_RESCAN_CYCLES = CPU_CLOCK_HZ;                  // a second
 
 static void read_game_folder(const char* folder) {
   folder_listing_read(&game_folder_listing, folder);
@@ -56,17 +56,15 @@ static int find_in_game_folder(const char* name, std::filesystem::path* path) {
   const char* folder = game_dir_utf8();
   if (!game_folder_listing.valid || game_folder_listing.folder_utf8 != folder) {
     read_game_folder(folder);
-  } else if (folder_listing_find(&game_folder_listing, name, path)) {
-    return 1;
-  } else if (cpu.cycles - listing_checked_cycles < LISTING_CHECK_CYCLES) {
-    return 0;
-  } else if (folder_listing_outdated(&game_folder_listing, folder) ||
-             cpu.cycles - listing_read_cycles >= LISTING_RESCAN_CYCLES) {
-    read_game_folder(folder);
-  } else {
-    listing_checked_cycles = cpu.cycles;
-    return 0;
+    return folder_listing_find(&game_folder_listing, name, path);
   }
+  if (folder_listing_find(&game_folder_listing, name, path)) return 1;
+  if (cpu.cycles - listing_checked_cycles < LISTING_CHECK_CYCLES) return 0;
+  listing_checked_cycles = cpu.cycles;
+  int unsettled = !game_folder_listing.settled &&
+                  cpu.cycles - listing_read_cycles >= LISTING_UNSETTLED_RESCAN_CYCLES;
+  if (!unsettled && !folder_listing_outdated(&game_folder_listing, folder)) return 0;
+  read_game_folder(folder);
   return folder_listing_find(&game_folder_listing, name, path);
 }
 

@@ -101,6 +101,8 @@ int folder_listing_read(FolderListing* listing, const char* folder_utf8) {
   std::error_code ec;
   // The time first: an entry added during the scan then makes the listing outdated.
   if (!folder_modified(listing->folder, &listing->modified)) return 0;
+  listing->settled =
+      std::filesystem::file_time_type::clock::now() - listing->modified >= FOLDER_TIME_GRANULE;
   // Without it (the host cannot resolve the folder) no file passes folder_listing_holds.
   listing->real_folder = std::filesystem::canonical(listing->folder, ec);
   std::filesystem::directory_iterator it(listing->folder, ec);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -37,10 +38,17 @@ struct FolderListing {
   std::filesystem::path folder;                // the same as a host path
   std::filesystem::path real_folder;           // with symbolic links resolved
   std::filesystem::file_time_type modified{};  // the folder's modification time at the scan
+  // 1 when that time lay FOLDER_TIME_GRANULE or more before the scan: any change after the
+  // scan then moves it. A folder changed just before the scan may change again within the
+  // same tick of its clock without its time moving.
+  int settled = 0;
   // Names with ASCII letters in upper case -> the entries spelt so without regard to case,
   // in byte order.
   std::unordered_map<std::string, std::vector<std::string>> names;
 };
+
+// The coarsest clock a file system keeps folder times with (FAT: 2 seconds).
+constexpr std::chrono::seconds FOLDER_TIME_GRANULE{2};
 
 // Directory scans since the process started.
 extern uint64_t host_folder_scans;

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <filesystem>
 #include <string>
 
 #include "pc/clock.h"
@@ -92,26 +94,38 @@ TEST(HostWork, UnservedCallsWithoutEndAreShownThreeTimes) {
             std::string::npos);
 }
 
-// Opening a missing file without end in a folder of 3000 files: the folder is scanned at
-// most once per frame and once per emulated second, and the file is found within a second
-// of appearing, as when the player inserts the next disk at the game's prompt.
-TEST(HostWork, OpeningAMissingFileScansTheFolderOncePerSecond) {
-  TempFolder folder;
+// Opening a missing file without end in a folder of 3000 files. A folder at rest is
+// scanned once; one that changed just before (within the file system's clock tick) once
+// per emulated second until it has settled. The file is found within two frames of
+// appearing, as when the player inserts the next disk at the game's prompt.
+TEST(HostWork, OpeningAMissingFileScansTheFolderOnlyWhenItChanged) {
   std::vector<uint8_t> game;
   ASSERT_EQ(read_whole_file(std::string(GK_TEST_GAME_DOS_OPEN_LOOP_DIR) + "/GRKL.SQZ", &game), 1);
-  folder.write("GRKL.SQZ", game);
-  for (int i = 0; i < 3000; ++i) folder.write("FILE" + std::to_string(i) + ".DAT", {});
-  ASSERT_TRUE(boot_test_game(folder.str()));
-  HostWorkRun run = run_counting(FRAMES);
-  EXPECT_LE(run.most_in_a_frame.folder_scans, 1u);
-  EXPECT_LE(run.total.folder_scans, FRAMES / 70 + 2);
-  EXPECT_EQ(run.total.write_calls, 0u);
+  for (int at_rest : {1, 0}) {
+    SCOPED_TRACE(at_rest ? "folder at rest" : "folder just changed");
+    TempFolder folder;
+    folder.write("GRKL.SQZ", game);
+    for (int i = 0; i < 3000; ++i) folder.write("FILE" + std::to_string(i) + ".DAT", {});
+    if (at_rest) {
+      std::filesystem::last_write_time(
+          folder.path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    }
+    ASSERT_TRUE(boot_test_game(folder.str()));
+    HostWorkRun run = run_counting(FRAMES);
+    EXPECT_LE(run.most_in_a_frame.folder_scans, 1u);
+    if (at_rest) {
+      EXPECT_EQ(run.total.folder_scans, 1u);  // the first open
+    } else {
+      EXPECT_LE(run.total.folder_scans, 1 + FRAMES / 70 + 1);
+    }
+    EXPECT_EQ(run.total.write_calls, 0u);
 
-  folder.write("late.dat", {1});
-  int frames = 0;
-  while (frames < 80 && run_frame()) ++frames;
-  EXPECT_TRUE(dos_terminated()) << "LATE.DAT was not found";
-  EXPECT_LE(frames, 71);
+    folder.write("late.dat", {1});
+    int frames = 0;
+    while (frames < 80 && run_frame()) ++frames;
+    EXPECT_TRUE(dos_terminated()) << "LATE.DAT was not found";
+    EXPECT_LE(frames, 2);
+  }
 }
 
 }  // namespace
