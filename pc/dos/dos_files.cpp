@@ -43,7 +43,7 @@ static uint64_t listing_read_cycles = 0;     // emulated time of its scan
 static uint64_t listing_checked_cycles = 0;  // emulated time of the last look at the folder
 
 constexpr uint64_t LISTING_CHECK_CYCLES = CPU_CLOCK_HZ * 1000 / FRAME_RATE_MILLIHZ;  // a frame
-constexpr uint64_t LISTING_UNSETTLED_RESCAN_CYCLES = CPU_CLOCK_HZ;                  // a second
+constexpr uint64_t LISTING_UNSETTLED_RESCAN_CYCLES = CPU_CLOCK_HZ;                   // a second
 
 static void read_game_folder(const char* folder) {
   folder_listing_read(&game_folder_listing, folder);
