@@ -104,6 +104,16 @@ void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat);
 // TF, loads CS:IP from the vector table and clears `halted`.
 void cpu_interrupt(CpuState& s, int vector);
 
+// The frame the last interrupt entry pushed: the services behind the ROM stubs name their
+// caller from it (a return address read back from the guest stack could be anything when
+// the stub was reached without an interrupt).
+struct InterruptEntry {
+  int vector = -1;          // -1: no interrupt entered since the processor was reset
+  uint16_t ss = 0, sp = 0;  // SS:SP after the pushes: the frame's address
+  uint16_t cs = 0, ip = 0;  // the return address pushed
+};
+extern InterruptEntry last_interrupt_entry;
+
 // ---- interpreter.cpp -----------------------------------------------------------
 void cpu_interpret_one(CpuState& s);
 // Interprets instructions, the first one always, then on while `cycles` is below the

@@ -6,6 +6,7 @@ CpuState cpu;
 void cpu_reset(CpuState& s) {
   s = CpuState{};
   s.flags = FLAG_RESERVED1;
+  last_interrupt_entry = InterruptEntry{};
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 
+InterruptEntry last_interrupt_entry;
+
 void cpu_interrupt(CpuState& s, int vector) {
   // The return address is whatever the caller left in ip.
   s.sp = uint16_t(s.sp - 2);
@@ -11,6 +13,7 @@ void cpu_interrupt(CpuState& s, int vector) {
   mem_write_word(s.ss, s.sp, s.cs);
   s.sp = uint16_t(s.sp - 2);
   mem_write_word(s.ss, s.sp, s.ip);
+  last_interrupt_entry = InterruptEntry{vector & 0xFF, s.ss, s.sp, s.cs, s.ip};
   s.flags &= uint16_t(~(FLAG_IF | FLAG_TF));
   const uint32_t entry = uint32_t(vector & 0xFF) * 4;
   s.ip = mem_read_word_linear(entry);

@@ -3,8 +3,8 @@
 // with the little of a PC's memory the game relies on and the devices reset.
 //
 // The file comes from the user's disk, so every header field is checked before it is
-// used: nothing is read outside the unpacked image and nothing written outside guest
-// memory, and the program never reaches the service stubs in the ROM area.
+// used: nothing is read outside the unpacked image, the module never reaches the service
+// stubs in the ROM area, and relocations patch nothing but the module.
 #include "pc/boot.h"
 
 #include <cstdarg>
@@ -16,10 +16,14 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
 #include "pc/audio/sound_blaster.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/host_files.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 #include "pc/keyboard.h"
 #include "pc/pack.h"
@@ -36,10 +40,56 @@ constexpr const char* MESSAGE_TRUNCATED = "GRKL.EXE is truncated.";
 constexpr size_t MAX_GAME_FILE_SIZE = 16u << 20;
 
 constexpr uint16_t PSP_SEGMENT = 0x0100;
-constexpr uint16_t LOAD_SEGMENT = 0x0110;
-constexpr uint32_t LOAD_LINEAR = uint32_t(LOAD_SEGMENT) << 4;
+constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;
+constexpr uint32_t LOAD_LINEAR = uint32_t(PROGRAM_LOAD_SEGMENT) << 4;
 constexpr uint32_t STUB_LINEAR = 0xF0000;  // F000:0000, the service stubs
 constexpr uint32_t MZ_MIN_SIZE = 64;
+
+// The translated blocks stand for the code bytes of one version of the game file. Other
+// releases (a first edition, later fixes, a shareware part) unpack to a complete program
+// as well, and the interpreter runs them correctly; blocks run over code they do not
+// describe would break them at the first instruction. So the loaded image is compared with
+// what the expected version fixes, and the blocks are installed only when every row holds.
+// A maintainer who owns another version of the file extends this table.
+enum GameFactKind : uint8_t {
+  FACT_ENTRY_CS,      // the program's CS at entry, after relocation
+  FACT_ENTRY_IP,      // the program's IP at entry
+  FACT_MODULE_BYTES,  // the load module reaches at least this far beyond 0130:0000
+  FACT_CODE_BYTE,     // the byte at 0130:offset after relocation
+  FACT_CODE_WORD,     // the word at 0130:offset after relocation
+};
+
+struct GameFact {
+  GameFactKind kind;
+  uint16_t offset;  // in the game's code segment, for the byte and word rows
+  uint32_t value;
+};
+
+const GameFact GAME_VERSION_FACTS[] = {
+    // The entry point `game_main`, 0130:0008.
+    {FACT_ENTRY_CS, 0, CODE_SEGMENT},
+    {FACT_ENTRY_IP, 0, GAME_MAIN},
+    // The load module holds the whole code segment (9DF0h bytes) and the data segment
+    // behind it (B1BCh bytes).
+    {FACT_MODULE_BYTES, 0, uint32_t(CODE_SEGMENT_SIZE) + DATA_SEGMENT_SIZE},
+    // `game_vector_table` (CS:027A) as the file holds it before the first exchange: the far
+    // addresses of the timer handler 0130:075C and the keyboard handler 0130:1823 (offset
+    // word, then the segment word, which a relocation sets to 0130h).
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 2, CODE_SEGMENT},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER},
+    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 6, CODE_SEGMENT},
+    // The first byte of `draw_objects` (CS:26FA): PUSH AX (50h), the byte its block checks.
+    {FACT_CODE_BYTE, DRAW_OBJECTS_GUARD, 0x50},
+    // `pixel_shift` (CS:0000): 3, the shift from pixels to bytes of the sprite renderer.
+    {FACT_CODE_BYTE, PIXEL_SHIFT, 0x03},
+};
+
+constexpr const char* MESSAGE_OTHER_VERSION =
+    "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
+
+// The size of the load module boot_load_sqz placed last.
+static uint32_t loaded_module_bytes = 0;
 
 static int boot_fail(char* error, size_t error_size, const char* format, ...) {
   if (error_size > 0) {
@@ -89,7 +139,8 @@ static void boot_write_pc_memory() {
 // A relocation entry (offset word, segment word relative to the load segment) as the
 // linear address of the word it patches.
 static uint32_t relocation_linear(const uint8_t* image, uint32_t entry) {
-  return (image_word(image, entry + 2) + uint32_t(LOAD_SEGMENT)) * 16 + image_word(image, entry);
+  return (image_word(image, entry + 2) + uint32_t(PROGRAM_LOAD_SEGMENT)) * 16 +
+         image_word(image, entry);
 }
 
 // The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
@@ -105,23 +156,27 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   if (program_size > image_size) return boot_fail(error, error_size, MESSAGE_TRUNCATED);
   if (header_bytes > program_size) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   uint32_t module_size = program_size - header_bytes;
+  loaded_module_bytes = 0;
   if (LOAD_LINEAR + module_size > STUB_LINEAR) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   if (relocation_table + 4 * relocation_count > program_size) {
     return boot_fail(error, error_size, MESSAGE_DAMAGED);
   }
-  // Every relocated word lies inside guest memory.
+  // Every relocated word lies inside the load module: a relocation patches the program,
+  // never the memory around it (the vector table, the service stubs).
   for (uint32_t i = 0; i < relocation_count; ++i) {
-    if (relocation_linear(image, relocation_table + 4 * i) + 1 >= GUEST_MEMORY_SIZE) {
+    uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
+    if (linear < LOAD_LINEAR || linear + 2 > LOAD_LINEAR + module_size) {
       return boot_fail(error, error_size, MESSAGE_DAMAGED);
     }
   }
 
   boot_write_pc_memory();
   std::memcpy(guest_memory + LOAD_LINEAR, image + header_bytes, module_size);
+  loaded_module_bytes = module_size;
   for (uint32_t i = 0; i < relocation_count; ++i) {
     uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
     uint16_t word = uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
-    put_word(linear, uint16_t(word + LOAD_SEGMENT));
+    put_word(linear, uint16_t(word + PROGRAM_LOAD_SEGMENT));
   }
 
   // Program segment prefix: INT 20h, the first segment beyond the program's memory, and
@@ -133,9 +188,9 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   guest_memory[psp + 0x80] = 0x00;
   guest_memory[psp + 0x81] = 0x0D;
 
-  cpu.cs = uint16_t(image_word(image, 0x16) + LOAD_SEGMENT);
+  cpu.cs = uint16_t(image_word(image, 0x16) + PROGRAM_LOAD_SEGMENT);
   cpu.ip = image_word(image, 0x14);
-  cpu.ss = uint16_t(image_word(image, 0x0E) + LOAD_SEGMENT);
+  cpu.ss = uint16_t(image_word(image, 0x0E) + PROGRAM_LOAD_SEGMENT);
   cpu.sp = image_word(image, 0x10);
   cpu.ds = PSP_SEGMENT;
   cpu.es = PSP_SEGMENT;
@@ -159,6 +214,26 @@ int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_si
   int loaded = boot_load_mz(image, image_size, error, error_size);
   delete[] image;
   return loaded;
+}
+
+int boot_image_is_expected_version() {
+  const uint32_t code_linear = uint32_t(CODE_SEGMENT) << 4;
+  const uint64_t module_end = uint64_t(LOAD_LINEAR) + loaded_module_bytes;
+  for (const GameFact& fact : GAME_VERSION_FACTS) {
+    uint32_t linear = code_linear + fact.offset;
+    int holds = 0;
+    switch (fact.kind) {
+      case FACT_ENTRY_CS: holds = cpu.cs == fact.value; break;
+      case FACT_ENTRY_IP: holds = cpu.ip == fact.value; break;
+      case FACT_MODULE_BYTES: holds = module_end >= uint64_t(code_linear) + fact.value; break;
+      case FACT_CODE_BYTE: holds = guest_memory[linear] == fact.value; break;
+      case FACT_CODE_WORD:
+        holds = uint32_t(guest_memory[linear] | guest_memory[linear + 1] << 8) == fact.value;
+        break;
+    }
+    if (!holds) return 0;
+  }
+  return 1;
 }
 
 // GRKL.SQZ from the pack, else from the game folder (found without regard to case).
@@ -193,6 +268,7 @@ int boot_game(char* error, size_t error_size) {
 
   vga_reset();
   sb_reset();
+  error_stream_reset();    // what a previous run left goes out; its repeat counts go
   dos_reset_handles();     // closes every DOS file, reads GK_DOSLOG
   dos_reset_program();     // a restart after the program ended runs again
   pit_load_counter(0, 0);  // channel 0: a count of 65536
@@ -202,7 +278,12 @@ int boot_game(char* error, size_t error_size) {
   kbd_boot_reset();    // no key of a previous run
   frame_clock_reset();
   portlog_enabled = std::getenv("GK_PORTLOG") != nullptr ? 1 : 0;
-  build_block_table(std::getenv("GK_INTERP") == nullptr ? 1 : 0);
+  int blocks = std::getenv("GK_INTERP") == nullptr ? 1 : 0;
+  if (blocks && !boot_image_is_expected_version()) {
+    error_stream_notice("%s", MESSAGE_OTHER_VERSION);
+    blocks = 0;
+  }
+  build_block_table(blocks);
   if (error_size > 0) error[0] = 0;
   return 1;
 }

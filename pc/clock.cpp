@@ -9,6 +9,7 @@
 #include "pc/audio/audio.h"
 #include "pc/audio/sound_blaster.h"
 #include "pc/dos/dos.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
@@ -128,6 +129,7 @@ int run_frame_until(const uint32_t* leave) {
 
   frame_clock.frame_in_progress = 0;
   frame_clock.emulated_frame_count += 1;
+  error_stream_flush();  // the frame's diagnostics and program output, in one write
   FrameImage image;
   vga_render_frame(&image);
   present_frame(&image);

@@ -7,6 +7,7 @@
 
 #include "cpu/cpu.h"
 #include "pc/audio/sound_blaster.h"
+#include "pc/error_stream.h"
 #include "pc/keyboard.h"
 #include "pc/vga/vga.h"
 
@@ -36,8 +37,7 @@ static uint8_t device_port_in(uint16_t port) {
     case 0x389: return 0xFF;
     default: break;
   }
-  if (portlog_enabled)
-    std::fprintf(stderr, "in %04x at %04x:%04x\n", port, cpu.insn_cs, cpu.insn_ip);
+  if (portlog_enabled) error_stream_trace("in %04x at %04x:%04x\n", port, cpu.insn_cs, cpu.insn_ip);
   return 0xFF;
 }
 
@@ -65,7 +65,7 @@ static void device_port_out(uint16_t port, uint8_t value) {
     default: break;
   }
   if (portlog_enabled) {
-    std::fprintf(stderr, "out %04x,%02x at %04x:%04x\n", port, value, cpu.insn_cs, cpu.insn_ip);
+    error_stream_trace("out %04x,%02x at %04x:%04x\n", port, value, cpu.insn_cs, cpu.insn_ip);
   }
 }
 

@@ -11,21 +11,25 @@ build=build-fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGK_FUZZ=ON -DGK_SANITIZE=ON -DGK_CROSS_WINDOWS=OFF >/dev/null
-cmake --build "$build" -j "$jobs" --target fuzz_sqz fuzz_pack fuzz_mz fuzz_seeds
+cmake --build "$build" -j "$jobs" --target fuzz_sqz fuzz_pack fuzz_mz fuzz_dos fuzz_cpu fuzz_seeds
 
 rm -rf "$build/seeds"
 "$build/tests/fuzz/fuzz_seeds" "$build/seeds"
 mkdir -p "$build/findings"
 
 # target, largest input in bytes
-for entry in sqz:65536 pack:16384 mz:32768; do
+for entry in sqz:65536 pack:16384 mz:32768 dos:4096 cpu:4096; do
   target=${entry%%:*}
   max_len=${entry##*:}
   corpus="$build/corpus/$target"
   mkdir -p "$corpus"
+  # The emulated programs of dos and cpu write to the standard error stream: closed for
+  # the target, while libFuzzer and the sanitizers report on a copy of it.
+  quiet=()
+  case $target in dos | cpu) quiet=(-close_fd_mask=2) ;; esac
   echo "fuzzing $target for $seconds s"
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -max_len="$max_len" \
-    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 \
+    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "${quiet[@]}" \
     -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target"
 done
 echo "fuzzing found nothing"

@@ -9,6 +9,7 @@
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/dos/dos.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 #include "pc/keyboard.h"
 #include "pc/ports.h"
@@ -22,6 +23,8 @@ constexpr uint32_t BDA_TICK_COUNT = 0x46C;  // dword: timer ticks since boot
 // The DAC holds 256 entries; block transfers never go beyond one pass over it.
 constexpr uint32_t DAC_ENTRIES = 256;
 
+constexpr uint8_t OPCODE_INT = 0xCD;  // INT n
+
 uint16_t service_frame_word(int index) {
   return mem_read_word(cpu.ss, uint16_t(cpu.sp + 2 * index));
 }
@@ -33,13 +36,43 @@ void service_set_frame_flag(uint16_t flag, int set) {
   mem_write_word(cpu.ss, offset, flags);
 }
 
+int service_caller(int n, uint16_t* cs, uint16_t* ip) {
+  const InterruptEntry& entry = last_interrupt_entry;
+  if (entry.vector != n || entry.ss != cpu.ss || cpu.sp > entry.sp) return 0;
+  *cs = entry.cs;
+  *ip = entry.ip;
+  return 1;
+}
+
+void service_call_site(int n, uint16_t* cs, uint16_t* ip) {
+  if (!service_caller(n, cs, ip)) {
+    *cs = cpu.insn_cs;
+    *ip = cpu.insn_ip;
+    return;
+  }
+  uint16_t before = uint16_t(*ip - 2);
+  if (mem_read_byte(*cs, before) == OPCODE_INT && mem_read_byte(*cs, uint16_t(*ip - 1)) == n) {
+    *ip = before;
+  }
+}
+
 void fatal_error(const char* format, ...) {
   char message[512];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
+  error_stream_finish();  // what the program wrote comes before the message
   show_internal_error(message);
+}
+
+// Interrupts 00h and 06h: the processor's own faults, with the faulting instruction as
+// the return address. Reached without the fault (the program jumped into the ROM area or
+// starts there) the processor is executing the stub's bytes, which are no instruction.
+[[noreturn]] static void processor_fault(int n, const char* format) {
+  uint16_t cs = 0, ip = 0;
+  if (service_caller(n, &cs, &ip)) fatal_error(format, cs, ip);
+  fatal_error("Invalid opcode at %04X:%04X", cpu.insn_cs, cpu.insn_ip);
 }
 
 static uint8_t to_bcd(int value) {
@@ -103,10 +136,8 @@ static void bios_clock_services() {
 
 void bios_interrupt_services(int n) {
   switch (n) {
-    case 0x00:  // divide error: the frame holds the faulting instruction
-      fatal_error("Divide error at %04X:%04X", service_frame_word(1), service_frame_word(0));
-    case 0x06:  // invalid opcode
-      fatal_error("Invalid opcode at %04X:%04X", service_frame_word(1), service_frame_word(0));
+    case 0x00: processor_fault(n, "Divide error at %04X:%04X");
+    case 0x06: processor_fault(n, "Invalid opcode at %04X:%04X");
     case 0x10: bios_video_services(); break;
     case 0x11:  // equipment list
       cpu.ax = mem_read_word_linear(BDA_EQUIPMENT);
@@ -147,7 +178,10 @@ void bios_interrupt_services(int n) {
     case 0x23:
     case 0x24:
     case 0x28: break;
-    default: std::fprintf(stderr, "int %02xh ax=%04x not handled\n", n, cpu.ax); break;
+    default:
+      error_stream_diagnostic(DIAGNOSTIC_INTERRUPT, n, "int %02xh ax=%04x not handled\n", n,
+                              cpu.ax);
+      break;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/dos/bios.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 
 char last_dos_message[256];
@@ -17,7 +18,8 @@ static uint8_t program_return_code = 0;
 
 void dos_request_exit() {
   program_terminated = 1;
-  cpu.stop = 1;  // ends the processor slice at once
+  cpu.stop = 1;           // ends the processor slice at once
+  error_stream_finish();  // the program's last words go out now
 }
 
 int dos_terminated() { return program_terminated; }
@@ -49,7 +51,9 @@ static void dos_print_string() {
     last_dos_message[length++] = char(c);
   }
   last_dos_message[length] = 0;
-  std::fprintf(stderr, "DOS: %s\n", last_dos_message);
+  char line[sizeof last_dos_message + 8];
+  int n = std::snprintf(line, sizeof line, "DOS: %s\n", last_dos_message);
+  error_stream_output(line, size_t(n));
 }
 
 // Function 3Dh: the NUL-terminated name at DS:DX, at most 127 characters.
@@ -67,15 +71,24 @@ static void dos_open() {
   finish(ok, result);
 }
 
-// Function 40h: only the standard output and error devices take bytes.
+// Function 40h: the standard output and error devices take the bytes (the error stream);
+// the other standard devices drop them; files are read-only.
 static void dos_write() {
-  if ((cpu.bx == 1 || cpu.bx == 2) && cpu.cx > 0) {
-    for (uint32_t i = 0; i < cpu.cx; ++i) {
-      std::fputc(mem_read_byte(cpu.ds, uint16_t(cpu.dx + i)), stderr);
-    }
-    std::fflush(stderr);
+  uint16_t result = cpu.cx;
+  int ok = 1;
+  if (cpu.bx == DOS_HANDLE_STDOUT || cpu.bx == DOS_HANDLE_STDERR) {
+    // Only the bytes that fit the frame's share are fetched: a program that writes 64 KB
+    // again and again costs no more than one that writes once.
+    static char bytes[0x10000];
+    size_t room = error_stream_output_room();
+    size_t count = cpu.cx < room ? cpu.cx : room;
+    for (size_t i = 0; i < count; ++i) bytes[i] = char(mem_read_byte(cpu.ds, uint16_t(cpu.dx + i)));
+    error_stream_output(bytes, count);
+    error_stream_output_left_out(cpu.cx - count);
+  } else if (cpu.bx >= DOS_FIRST_FILE_HANDLE) {
+    ok = dos_file_write(cpu.bx, &result);
   }
-  finish(1, cpu.cx);
+  finish(ok, result);
 }
 
 static void dos_seek() {
@@ -92,7 +105,7 @@ static void dos_seek() {
 
 void dos_services() {
   if (doslog_enabled) {
-    std::fprintf(stderr, "int21 ax=%04x bx=%04x cx=%04x dx=%04x\n", cpu.ax, cpu.bx, cpu.cx, cpu.dx);
+    error_stream_trace("int21 ax=%04x bx=%04x cx=%04x dx=%04x\n", cpu.ax, cpu.bx, cpu.cx, cpu.dx);
   }
   HostLocalTime now;
   uint16_t result = 0;
@@ -174,10 +187,13 @@ void dos_services() {
     case 0x4A:  // resize memory
       set_carry(0);
       break;
-    default:
-      std::fprintf(stderr, "int 21h ah=%02x not handled (at %04x:%04x)\n", ah(), cpu.insn_cs,
-                   cpu.insn_ip);
-      set_carry(1);
+    default: {
+      uint16_t cs = 0, ip = 0;
+      service_call_site(0x21, &cs, &ip);
+      error_stream_diagnostic(DIAGNOSTIC_DOS_FUNCTION, ah(),
+                              "int 21h ah=%02x not handled (at %04x:%04x)\n", ah(), cs, ip);
+      finish(0, DOS_ERROR_INVALID_FUNCTION);
       break;
+    }
   }
 }

@@ -3,13 +3,28 @@
 //
 // Positions are kept here for both kinds and computed in 64 bits; a DOS position is a
 // 32-bit number, so a seek that would land below 0 or at 4 GB or beyond is refused.
+//
+// The game folder is looked up in a listing kept between opens: a scan of a large folder
+// on every open would let a program that keeps opening a missing file stall the host. For
+// a name the listing lacks, the folder's time stamp is compared at most once per frame of
+// emulated time, and the folder scanned again when the stamp moved: a file that turns up
+// while the game waits for it (at its "insert disk" prompt) is found within a frame. A
+// listing taken while the folder was still changing (its time stamp within the file
+// system's clock tick) may miss a change that leaves the stamp where it was; such a
+// listing is scanned again once per emulated second until it has settled. A program that
+// keeps opening a missing file thus costs no scans once the folder is at rest. A file is
+// served only when its real path lies inside the game folder: a symbolic link leads
+// nowhere else.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
+#include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/dos/host_files.h"
+#include "pc/error_stream.h"
 #include "pc/host_services.h"
 #include "pc/pack.h"
 
@@ -23,6 +38,46 @@ struct DosFileSlot {
 
 static DosFileSlot dos_file_slots[DOS_FILE_SLOTS];
 
+static FolderListing game_folder_listing;
+static uint64_t listing_read_cycles = 0;     // emulated time of its scan
+static uint64_t listing_checked_cycles = 0;  // emulated time of the last look at the folder
+
+constexpr uint64_t LISTING_CHECK_CYCLES = CPU_CLOCK_HZ * 1000 / FRAME_RATE_MILLIHZ;  // a frame
+constexpr uint64_t LISTING_UNSETTLED_RESCAN_CYCLES = CPU_CLOCK_HZ;                   // a second
+
+static void read_game_folder(const char* folder) {
+  folder_listing_read(&game_folder_listing, folder);
+  listing_read_cycles = cpu.cycles;
+  listing_checked_cycles = cpu.cycles;
+}
+
+// The game folder's file `name` (a plain name) from the listing, read again when due.
+static int find_in_game_folder(const char* name, std::filesystem::path* path) {
+  const char* folder = game_dir_utf8();
+  if (!game_folder_listing.valid || game_folder_listing.folder_utf8 != folder) {
+    read_game_folder(folder);
+    return folder_listing_find(&game_folder_listing, name, path);
+  }
+  if (folder_listing_find(&game_folder_listing, name, path)) return 1;
+  if (cpu.cycles - listing_checked_cycles < LISTING_CHECK_CYCLES) return 0;
+  listing_checked_cycles = cpu.cycles;
+  int unsettled = !game_folder_listing.settled &&
+                  cpu.cycles - listing_read_cycles >= LISTING_UNSETTLED_RESCAN_CYCLES;
+  if (!unsettled && !folder_listing_outdated(&game_folder_listing, folder)) return 0;
+  read_game_folder(folder);
+  return folder_listing_find(&game_folder_listing, name, path);
+}
+
+// Opens the game folder's file `name` for binary reading; 1 when open. The file opened is
+// the one the entry's real path names, checked to lie inside the game folder.
+static int open_in_game_folder(const char* name, std::ifstream* file) {
+  std::filesystem::path path, real;
+  if (!find_in_game_folder(name, &path)) return 0;
+  if (!folder_listing_holds(&game_folder_listing, path, &real)) return 0;
+  file->open(real, std::ios::in | std::ios::binary);
+  return file->is_open() ? 1 : 0;
+}
+
 static void slot_close(DosFileSlot* slot) {
   if (slot->file.is_open()) slot->file.close();
   slot->file.clear();
@@ -34,6 +89,7 @@ static void slot_close(DosFileSlot* slot) {
 
 void dos_reset_handles() {
   for (DosFileSlot& slot : dos_file_slots) slot_close(&slot);
+  game_folder_listing = FolderListing{};  // read afresh at the first open
   doslog_enabled = std::getenv("GK_DOSLOG") != nullptr ? 1 : 0;
 }
 
@@ -64,11 +120,11 @@ int dos_file_open(const char* name, uint16_t* result) {
       slot->data = data;
       slot->size = size;
       how = "pack";
-    } else if (host_open_file(game_dir_utf8(), base, &slot->file)) {
+    } else if (open_in_game_folder(base, &slot->file)) {
       how = "ok";
     }
   }
-  if (doslog_enabled) std::fprintf(stderr, "open %s -> %s\n", name, how);
+  if (doslog_enabled) error_stream_trace("open %s -> %s\n", name, how);
   if (slot->data == nullptr && !slot->file.is_open()) {
     slot_close(slot);
     *result = DOS_ERROR_FILE_NOT_FOUND;
@@ -88,6 +144,11 @@ int dos_file_close(uint16_t handle, uint16_t* result) {
   slot_close(slot);
   *result = 0;
   return 1;
+}
+
+int dos_file_write(uint16_t handle, uint16_t* result) {
+  *result = slot_for_handle(handle) != nullptr ? DOS_ERROR_ACCESS_DENIED : DOS_ERROR_INVALID_HANDLE;
+  return 0;
 }
 
 int dos_file_read(uint16_t handle, uint32_t linear, uint16_t count, uint16_t* result) {

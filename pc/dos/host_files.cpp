@@ -6,6 +6,7 @@
 // guest text ever becomes part of a host path.
 #include "pc/dos/host_files.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <system_error>
@@ -76,30 +77,97 @@ static int path_name_utf8(const std::filesystem::path& path, std::string* name) 
   return 1;
 }
 
-int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path) {
-  if (!host_plain_file_name(name)) return 0;
-  std::filesystem::path folder;
-  if (!host_path_from_utf8(folder_utf8, &folder)) return 0;
+uint64_t host_folder_scans = 0;
+
+static std::string ascii_upper_text(const std::string& text) {
+  std::string upper = text;
+  for (char& c : upper) c = ascii_upper(c);
+  return upper;
+}
+
+// The folder's modification time; 0 when the host cannot tell.
+static int folder_modified(const std::filesystem::path& folder,
+                           std::filesystem::file_time_type* modified) {
   std::error_code ec;
-  std::filesystem::directory_iterator it(folder, ec);
+  *modified = std::filesystem::last_write_time(folder, ec);
+  return ec ? 0 : 1;
+}
+
+int folder_listing_read(FolderListing* listing, const char* folder_utf8) {
+  *listing = FolderListing{};
+  listing->folder_utf8 = folder_utf8;
+  if (!host_path_from_utf8(folder_utf8, &listing->folder)) return 0;
+  host_folder_scans += 1;
+  std::error_code ec;
+  // The time first: an entry added during the scan then makes the listing outdated.
+  if (!folder_modified(listing->folder, &listing->modified)) return 0;
+  listing->settled =
+      std::filesystem::file_time_type::clock::now() - listing->modified >= FOLDER_TIME_GRANULE;
+  // Without it (the host cannot resolve the folder) no file passes folder_listing_holds.
+  listing->real_folder = std::filesystem::canonical(listing->folder, ec);
+  std::filesystem::directory_iterator it(listing->folder, ec);
   if (ec) return 0;
-  int found = 0;
-  std::string found_name;
   for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
     if (ec) break;
     std::string entry_name;
     if (!path_name_utf8(it->path(), &entry_name)) continue;
-    if (!ascii_equal_ignoring_case(entry_name.c_str(), name)) continue;
-    std::error_code status_ec;
-    if (!it->is_regular_file(status_ec) || status_ec) continue;
-    int exact = entry_name == name;
-    if (!found || exact || (found_name != name && entry_name < found_name)) {
-      *path = it->path();
-      found_name = entry_name;
-      found = 1;
+    listing->names[ascii_upper_text(entry_name)].push_back(entry_name);
+  }
+  for (auto& [upper, spellings] : listing->names) std::sort(spellings.begin(), spellings.end());
+  listing->valid = 1;
+  return 1;
+}
+
+int folder_listing_outdated(const FolderListing* listing, const char* folder_utf8) {
+  if (!listing->valid || listing->folder_utf8 != folder_utf8) return 1;
+  std::filesystem::file_time_type modified;
+  if (!folder_modified(listing->folder, &modified)) return 1;
+  return modified != listing->modified;
+}
+
+static int regular_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec) && !ec;
+}
+
+int folder_listing_find(const FolderListing* listing, const char* name,
+                        std::filesystem::path* path) {
+  if (!listing->valid || !host_plain_file_name(name)) return 0;
+  auto it = listing->names.find(ascii_upper_text(name));
+  if (it == listing->names.end()) return 0;
+  const std::vector<std::string>& spellings = it->second;
+  // The exact spelling first, then the others in byte order.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& spelling : spellings) {
+      if ((spelling == name) != (pass == 0)) continue;
+      std::filesystem::path candidate;
+      if (!host_path_from_utf8(spelling.c_str(), &candidate)) continue;
+      candidate = listing->folder / candidate;
+      if (!regular_file(candidate)) continue;
+      *path = candidate;
+      return 1;
     }
   }
-  return found;
+  return 0;
+}
+
+int folder_listing_holds(const FolderListing* listing, const std::filesystem::path& path,
+                         std::filesystem::path* real) {
+  if (!listing->valid || listing->real_folder.empty()) return 0;
+  std::error_code ec;
+  std::filesystem::path resolved = std::filesystem::canonical(path, ec);
+  if (ec || !regular_file(resolved)) return 0;
+  std::filesystem::path inside = resolved.lexically_relative(listing->real_folder);
+  if (inside.empty() || inside == "." || *inside.begin() == "..") return 0;
+  *real = resolved;
+  return 1;
+}
+
+int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path) {
+  if (!host_plain_file_name(name)) return 0;
+  FolderListing listing;
+  if (!folder_listing_read(&listing, folder_utf8)) return 0;
+  return folder_listing_find(&listing, name, path);
 }
 
 int host_open_file(const char* folder_utf8, const char* name, std::ifstream* file) {

@@ -6,10 +6,13 @@
 //   host_files.cpp
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 // The text after the last '/', '\' or ':' of `name` (the whole name when it has none).
@@ -27,9 +30,47 @@ int host_plain_file_name(const char* name);
 // valid UTF-8 and cannot be converted.
 int host_path_from_utf8(const char* utf8, std::filesystem::path* path);
 
-// Looks the plain name `name` up in the folder `folder_utf8` by scanning it: the entry
-// with exactly this spelling wins, else the first (in byte order) that matches without
-// regard to ASCII case. Only regular files count. 1 with the entry's path in *path.
+// The names in a folder, read by one scan and kept, so that lookups need no scan of their
+// own: a scan costs host time in proportion to what the folder holds.
+struct FolderListing {
+  int valid = 0;                               // 1 after a scan that could read the folder
+  std::string folder_utf8;                     // the folder as it was named
+  std::filesystem::path folder;                // the same as a host path
+  std::filesystem::path real_folder;           // with symbolic links resolved
+  std::filesystem::file_time_type modified{};  // the folder's modification time at the scan
+  // 1 when that time lay FOLDER_TIME_GRANULE or more before the scan: any change after the
+  // scan then moves it. A folder changed just before the scan may change again within the
+  // same tick of its clock without its time moving.
+  int settled = 0;
+  // Names with ASCII letters in upper case -> the entries spelt so without regard to case,
+  // in byte order.
+  std::unordered_map<std::string, std::vector<std::string>> names;
+};
+
+// The coarsest clock a file system keeps folder times with (FAT: 2 seconds).
+constexpr std::chrono::seconds FOLDER_TIME_GRANULE{2};
+
+// Directory scans since the process started.
+extern uint64_t host_folder_scans;
+
+// Scans the folder into `listing`; 0 (and an invalid listing) when it cannot be read.
+int folder_listing_read(FolderListing* listing, const char* folder_utf8);
+// 1 when the listing cannot tell what the folder `folder_utf8` holds now: it is of another
+// folder or of none, or the folder's modification time has changed since the scan (entries
+// were added, removed or renamed).
+int folder_listing_outdated(const FolderListing* listing, const char* folder_utf8);
+// Looks the plain name up: the entry with exactly this spelling wins, else the first (in
+// byte order) that matches without regard to ASCII case. Only regular files count. 1 with
+// the entry's path in *path.
+int folder_listing_find(const FolderListing* listing, const char* name,
+                        std::filesystem::path* path);
+// 1 when `path` resolves, through any symbolic links, to a regular file inside the listed
+// folder (or a folder below it); the resolved path in *real.
+int folder_listing_holds(const FolderListing* listing, const std::filesystem::path& path,
+                         std::filesystem::path* real);
+
+// Looks the plain name `name` up in the folder `folder_utf8` by scanning it (a fresh
+// listing, folder_listing_find). 1 with the entry's path in *path.
 int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path);
 
 // host_find_file, then opens the file for binary reading. 1 when open.

@@ -10,12 +10,16 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/ports.h"
 #include "pc/vga/vga.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/mz_build.h"
@@ -180,6 +184,12 @@ TEST(Boot, DamagedFilesAreRefused) {
   high_relocation.options.relocations = {{0xFFFF, 0xF000}};  // (FFFFh + 0110h) x 16 + F000h
   TestProgram straddling_relocation = small_program();
   straddling_relocation.options.relocations = {{0xFEF0, 0xFFFF}};  // word at 10FFFFh-110000h
+  TestProgram stub_relocation = small_program();
+  stub_relocation.options.relocations = {{0xEEF0, 0x0084}};  // the INT 21h stub at F000:0084
+  TestProgram beyond_module = small_program();
+  beyond_module.options.relocations = {{0x0000, 0x0300}};  // the first word after the module
+  TestProgram across_module_end = small_program();
+  across_module_end.options.relocations = {{0x0000, 0x02FF}};  // its high byte is outside
 
   std::vector<Case> cases = {
       {"shorter than 64 bytes", std::vector<uint8_t>(good.begin(), good.begin() + 63), DAMAGED},
@@ -192,6 +202,9 @@ TEST(Boot, DamagedFilesAreRefused) {
       {"relocation count beyond the image", with_word(0x06, 0xFFFF), DAMAGED},
       {"relocation above guest memory", build_mz(high_relocation), DAMAGED},
       {"relocated word across the top of memory", build_mz(straddling_relocation), DAMAGED},
+      {"relocation into the service stubs", build_mz(stub_relocation), DAMAGED},
+      {"relocation beyond the load module", build_mz(beyond_module), DAMAGED},
+      {"relocated word across the module's end", build_mz(across_module_end), DAMAGED},
       {"module into the service stubs", build_mz(at_stubs), DAMAGED},
   };
   for (const Case& c : cases) {
@@ -208,6 +221,12 @@ TEST(Boot, DamagedFilesAreRefused) {
   EXPECT_EQ(load(build_mz(below_stubs), &message), 1) << message;
   EXPECT_EQ(guest_memory[0xEFFFF], 0x90);
   EXPECT_EQ(guest_memory[0xF0000], 0xF1);
+
+  // So does a relocation of the module's last word.
+  TestProgram last_word = small_program();
+  last_word.options.relocations = {{0x0000, 0x02FE}};
+  EXPECT_EQ(load(build_mz(last_word), &message), 1) << message;
+  EXPECT_EQ(array_word(0x1100 + 0x2FE), uint16_t(0x7F7E + 0x0110));
 }
 
 TEST(Boot, PackedDataThatDoesNotUnpackIsDamaged) {
@@ -294,16 +313,6 @@ TEST_F(BootGame, FileIsFoundInAnyCase) {
   EXPECT_EQ(array_word(0x1105), 0x1344);
 }
 
-TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
-  folder.write("GRKL.SQZ", wrap_sqz(build_mz(small_program())));
-  std::string message;
-  ASSERT_EQ(boot(&message), 1) << message;
-  EXPECT_NE(block_dispatcher, nullptr);
-  setenv("GK_INTERP", "", 1);
-  ASSERT_EQ(boot(&message), 1) << message;
-  EXPECT_EQ(block_dispatcher, nullptr);
-}
-
 TEST_F(BootGame, ThePackComesBeforeTheFolder) {
   folder.write("GRKL.SQZ", {1, 2, 3});  // damaged: never read
   open_pack({{"DATA.BIN", {9}}, {"GRKL.SQZ", wrap_sqz(build_mz(small_program()))}});
@@ -356,6 +365,111 @@ TEST_F(BootGame, ARestartStartsAfresh) {
   EXPECT_EQ(vga.in_vertical_retrace, 0u);
   EXPECT_EQ(vga.latches[2], 0);
   EXPECT_EQ(vga.dac_write_index, 0);
+}
+
+// ---- the version of the game file the translated blocks stand for ----------------------
+
+constexpr const char* OTHER_VERSION_LINE =
+    "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
+
+// Where the game's code segment 0130h starts in the load module (segment 0110h), and the
+// code segment as the header and relocations give it (relative to the load segment).
+constexpr size_t CODE_IN_MODULE = 0x200;
+constexpr uint16_t CODE_IN_HEADER = CODE_SEGMENT - 0x0110;
+
+// A synthetic program built to the game's memory picture: code segment 0130h of 9DF0h bytes
+// with the data segment of B1BCh bytes behind it, entry 0130:0008, `game_vector_table` at
+// CS:027A with its segment words relocated, PUSH AX at CS:26FA and `pixel_shift` = 3.
+// Its code ends the program at once.
+TestProgram game_image() {
+  TestProgram p;
+  p.module.assign(CODE_IN_MODULE + CODE_SEGMENT_SIZE + DATA_SEGMENT_SIZE, 0);
+  auto code = [&](size_t offset) -> uint8_t& { return p.module[CODE_IN_MODULE + offset]; };
+  code(PIXEL_SHIFT) = 0x03;
+  const uint8_t exit_now[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};  // mov ax, 4C00h; int 21h
+  std::copy(std::begin(exit_now), std::end(exit_now), &code(GAME_MAIN));
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 2, CODE_IN_HEADER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
+  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
+  code(DRAW_OBJECTS_GUARD) = 0x50;  // push ax
+  p.options.cs = CODE_IN_HEADER;
+  p.options.ip = GAME_MAIN;
+  p.options.ss = HEAP_START_SEGMENT - 0x0110;
+  p.options.sp = 0x0400;
+  p.options.relocations = {{CODE_IN_HEADER, GAME_VECTOR_TABLE + 2},
+                           {CODE_IN_HEADER, GAME_VECTOR_TABLE + 6}};
+  return p;
+}
+
+// Boots the program from the test's folder: 1 when it booted, with what the boot wrote
+// to the standard error stream.
+int boot_program(const TempFolder& folder, const TestProgram& p, std::string* err) {
+  folder.write("GRKL.SQZ", wrap_sqz(build_mz(p)));
+  char error[512] = "";
+  error_stream_flush();  // what earlier boots left goes out before the capture
+  testing::internal::CaptureStderr();
+  int ok = boot_game(error, sizeof error);
+  *err = captured_stderr();
+  EXPECT_EQ(ok, 1) << error;
+  return ok;
+}
+
+TEST_F(BootGame, TheExpectedVersionGetsItsBlocks) {
+  std::string err;
+  ASSERT_EQ(boot_program(folder, game_image(), &err), 1);
+  EXPECT_EQ(err, "");
+  EXPECT_NE(block_dispatcher, nullptr);
+  EXPECT_EQ(cpu.cs, CODE_SEGMENT);
+  EXPECT_EQ(cpu.ip, GAME_MAIN);
+  EXPECT_EQ(mem_read_word(CODE_SEGMENT, GAME_VECTOR_TABLE + 2), CODE_SEGMENT);
+}
+
+// Each fact changed in turn: the program still boots, as before, but without blocks, and
+// the boot says so in one line.
+TEST_F(BootGame, AnotherVersionRunsInterpreted) {
+  struct Case {
+    const char* what;
+    void (*change)(TestProgram* p);
+  } cases[] = {
+      {"entry segment", [](TestProgram* p) { p->options.cs += 1; }},
+      {"entry offset", [](TestProgram* p) { p->options.ip += 1; }},
+      {"load module one byte short", [](TestProgram* p) { p->module.pop_back(); }},
+      {"timer handler offset",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 0] ^= 1; }},
+      {"timer handler segment",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 2] ^= 1; }},
+      {"keyboard handler offset",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 5] ^= 1; }},
+      {"keyboard handler segment", [](TestProgram* p) { p->options.relocations.pop_back(); }},
+      {"draw_objects' first byte",
+       [](TestProgram* p) { p->module[CODE_IN_MODULE + DRAW_OBJECTS_GUARD] = 0x51; }},
+      {"pixel_shift", [](TestProgram* p) { p->module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestProgram p = game_image();
+    c.change(&p);
+    std::string err;
+    ASSERT_EQ(boot_program(folder, p, &err), 1);
+    EXPECT_EQ(err, OTHER_VERSION_LINE);
+    EXPECT_EQ(block_dispatcher, nullptr);
+    EXPECT_EQ(cpu.ss, 0x0110 + p.options.ss);
+  }
+}
+
+// GK_INTERP switches the blocks off as before, even with an empty value, and with no word
+// about the version either way.
+TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
+  setenv("GK_INTERP", "", 1);
+  TestProgram other = game_image();
+  other.module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04;
+  for (const TestProgram& p : {game_image(), other}) {
+    std::string err;
+    ASSERT_EQ(boot_program(folder, p, &err), 1);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(block_dispatcher, nullptr);
+  }
 }
 
 }  // namespace

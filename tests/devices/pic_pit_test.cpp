@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tests/devices/devices_fixture.h"
+#include "tests/support/captured_stderr.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ TEST_F(PortsTest, RoutingOfSinglePortsAndTheLog) {
       } else {
         EXPECT_EQ(io_port_in(c.port), c.value) << "port " << c.port;
       }
-      std::string log = testing::internal::GetCapturedStderr();
+      std::string log = captured_stderr();
       EXPECT_EQ(log, logging ? c.log : "") << "port " << c.port;
     }
   }

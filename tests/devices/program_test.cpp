@@ -1,9 +1,11 @@
 // End to end: small programs of our own (programs/*.asm) booted from synthetic game
 // folders, run by the frame scheduler in this process or by the gk-headless driver.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -95,7 +97,10 @@ TEST(ProgramTest, DosExitDuringASliceEndsTheFrameWithoutPresenting) {
 
 // ---- through the driver ------------------------------------------------------------
 
-std::string temp_path(const char* name) { return ::testing::TempDir() + "devices_" + name; }
+// Unique per process: the same test may run in several builds on one machine at once.
+std::string temp_path(const char* name) {
+  return ::testing::TempDir() + "devices_" + std::to_string(getpid()) + "_" + name;
+}
 
 void write_text(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -136,6 +141,10 @@ TEST(DriverTest, ExitCodesAndMessages) {
   std::string missing = temp_path("no_such_folder");
   std::string bad_keys = temp_path("bad_keys.txt");
   write_text(bad_keys, "1 press 1C\n2 press\n");
+  // 600 MB that take no room on the disk: refused before a byte is read.
+  std::string sparse = temp_path("sparse.pack");
+  write_text(sparse, "GKPK");
+  std::filesystem::resize_file(sparse, 600ull << 20);
   struct Case {
     std::string args;
     int exit_code;
@@ -148,7 +157,12 @@ TEST(DriverTest, ExitCodesAndMessages) {
       {missing + " --pack " GK_TEST_GAME_DEVICES_EXIT_PACK, 0, ", program ended\n"},
       {missing + " --pack " + missing, 1, "cannot read"},
       {missing + " --pack " + bad_keys, 1, "is not a valid resource pack"},
+      {missing + " --pack " + sparse, 1, "sparse.pack is larger than 64 MB"},
+      {missing + " --pack /dev/zero", 1, "/dev/zero is larger than 64 MB"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --keys /dev/zero", 1, "/dev/zero is larger than 16 MB"},
       {GK_TEST_GAME_DEVICES_DIVIDE_DIR, 3, "Divide error at 0110:0005"},
+      // Nothing divides: the program starts at the stub of vector 0 in the ROM area.
+      {GK_TEST_GAME_DEVICES_ROM_ENTRY_DIR, 3, "Invalid opcode at F000:0000"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames x", 1, "--frames needs a number"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --every 5", 1, "--every needs --png"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --keys " + bad_keys, 1,
@@ -162,6 +176,7 @@ TEST(DriverTest, ExitCodesAndMessages) {
     EXPECT_NE(run.output.find(c.output), std::string::npos) << c.args << "\n" << run.output;
   }
   std::remove(bad_keys.c_str());
+  std::remove(sparse.c_str());
 }
 
 TEST(DriverTest, WritesPicturesAndSound) {

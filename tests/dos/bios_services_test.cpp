@@ -7,6 +7,7 @@
 #include "pc/dos/bios.h"
 #include "pc/vga/vga.h"
 #include "tests/dos/service_frame.h"
+#include "tests/support/captured_stderr.h"
 #include "tools/headless_host/headless_host.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(BiosServices, UnhandledVectorsAreLoggedOnly) {
   cpu.ax = 0x0201;
   cpu.bx = 0x1234;
   uint16_t flags = call_service(0x13, 0x0203);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "int 13h ax=0201 not handled\n");
+  EXPECT_EQ(captured_stderr(), "int 13h ax=0201 not handled\n");
   EXPECT_EQ(cpu.ax, 0x0201);
   EXPECT_EQ(cpu.bx, 0x1234);
   EXPECT_EQ(flags, 0x0203);
@@ -191,6 +192,31 @@ TEST_F(BiosServices, ProcessorFaultsNameTheFaultingInstruction) {
       ADD_FAILURE() << "returned";
     } catch (const std::runtime_error& e) {
       EXPECT_STREQ(e.what(), c.message);
+    }
+  }
+}
+
+// A program that jumps to the stub of vector 0 or 6 (or starts there) has not divided or
+// met an invalid opcode: it is running the ROM area's bytes, whatever the stack holds.
+TEST_F(BiosServices, StubsReachedWithoutAnInterruptNameTheRomArea) {
+  headless.on_internal_error = throw_message;
+  for (int vector : {0x00, 0x06}) {
+    SCOPED_TRACE(vector);
+    cpu_reset(cpu);  // no interrupt entered since
+    cpu.ss = TEST_STACK_SEGMENT;
+    cpu.sp = TEST_FRAME_SP;
+    mem_write_word(TEST_STACK_SEGMENT, TEST_FRAME_SP, 0x0000);
+    mem_write_word(TEST_STACK_SEGMENT, TEST_FRAME_SP + 2, 0x20CD);
+    cpu.cs = 0xF000;
+    cpu.ip = uint16_t(4 * vector + 2);
+    cpu.insn_cs = 0xF000;
+    cpu.insn_ip = uint16_t(4 * vector);
+    try {
+      bios_stub_dispatch(vector);
+      ADD_FAILURE() << "returned";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()),
+                vector == 0 ? "Invalid opcode at F000:0000" : "Invalid opcode at F000:0018");
     }
   }
 }

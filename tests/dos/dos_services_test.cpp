@@ -8,6 +8,7 @@
 #include "pc/dos/dos.h"
 #include "pc/pack.h"
 #include "tests/dos/service_frame.h"
+#include "tests/support/captured_stderr.h"
 #include "tests/support/temp_folder.h"
 #include "tools/headless_host/headless_host.h"
 #include "tools/packers/pack_write.h"
@@ -85,14 +86,14 @@ TEST_F(DosServices, PrintStringKeepsAtMost255Characters) {
   put_guest_text(DATA_SEGMENT, 0x10, (text + "$").c_str());
   testing::internal::CaptureStderr();
   int21(0x0900, 0, 0, 0x10);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = captured_stderr();
   EXPECT_EQ(std::string(last_dos_message), text.substr(0, 255));
   EXPECT_EQ(err, "DOS: " + text.substr(0, 255) + "\n");
 
   put_guest_text(DATA_SEGMENT, 0x10, "FATAL: no memory$ignored");
   testing::internal::CaptureStderr();
   int21(0x0900, 0, 0, 0x10);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "DOS: FATAL: no memory\n");
+  EXPECT_EQ(captured_stderr(), "DOS: FATAL: no memory\n");
   EXPECT_STREQ(last_dos_message, "FATAL: no memory");
 }
 
@@ -143,13 +144,29 @@ TEST_F(DosServices, SetAndGetInterruptVector) {
   EXPECT_EQ(cpu.es, 0x0130);
 }
 
+// The line names the caller's INT 21h instruction, and the caller learns that DOS has no
+// such function. A caller that repeats the call gets its line three times; the repeats
+// after that are counted and the count is told when the program ends.
 TEST_F(DosServices, UnknownFunctionIsLoggedAndFails) {
+  error_stream_reset();
+  mem_write_byte(TEST_CALLER_CS, TEST_CALLER_IP - 2, 0xCD);  // INT 21h before the return address
+  mem_write_byte(TEST_CALLER_CS, TEST_CALLER_IP - 1, 0x21);
   testing::internal::CaptureStderr();
   cpu.ax = 0x6201;
   uint16_t flags = call_service(0x21);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "int 21h ah=62 not handled (at f000:0084)\n");
-  EXPECT_EQ(cpu.ax, 0x6201);
+  EXPECT_EQ(captured_stderr(), "int 21h ah=62 not handled (at 0110:0040)\n");
+  EXPECT_EQ(cpu.ax, DOS_ERROR_INVALID_FUNCTION);
   EXPECT_TRUE(flags & FLAG_CF);
+
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 10; ++i) call_service_with(0x21, 0x6200, 0, 0, 0);
+  call_service_with(0x21, 0xEE00, 0, 0, 0);  // another function has lines of its own
+  error_stream_finish();
+  EXPECT_EQ(captured_stderr(),
+            "int 21h ah=62 not handled (at 0110:0040)\n"
+            "int 21h ah=62 not handled (at 0110:0040)\n"
+            "int 21h ah=ee not handled (at 0110:0040)\n"
+            "(8 more lines about unserved interrupts and DOS functions left out)\n");
 }
 
 TEST_F(DosServices, TerminationStopsTheSliceAndStaysSet) {
@@ -194,6 +211,40 @@ TEST_F(DosServices, NamesOutsideTheFolderOrOfDevicesAreNotFound) {
     cpu.ax = 0;
     EXPECT_EQ(open(name), 1);
     EXPECT_EQ(cpu.ax, 0x02);
+  }
+}
+
+// Symbolic links are followed only as far as the game folder reaches: a link to a file
+// outside it is not found, a link to a file inside it is; the folder itself may be a link.
+TEST_F(DosServices, LinksLeadNowhereOutsideTheFolder) {
+  folder.write("SECRET.TXT", {7});
+  folder.write("real/game/DATA.DAT", {1, 2});
+  folder.write("real/game/sub/DEEP.DAT", {3});
+  const std::filesystem::path game = folder.path / "real" / "game";
+  std::filesystem::create_symlink("../../SECRET.TXT", game / "LINK.TXT");
+  std::filesystem::create_symlink(folder.path / "SECRET.TXT", game / "ABS.TXT");
+  std::filesystem::create_symlink("..", game / "UP");
+  std::filesystem::create_symlink("DATA.DAT", game / "ALIAS.DAT");
+  std::filesystem::create_symlink("sub/DEEP.DAT", game / "DEEP.DAT");
+  std::filesystem::create_directory_symlink(game, folder.path / "linked_game");
+  struct Case {
+    const char* name;
+    int found;
+  } cases[] = {{"LINK.TXT", 0}, {"ABS.TXT", 0},   {"UP", 0},      {"..\\SECRET.TXT", 0},
+               {"DATA.DAT", 1}, {"ALIAS.DAT", 1}, {"DEEP.DAT", 1}};
+  for (const std::filesystem::path& dir : {game, folder.path / "linked_game"}) {
+    headless.game_dir = dir.string();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << dir << " " << c.name);
+      EXPECT_EQ(open(c.name), c.found ? 0 : 1);
+      if (c.found) {
+        EXPECT_EQ(int21(0x3F00, cpu.ax, 1, BUFFER_OFFSET), 0);
+        EXPECT_NE(mem_read_byte(DATA_SEGMENT, BUFFER_OFFSET), 7);
+        dos_reset_handles();
+      } else {
+        EXPECT_EQ(cpu.ax, DOS_ERROR_FILE_NOT_FOUND);
+      }
+    }
   }
 }
 
@@ -298,16 +349,28 @@ TEST_P(DosFiles, ReadRunsAcrossTheSegmentEndIntoTheVgaWindow) {
   EXPECT_EQ(guest_memory[0xA0000], 0);  // the array behind the window stays untouched
 }
 
+// Handles 1 and 2 reach the error stream; the other standard devices take the bytes and
+// drop them; an open file is read-only and refuses them; any other handle is invalid.
 TEST_F(DosServices, WritesGoOnlyToTheStandardDevices) {
   put_guest_text(DATA_SEGMENT, 0x10, "abc", false);
   ASSERT_EQ(open("DATA.BIN"), 0);
+  ASSERT_EQ(cpu.ax, 5);
+  struct Case {
+    uint16_t handle, count;
+    int cf;
+    uint16_t ax;
+  } cases[] = {
+      {2, 3, 0, 3},    {1, 2, 0, 2},     {0, 3, 0, 3},     {3, 3, 0, 3},
+      {4, 3, 0, 3},    {1, 0, 0, 0},     {5, 3, 1, 0x05},  {5, 0, 1, 0x05},
+      {6, 3, 1, 0x06}, {20, 3, 1, 0x06}, {99, 3, 1, 0x06}, {0xFFFF, 3, 1, 0x06},
+  };
   testing::internal::CaptureStderr();
-  EXPECT_EQ(int21(0x4000, 5, 3, 0x10), 0);  // a file: dropped
-  EXPECT_EQ(cpu.ax, 3);
-  EXPECT_EQ(int21(0x4000, 2, 3, 0x10), 0);
-  EXPECT_EQ(cpu.ax, 3);
-  EXPECT_EQ(int21(0x4000, 1, 2, 0x10), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "abcab");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.handle << " count " << c.count);
+    EXPECT_EQ(int21(0x4000, c.handle, c.count, 0x10), c.cf);
+    EXPECT_EQ(cpu.ax, c.ax);
+  }
+  EXPECT_EQ(captured_stderr(), "abcab");
   // The file itself is unchanged.
   EXPECT_EQ(std::filesystem::file_size(folder.path / "Data.Bin"), data.size());
 }
@@ -324,7 +387,7 @@ TEST_F(DosServices, DosLogTracesCallsAndOpens) {
   ASSERT_EQ(pack_open(pack.data(), pack.size()), 1);
   open("packed.bin");
   pack_open(nullptr, 0);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = captured_stderr();
   EXPECT_EQ(err,
             "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen C:\\DATA.BIN -> ok\n"
             "int21 ax=3d00 bx=0000 cx=0000 dx=0100\nopen NOPE.BIN -> missing\n"
@@ -332,7 +395,7 @@ TEST_F(DosServices, DosLogTracesCallsAndOpens) {
   dos_reset_handles();  // the variable is gone: no more tracing
   testing::internal::CaptureStderr();
   open("DATA.BIN");
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(captured_stderr(), "");
 }
 
 }  // namespace

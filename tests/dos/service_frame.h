@@ -20,13 +20,16 @@ inline void clear_machine_for_services() {
   cpu_reset(cpu);
 }
 
+// Enters `vector` from the caller TEST_CALLER_CS:TEST_CALLER_IP as an INT would (the
+// processor's interrupt entry pushes the frame) and runs the service at the stub's trap.
 // Returns the FLAGS word the service left in the frame.
 inline uint16_t call_service(int vector, uint16_t caller_flags = 0x0202) {
   cpu.ss = TEST_STACK_SEGMENT;
-  cpu.sp = TEST_FRAME_SP;
-  mem_write_word(cpu.ss, cpu.sp, TEST_CALLER_IP);
-  mem_write_word(cpu.ss, uint16_t(cpu.sp + 2), TEST_CALLER_CS);
-  mem_write_word(cpu.ss, uint16_t(cpu.sp + 4), caller_flags);
+  cpu.sp = uint16_t(TEST_FRAME_SP + 6);
+  cpu.cs = TEST_CALLER_CS;
+  cpu.ip = TEST_CALLER_IP;
+  cpu.flags = caller_flags;
+  cpu_interrupt(cpu, vector);
   // The interpreter is at the stub's trap instruction.
   cpu.cs = 0xF000;
   cpu.ip = uint16_t(4 * vector + 2);

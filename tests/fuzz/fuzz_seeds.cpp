@@ -1,5 +1,6 @@
-// Writes the seed corpora of the fuzz targets into <folder>/sqz, <folder>/pack and
-// <folder>/mz, all made by our own packers from synthetic data.
+// Writes the seed corpora of the fuzz targets into <folder>/sqz, <folder>/pack, <folder>/mz,
+// <folder>/dos and <folder>/cpu, all made by our own packers from synthetic data or written
+// here by hand.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -56,13 +57,62 @@ static Bytes sample_program(size_t module_size, int relocation_count, int header
   return exe;
 }
 
+static void put_word(Bytes* bytes, uint16_t value) {
+  bytes->push_back(uint8_t(value));
+  bytes->push_back(uint8_t(value >> 8));
+}
+
+// fuzz_dos: options, call count, calls (function, AL, BX, CX, DX, selector), then the data
+// segment's text.
+struct DosCall {
+  uint8_t function, al;
+  uint16_t bx, cx, dx;
+};
+
+static Bytes dos_seed(int from_pack, const std::vector<DosCall>& calls) {
+  Bytes seed = {uint8_t(from_pack), uint8_t(calls.size())};
+  for (const DosCall& c : calls) {
+    seed.push_back(c.function);
+    seed.push_back(c.al);
+    put_word(&seed, c.bx);
+    put_word(&seed, c.cx);
+    put_word(&seed, c.dx);
+    seed.push_back(0);  // the function byte as it is
+  }
+  Bytes text(0x60, 0);
+  auto put_text = [&](size_t offset, const std::string& s) {
+    std::copy(s.begin(), s.end(), text.begin() + long(offset));
+  };
+  put_text(0x00, "DATA.BIN");
+  put_text(0x10, "c:\\game\\level1.dat");
+  put_text(0x30, "LINK.TXT");
+  put_text(0x40, "PACKED.DAT");
+  put_text(0x50, "hello$");
+  seed.insert(seed.end(), text.begin(), text.end());
+  return seed;
+}
+
+// fuzz_cpu: registers AX CX DX BX SP BP SI DI ES CS SS DS IP, FLAGS, options, then code at
+// CS:IP.
+static Bytes cpu_seed(const Bytes& code) {
+  Bytes seed;
+  const uint16_t registers[] = {0x1234, 0x0010, 0x0000, 0x0002, 0xFFFE, 0,      0x0100,
+                                0x0200, 0x0100, 0x0110, 0x9000, 0x0100, 0x0000, 0x0202};
+  for (uint16_t r : registers) put_word(&seed, r);
+  seed.push_back(0);
+  seed.insert(seed.end(), code.begin(), code.end());
+  return seed;
+}
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: fuzz_seeds <folder>\n");
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* name : {"sqz", "pack", "mz"}) std::filesystem::create_directories(root / name);
+  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu"}) {
+    std::filesystem::create_directories(root / name);
+  }
 
   std::vector<Bytes> samples = sample_data();
   for (const Bytes& data : samples) {
@@ -96,5 +146,29 @@ int main(int argc, char** argv) {
     seed.insert(seed.end(), file.begin(), file.end());
     write_seed(root / "mz", seed);
   }
+
+  // Open, read, seek to near the end, read, write (refused), close; a link out of the
+  // folder; a print; a name with a drive and folders; then the same from the pack.
+  const std::vector<DosCall> file_calls = {
+      {0x3D, 0, 0, 0, 0x00},      {0x3F, 0, 5, 0x100, 0x100}, {0x42, 2, 5, 0xFFFF, 0xFFF0},
+      {0x3F, 0, 5, 0x100, 0x200}, {0x40, 0, 5, 3, 0x50},      {0x3E, 0, 5, 0, 0},
+      {0x3D, 0, 0, 0, 0x30},      {0x09, 0, 0, 0, 0x50},      {0x3D, 0, 0, 0, 0x10},
+      {0x40, 0, 2, 5, 0x50},      {0x62, 0, 0, 0, 0},         {0x3D, 0, 0, 0, 0x40},
+  };
+  write_seed(root / "dos", dos_seed(0, file_calls));
+  write_seed(root / "dos", dos_seed(1, file_calls));
+
+  const Bytes programs_cpu[] = {
+      // a counting loop with arithmetic, a shift and a conditional jump
+      {0x31, 0xC0, 0x05, 0x03, 0x00, 0xD1, 0xE0, 0x49, 0x75, 0xF8, 0xF4},
+      // REP MOVSB, REPNE SCASB, then INT 21h function 30h
+      {0xFC, 0xB9, 0x00, 0x01, 0xF3, 0xA4, 0xB0, 0x00, 0xF2, 0xAE, 0xB4, 0x30, 0xCD, 0x21},
+      // a divide by zero: the processor fault ends the run
+      {0x31, 0xDB, 0xF7, 0xF3},
+      // ports: the timer, the interrupt controller's mask, then STI and HLT
+      {0xB0, 0x36, 0xE6, 0x43, 0xB0, 0x00, 0xE6, 0x40, 0xE6, 0x40, 0xE6, 0x21, 0xFB, 0xF4, 0xEB,
+       0xFD},
+  };
+  for (const Bytes& code : programs_cpu) write_seed(root / "cpu", cpu_seed(code));
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "pc/boot.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
+#include "pc/dos/host_files.h"
 #include "pc/keyboard.h"
 #include "pc/pack.h"
 #include "pc/vga/vga.h"
@@ -134,17 +136,49 @@ int parse_options(int argc, char** argv, Options* o) {
   return 1;
 }
 
-int read_file(const char* path, std::vector<uint8_t>* out) {
+// The largest files the options take: a pack of a DOS game's files, and a key script.
+// Anything larger is refused before it is read (a device such as /dev/zero or a pipe, whose
+// size is not known beforehand, once this much has been read).
+constexpr uint64_t MAX_PACK_BYTES = 64ull << 20;
+constexpr uint64_t MAX_KEY_SCRIPT_BYTES = 16ull << 20;
+
+// Reads the whole file into `out`: 1 on success, 0 when it cannot be read, -1 when it is
+// larger than `max_bytes`.
+int read_file(const char* path, uint64_t max_bytes, std::vector<uint8_t>* out) {
+  out->clear();
+  std::error_code ec;
+  std::filesystem::path fs_path;
+  if (host_path_from_utf8(path, &fs_path) && std::filesystem::is_regular_file(fs_path, ec) &&
+      std::filesystem::file_size(fs_path, ec) > max_bytes && !ec) {
+    return -1;
+  }
   std::FILE* f = open_file_utf8(path, "rb");
   if (!f) return 0;
-  out->clear();
   uint8_t buffer[65536];
   size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+  int result = 1;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+    if (out->size() + n > max_bytes) {
+      result = -1;
+      break;
+    }
     out->insert(out->end(), buffer, buffer + n);
-  int ok = !std::ferror(f);
+  }
+  if (result == 1 && std::ferror(f)) result = 0;
   std::fclose(f);
-  return ok;
+  if (result != 1) out->clear();
+  return result;
+}
+
+// read_file with its failure told on the standard error stream; 1 when read.
+int read_option_file(const char* path, uint64_t max_bytes, std::vector<uint8_t>* out) {
+  int read = read_file(path, max_bytes, out);
+  if (read < 0) {
+    std::fprintf(stderr, "gk-headless: %s is larger than %" PRIu64 " MB\n", path, max_bytes >> 20);
+  } else if (read == 0) {
+    std::fprintf(stderr, "gk-headless: cannot read %s\n", path);
+  }
+  return read == 1;
 }
 
 // FILE.png -> FILE_000120.png for frame 120.
@@ -201,10 +235,7 @@ int run_headless(int argc, char** argv) {
   if (o.keys_path) {
     std::vector<uint8_t> text;
     std::string error;
-    if (!read_file(o.keys_path, &text)) {
-      std::fprintf(stderr, "gk-headless: cannot read %s\n", o.keys_path);
-      return 1;
-    }
+    if (!read_option_file(o.keys_path, MAX_KEY_SCRIPT_BYTES, &text)) return 1;
     if (!parse_key_script(std::string(text.begin(), text.end()), &keys, &error)) {
       std::fprintf(stderr, "gk-headless: %s, %s\n", o.keys_path, error.c_str());
       return 1;
@@ -223,10 +254,7 @@ int run_headless(int argc, char** argv) {
   }
 
   if (o.pack_path) {
-    if (!read_file(o.pack_path, &pack_bytes)) {
-      std::fprintf(stderr, "gk-headless: cannot read %s\n", o.pack_path);
-      return 1;
-    }
+    if (!read_option_file(o.pack_path, MAX_PACK_BYTES, &pack_bytes)) return 1;
     if (!pack_open(pack_bytes.data(), pack_bytes.size())) {
       std::fprintf(stderr, "gk-headless: %s is not a valid resource pack\n", o.pack_path);
       return 1;
