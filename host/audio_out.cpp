@@ -16,6 +16,15 @@ namespace {
 
 HWAVEOUT wave_out = nullptr;
 WAVEHDR wave_headers[AUDIO_BUFFER_COUNT];
+// What waveOutOpen returned (MMSYSERR_NOERROR once the device is open), for the report.
+MMRESULT wave_open_result = MMSYSERR_NOERROR;
+
+// GK_AUDIOLOG names a file for the statistics of this run; null when unset or the file does
+// not open.
+std::FILE* open_audio_log() {
+  const wchar_t* log_path = _wgetenv(L"GK_AUDIOLOG");
+  return log_path ? _wfopen(log_path, L"w") : nullptr;
+}
 
 int wave_buffer_free(int32_t index) {
   // The device writes dwFlags from its own thread.
@@ -44,7 +53,8 @@ int audio_open() {
   format.wBitsPerSample = 16;
   format.cbSize = 0;
   HWAVEOUT handle = nullptr;
-  if (waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL) != MMSYSERR_NOERROR) {
+  wave_open_result = waveOutOpen(&handle, WAVE_MAPPER, &format, 0, 0, CALLBACK_NULL);
+  if (wave_open_result != MMSYSERR_NOERROR) {
     wave_out = nullptr;  // the game runs silent
     return 0;
   }
@@ -68,14 +78,17 @@ void audio_push(const int16_t* frames, int count) { audio_ring_write(frames, cou
 void audio_set_mute(int on) { audio_ring.audio_muted = on ? 1 : 0; }
 
 void audio_shutdown() {
-  if (!wave_out) return;
-  // GK_AUDIOLOG names a file for the statistics of this run.
-  const wchar_t* log_path = _wgetenv(L"GK_AUDIOLOG");
-  if (log_path) {
-    if (std::FILE* file = _wfopen(log_path, L"w")) {
-      audio_write_report(file);
+  if (!wave_out) {
+    // The game ran silent: the report says so instead of counting nothing.
+    if (std::FILE* file = open_audio_log()) {
+      std::fprintf(file, "no audio device: waveOutOpen returned %u\n", unsigned(wave_open_result));
       std::fclose(file);
     }
+    return;
+  }
+  if (std::FILE* file = open_audio_log()) {
+    audio_write_report(file);
+    std::fclose(file);
   }
   waveOutReset(wave_out);
   for (WAVEHDR& header : wave_headers) waveOutUnprepareHeader(wave_out, &header, sizeof(WAVEHDR));

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sound output through wave-out:
 #   1. without a sound server Wine offers no wave-out device: the game runs silent (its
-#      picture shows, the program ends normally) and no GK_AUDIOLOG report is written;
+#      picture shows, the program ends normally) and the GK_AUDIOLOG report says so;
 #   2. with a private PulseAudio and its null sink the device opens and consumes the sound
 #      in real time; at the end GK_AUDIOLOG gets the report, whose first line counts the
 #      batches (more than 50 in the run), the frames dropped to keep the latency bound
@@ -39,7 +39,9 @@ run_game() {  # LOG SECONDS_OF_GAME_TIME
 }
 
 run_game silent.log 1
-[ -e "$RIG_WORK/silent.log" ] && rig_fail "a report without a sound device: $(cat "$RIG_WORK/silent.log")"
+[ -f "$RIG_WORK/silent.log" ] || rig_fail "no GK_AUDIOLOG report without a sound device"
+grep -q '^no audio device: waveOutOpen returned [1-9]' "$RIG_WORK/silent.log" ||
+  rig_fail "report without a sound device: $(cat "$RIG_WORK/silent.log")"
 
 rig_start_pulse
 run_game audio.log 3
