@@ -28,6 +28,7 @@ extern const BlockList fixed_font_text_block_list;
 extern const BlockList palette_fade_block_list;
 extern const BlockList bitmap_text_block_list;
 extern const BlockList status_bar_block_list;
+extern const BlockList input_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -39,6 +40,7 @@ const BlockList* const game_block_lists[] = {
     &palette_fade_block_list,        // game/graphics/palette_fade.cpp
     &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
     &status_bar_block_list,          // game/graphics/status_bar.cpp
+    &input_block_list,               // game/system/input.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -55,6 +57,14 @@ const ResumePoint game_resume_points[] = {
     {0x0C3A, "draw_string: back from draw_char, the next character"},
     {0x0C63, "draw_char: back from set_write_mode0, a space"},
     {0x0C93, "draw_char: back from set_write_mode0, a glyph"},
+    {0x0CC6, "detect_joystick: the next try, the shifts swapped"},
+    {0x0CDA, "detect_joystick: one read of the resting game port a pass"},
+    {0x0D03, "detect_joystick: back from read_joystick"},
+    {0x0D5C, "detect_joystick: after STI"},
+    {0x0DA7, "read_joystick: one poll of the axis one-shots a pass"},
+    {0x0DBC, "read_joystick: after POPF, a reading"},
+    {0x0DBF, "read_joystick: after POPF, no reading"},
+    {0x0E6E, "read_input: back from read_joystick"},
     {0x17B2, "swap_game_interrupt_vectors: after POPF"},
     {0x181E, "tick_bios_clock: after the end of interrupt"},
     {0x1876, "emergency exit: after the interrupt mask write"},

@@ -90,6 +90,11 @@ constexpr uint16_t FOREGROUND_GRAPHICS_SEGMENT = 0x003B;    // word
 constexpr uint16_t STATUS_GRAPHICS_SEGMENT = 0x003D;        // word
 constexpr uint16_t DEMO_BUFFER = 0x003F;                    // 2048 bytes, a DemoStream
 constexpr uint16_t DEMO_BUFFER_SIZE = 0x0800;
+// Offsets inside the DemoStream: the recorded game's mode and level, and the first pair
+// position that recording never writes (the fill's end marker stays there).
+constexpr uint16_t DEMO_STREAM_MODE = 0x07FE;
+constexpr uint16_t DEMO_STREAM_LEVEL = 0x07FF;
+constexpr uint16_t DEMO_RECORD_LIMIT = 0x07FC;
 constexpr uint16_t OUT_OF_MEMORY_MESSAGE = 0x0840;          // '$'-terminated
 constexpr uint16_t EFFECTS_FILE_NAME = 0x0859;
 constexpr uint16_t PROMPT_ENTER_MESSAGE = 0x091D;           // '$'-terminated
@@ -115,6 +120,16 @@ constexpr uint16_t TILE_INDEX_TABLE = 0x25CE;
 constexpr uint16_t ENERGY_HEARTS = 0x27D6;                  // byte
 constexpr uint16_t LIVES = 0x27D8;                          // byte
 constexpr uint16_t JOYSTICK_STATE = 0x27D9;                 // 27D9-27E7
+constexpr uint16_t JOYSTICK_DISABLED = 0x27D9;              // byte: non-zero, no stick reported
+constexpr uint16_t JOYSTICK_TIMEOUT = 0x27DA;               // word: most polls per measurement
+constexpr uint16_t JOYSTICK_X_LOW = 0x27DC;                 // word: x at or below: left
+constexpr uint16_t JOYSTICK_Y_LOW = 0x27DE;                 // word: y at or below: up
+constexpr uint16_t JOYSTICK_Y_HIGH = 0x27E0;                // word: y at or above: down
+constexpr uint16_t JOYSTICK_X_HIGH = 0x27E2;                // word: x at or above: right
+constexpr uint16_t JOYSTICK_SHIFT = 0x27E4;                 // byte: port 201h shift, FFh none
+constexpr uint16_t JOYSTICK_TRIES = 0x27E5;                 // byte: detection tries left
+constexpr uint16_t JOYSTICK_SHIFT_A = 0x27E6;               // byte: shift for the first stick
+constexpr uint16_t JOYSTICK_SHIFT_B = 0x27E7;               // byte: shift for the second stick
 constexpr uint16_t INPUT_FIRE = 0x27E8;                     // the six input flags, a byte each
 constexpr uint16_t INPUT_FIRE2 = 0x27E9;
 constexpr uint16_t INPUT_UP = 0x27EA;
@@ -163,6 +178,7 @@ constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
 constexpr uint16_t DEATH_COUNTDOWN = 0x6BE4;                // byte: non-zero while a life is lost
+constexpr uint16_t EXIT_REQUEST = 0x6BE5;                   // byte: 1 ends the game (demo end, key)
 constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
 constexpr uint16_t ITEM_BLINK = 0x6C00;                     // byte: frames the item box blinks
 constexpr uint16_t FADE_OUT_ACTIVE = 0x6C01;                // byte: fading to the dark palette
@@ -178,6 +194,7 @@ constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
 
 // 55AAh marks "none" or "end": no EMS or XMS handle, the end of a demo stream.
 constexpr uint16_t NO_HANDLE = 0x55AA;
+constexpr uint16_t DEMO_STREAM_END = NO_HANDLE;
 
 // ---- interrupt vectors and BIOS data (segment 0 and 0040h) -----------------------------
 

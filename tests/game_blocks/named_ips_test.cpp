@@ -72,6 +72,11 @@ const NamedIp NAMED_IPS[] = {
     {0x5139, "draw_percentage_line"},
     {0x5190, "draw_text"},
     {0x51A3, "draw_tally_panel"},
+    // Input, joystick and the demo stream.
+    {0x0CBC, "detect_joystick"},
+    {0x0D6B, "read_joystick"},
+    {0x0DC1, "read_input"},
+    {0x0F75, "read_input: the registers back"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
