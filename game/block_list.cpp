@@ -29,6 +29,8 @@ extern const BlockList palette_fade_block_list;
 extern const BlockList bitmap_text_block_list;
 extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
+extern const BlockList file_loader_block_list;
+extern const BlockList huffman_lzw_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -41,6 +43,8 @@ const BlockList* const game_block_lists[] = {
     &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
     &status_bar_block_list,          // game/graphics/status_bar.cpp
     &input_block_list,               // game/system/input.cpp
+    &file_loader_block_list,         // game/system/file_loader.cpp
+    &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -48,6 +52,8 @@ const size_t game_block_list_count = std::size(game_block_lists);
 // by IP: where a waiting loop gives one pass per block call, where a block ends after an
 // STI, POPF or port write and the routine goes on, and where an unnamed call returns.
 const ResumePoint game_resume_points[] = {
+    {0x06DA, "fatal_out_of_memory: back from INT 10h, text mode"},
+    {0x06E6, "fatal_out_of_memory: back from INT 21h, the text printed"},
     {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},
     {0x0BBD, "set_level_palette: back from INT 10h"},
     {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},
@@ -65,6 +71,40 @@ const ResumePoint game_resume_points[] = {
     {0x0DBC, "read_joystick: after POPF, a reading"},
     {0x0DBF, "read_joystick: after POPF, no reading"},
     {0x0E6E, "read_input: back from read_joystick"},
+    {0x0F8E, "load_raw_file: back from INT 21h, the open"},
+    {0x0FA6, "load_raw_file: back from INT 21h, the read"},
+    {0x0FB9, "load_raw_file: back from INT 21h, the close"},
+    {0x0FC5, "critical_error_handler: back from INT 10h, text mode"},
+    {0x0FD6, "critical_error_handler: back from INT 21h, the text printed"},
+    {0x0FE3, "fatal_bad_packed_file: back from INT 10h, text mode"},
+    {0x0FEA, "fatal_bad_packed_file: back from INT 21h, the text printed"},
+    {0x0FF1, "fatal_xms_error: back from INT 10h, text mode"},
+    {0x0FFD, "fatal_xms_error: back from INT 21h, the text printed"},
+    {0x1004, "fatal_read_error: back from INT 10h, text mode"},
+    {0x1010, "fatal_read_error: back from INT 21h, the text printed"},
+    {0x101C, "file_open_failed: back from INT 10h, text mode"},
+    {0x1025, "file_open_failed: back from INT 21h, the text printed"},
+    {0x103B, "file_open_failed: back from INT 21h, the name printed"},
+    {0x1040, "file_open_failed: back from prompt_wait_enter"},
+    {0x1056, "fatal_exit_hang: back from INT 21h, the text printed"},
+    {0x106B, "prompt_wait_enter: back from INT 21h, the text printed"},
+    {0x1070, "prompt_wait_enter: the wait for Enter (a pass a call)"},
+    {0x108D, "load_packed_file: back from INT 21h, the open"},
+    {0x10B7, "load_packed_file: back from INT 21h, the header read"},
+    {0x1114, "Huffman path: back from INT 21h, the tree read"},
+    {0x112F, "Huffman path: back from huff_get_symbol, a symbol"},
+    {0x114E, "Huffman path: back from huff_get_symbol, a run count"},
+    {0x1159, "Huffman path: back from huff_get_symbol, a count's high byte"},
+    {0x1160, "Huffman path: back from huff_get_symbol, a count's low byte"},
+    {0x11B2, "huff_get_symbol: back from INT 21h, a chunk read"},
+    {0x1217, "lzw_unpack: back from INT 21h, the seek"},
+    {0x1237, "lzw_unpack: back from INT 21h, the header read"},
+    {0x128D, "lzw_unpack: back from lzw_reset_dictionary"},
+    {0x1290, "lzw_unpack: back from lzw_read_code, a chain's first code"},
+    {0x129F, "lzw_unpack: back from lzw_read_code, the next code"},
+    {0x12BE, "lzw_unpack: a string byte onto the stack (a pass a call)"},
+    {0x12DC, "lzw_unpack: a string byte to the output (a pass a call)"},
+    {0x13A3, "lzw_read_code: back from INT 21h, a chunk read"},
     {0x17B2, "swap_game_interrupt_vectors: after POPF"},
     {0x181E, "tick_bios_clock: after the end of interrupt"},
     {0x1876, "emergency exit: after the interrupt mask write"},

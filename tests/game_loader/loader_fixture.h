@@ -1,0 +1,46 @@
+// The fixture of the loader tests: the harness with a heap (`load_segment`, `memory_top`)
+// and the loader's texts in the data segment, helpers that write a file to the game
+// folder and load it through the game's routines, and an INT 21h filter that makes a
+// chosen DOS read fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/game_harness.h"
+
+// Where the tests keep a file name in the data segment (a stretch no routine here uses).
+constexpr uint16_t TEST_NAME_OFFSET = 0xA800;
+constexpr uint16_t TEST_HEAP_START = 0x2000;
+constexpr uint16_t TEST_MEMORY_TOP = 0x9000;
+// The IP of the loop that fatal_exit_hang ends in.
+constexpr uint16_t HANG_LOOP_IP = 0x105D;
+// prompt_wait_enter's wait for the Enter key.
+constexpr uint16_t PROMPT_WAIT_IP = 0x1070;
+
+class LoaderTest : public GameHarness {
+ protected:
+  void SetUp() override;
+
+  // Guest bytes from segment:0000 on (linear, no wrap).
+  std::vector<uint8_t> guest_bytes(uint16_t segment, size_t count) const;
+  void set_guest_bytes(uint16_t segment, const std::vector<uint8_t>& bytes);
+  // Writes `file` as `name` into the game folder and the name into the data segment; DX
+  // points at it.
+  void put_file(const std::string& name, const std::vector<uint8_t>& file);
+  void put_name(const std::string& name);
+  // Enters `ip` as a near call and runs until `done`: for routines that do not return.
+  testing::AssertionResult start_until(uint16_t ip, const std::function<bool()>& done,
+                                       int max_frames = 20);
+  // Runs until the game is stuck in fatal_exit_hang, then a few frames more there.
+  testing::AssertionResult run_into_hang(uint16_t ip);
+
+  // INT 21h through a filter: the n-th read (AH = 3Fh, counted from 1) from now on
+  // reports failure (CF set, AX = 5) without reading; every other call goes to DOS.
+  void fail_read(int n);
+  int reads_seen = 0;
+  // INT 10h recorded (AX of each call) and answered with nothing.
+  void record_video_calls();
+  std::vector<uint16_t> video_modes() const;
+};
