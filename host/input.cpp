@@ -43,7 +43,7 @@ void key_event(WPARAM vk, LPARAM lparam, int down) {
   int extended = 0;
   if (!key_message_scan_code(uint32_t(vk), uint32_t(lparam), &scan, &extended)) return;
   if (scan == 0) scan = uint8_t(MapVirtualKeyW(UINT(vk), MAPVK_VK_TO_VSC));
-  track_key(&key_tracker, scan, extended, down);
+  if (!track_key(&key_tracker, scan, extended, down)) return;
   if (host_state.game_running) kbd_enqueue_scancode(scan, down, extended);
 }
 

@@ -26,9 +26,6 @@ constexpr UINT COMMAND_ABOUT = 0x1080;
 constexpr UINT COMMAND_PAUSE_INACTIVE = 0x1090;
 constexpr UINT COMMAND_CRT = 0x10A0;
 
-// The menu lParam of SC_KEYMENU: Alt or F10 alone, and Alt+Enter.
-constexpr LPARAM KEYMENU_ALONE = 0;
-constexpr LPARAM KEYMENU_ENTER = 13;
 
 void toggle(int32_t* setting) { *setting = *setting ? 0 : 1; }
 
@@ -96,10 +93,8 @@ int program_command(UINT command) {
 // 1 when handled, 0 for the default processing.
 int system_command(WPARAM wparam, LPARAM lparam) {
   UINT command = UINT(wparam & 0xFFF0);
-  if (command == SC_KEYMENU) {
-    // Alt or F10 alone, and Alt+Enter, are the game's keys: no menu.
-    return lparam == KEYMENU_ALONE || lparam == KEYMENU_ENTER;
-  }
+  // Alt or F10 alone, Alt+Enter and Alt with a letter are the game's keys: no menu.
+  if (command == SC_KEYMENU) return key_menu_swallowed(uint32_t(lparam));
   return program_command(command);
 }
 

@@ -29,12 +29,17 @@ int key_message_scan_code(uint32_t virtual_key, uint32_t lparam, uint8_t* scan, 
   *extended = 0;
   if (virtual_key == VIRTUAL_KEY_PAUSE) return 0;
   *scan = uint8_t((lparam >> 16) & 0x7F);
-  *extended = (lparam & KEY_LPARAM_EXTENDED) ? 1 : 0;
+  *extended = (lparam & KEY_LPARAM_EXTENDED) && virtual_key != VIRTUAL_KEY_NUMLOCK ? 1 : 0;
   return 1;
 }
 
-void track_key(KeyTracker* tracker, uint8_t scan, int extended, int down) {
-  tracker->key_down[(extended ? 256 : 0) + scan] = down ? 1 : 0;
+int key_menu_swallowed(uint32_t character) { return character != ' '; }
+
+int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down) {
+  uint8_t& key_down = tracker->key_down[(extended ? 256 : 0) + scan];
+  int reaches_game = down || key_down;
+  key_down = down ? 1 : 0;
+  return reaches_game;
 }
 
 int release_tracked_keys(KeyTracker* tracker, ScanEvent* out) {

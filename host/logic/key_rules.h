@@ -17,6 +17,7 @@ inline constexpr uint32_t VIRTUAL_KEY_PAUSE = 0x13;
 inline constexpr uint32_t VIRTUAL_KEY_SPACE = 0x20;
 inline constexpr uint32_t VIRTUAL_KEY_F4 = 0x73;
 inline constexpr uint32_t VIRTUAL_KEY_F11 = 0x7A;
+inline constexpr uint32_t VIRTUAL_KEY_NUMLOCK = 0x90;
 
 // Key-message lParam bits.
 inline constexpr uint32_t KEY_LPARAM_EXTENDED = 1u << 24;
@@ -35,9 +36,16 @@ enum KeyAction {
 KeyAction classify_key_message(uint32_t message, uint32_t virtual_key, uint32_t lparam);
 
 // The scan code of a key message for the game: bits 16-22 of lParam, and the extended flag
-// (bit 24). scan is 0 when the message carries none (the caller then maps the virtual
-// key). 0 for the Pause key, which the game never sees; else 1.
+// (bit 24), except for NumLock, which Windows marks extended though the keyboard sends 45h
+// without an E0h prefix. scan is 0 when the message carries none (the caller then maps the
+// virtual key). 0 for the Pause key, which the game never sees; else 1.
 int key_message_scan_code(uint32_t virtual_key, uint32_t lparam, uint8_t* scan, int* extended);
+
+// SC_KEYMENU's lParam: the character typed with Alt (0 for Alt or F10 alone, 13 for
+// Alt+Enter). Only Alt+Space opens the system menu; with any other key the keys were the
+// game's, and the menu loop the default processing would start (only to beep) releases
+// every key the game holds. 1 when the command is swallowed.
+int key_menu_swallowed(uint32_t character);
 
 struct ScanEvent {
   uint8_t code = 0;  // set-1 scan code without the break bit
@@ -50,7 +58,10 @@ struct KeyTracker {
   uint8_t key_down[512] = {};
 };
 
-void track_key(KeyTracker* tracker, uint8_t scan, int extended, int down);
+// Records a press or a release; 1 when the game is to get it: every press (an auto-repeat is
+// a keyboard's typematic repeat) and the release of a key it was told is down. A key
+// already released for it (release_tracked_keys) is not released a second time.
+int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down);
 
 // Clears every key still down and lists its release, normal keys first, then extended ones
 // (index order). out must hold 512 events; returns how many were stored.

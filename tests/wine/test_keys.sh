@@ -4,10 +4,11 @@
 # 60h; the program echoes each byte it reads as "[XX]" (on standard output, which the
 # emulator copies to its standard error stream). Covered: a letter (make and break), the
 # extended Right arrow, Alt and F10 alone, Pause (never sent), F11 (kept by the window: the
-# game never sees it; the picture then covers the monitor's width), Alt+Enter (only its
-# break code reaches the game), the release of a held key when another application becomes
-# active, and Esc, which ends the program: the window closes and the exit code is 0. The X
-# server runs without key auto-repeat.
+# game never sees it; the picture then covers the monitor's width), Alt+Enter (the game sees
+# only the Alt), right Ctrl, right Alt, NumLock and Alt+X with the keyboard's set-1
+# sequences, the release of a held key when another application becomes active (once), and
+# Esc, which ends the program: the window closes and the exit code is 0. The X server runs
+# without key auto-repeat.
 source "$(dirname "$0")/rig.sh"
 rig_init keys
 rig_start_x 1280 1024 -ardelay 60000
@@ -52,11 +53,24 @@ rig_wait_rgb 1277 512 170 170 255 full_screen_right
 rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 8 0 0 0 "full screen, band above"
 rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 1015 0 0 0 "full screen, band below"
 timeout 20 xdotool keydown alt keydown Return keyup Return keyup alt
-wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 9C B8 " "Alt+Enter"
+wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 B8 " "Alt+Enter"
 [ "$(rig_info popup)" = 0 ] || rig_fail "Alt+Enter did not leave full screen"
 
+# The keys by their X key codes: xdotool's names of the right-hand modifiers press the
+# left-hand one as well. Alt+X with Alt let go first: a keyboard sends the releases in that
+# order, once each.
+keycode() { timeout 20 xkbcomp "$DISPLAY" - 2>/dev/null | sed -n "s/^ *<$1> = \([0-9]*\);/\1/p"; }
+right_ctrl=$(keycode RCTL) right_alt=$(keycode RALT) num_lock=$(keycode NMLK)
+left_alt=$(keycode LALT) x_key=$(keycode AB02)
+before=$(echoed)
+timeout 20 xdotool keydown "$right_ctrl" keyup "$right_ctrl" keydown "$right_alt" \
+  keyup "$right_alt" keydown "$num_lock" keyup "$num_lock" keydown "$left_alt" \
+  keydown "$x_key" keyup "$left_alt" keyup "$x_key"
+wait_for_echo "${before}E0 1D E0 9D E0 38 E0 B8 45 C5 38 2D B8 AD " \
+  "right Ctrl, right Alt, NumLock, Alt+X"
+
 # Held while another application becomes active: the game sees the key released at once
-# (the key itself is let go only afterwards; its own break code may follow).
+# (the key itself is let go only afterwards: its own release then sends nothing more).
 before=$(echoed)
 timeout 20 xdotool keydown b
 wait_for_picture 0 0 170 blue
