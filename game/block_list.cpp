@@ -31,6 +31,7 @@ extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
+extern const BlockList transitions_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -45,6 +46,7 @@ const BlockList* const game_block_lists[] = {
     &input_block_list,               // game/system/input.cpp
     &file_loader_block_list,         // game/system/file_loader.cpp
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
+    &transitions_block_list,         // game/graphics/transitions.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -129,6 +131,33 @@ const ResumePoint game_resume_points[] = {
     {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
     {0x1C5F, "detect_cpu_type: after STI"},
     {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
+    {0x3057, "wipe_open_from_centre: back from set_write_mode1"},
+    {0x3072, "wipe_open_from_centre: back from the left column"},
+    {0x307C, "wipe_open_from_centre: back from the right column"},
+    {0x307F, "wipe_open_from_centre: back from the first retrace wait"},
+    {0x3082, "wipe_open_from_centre: back from the second retrace wait"},
+    {0x3099, "wipe_open_from_centre: back from set_write_mode0"},
+    {0x30B5, "copy_column_to_shown_page: one line a pass"},
+    {0x30CF, "wipe_close_bands: back from set_write_mode0"},
+    {0x30F9, "wipe_close_bands: back from a block of the top band"},
+    {0x310D, "wipe_close_bands: back from a block of the bottom band"},
+    {0x3114, "wipe_close_bands: back from the first retrace wait"},
+    {0x3117, "wipe_close_bands: back from the second retrace wait"},
+    {0x312A, "wipe_close_bands: back from set_write_mode0, the end"},
+    {0x3152, "clear_shown_page: back from set_write_mode0"},
+    {0x3172, "iris_close_on_player: back from set_write_mode1"},
+    {0x3191, "iris_close_on_player: the first pass freeing sprite slots"},
+    {0x319E, "iris_close_on_player: the second pass freeing sprite slots"},
+    {0x3200, "iris_close_on_player: one angle of the edge lists a pass"},
+    {0x326D, "iris_close_on_player: back from set_write_mode0, a line's spans"},
+    {0x3284, "iris_close_on_player: back from the span right of the circle"},
+    {0x3291, "iris_close_on_player: back from the mirrored right span"},
+    {0x32A0, "iris_close_on_player: back from the mirrored left span"},
+    {0x32A7, "iris_close_on_player: back from the left span"},
+    {0x32C5, "iris_close_on_player: back from draw_objects"},
+    {0x32C8, "iris_close_on_player: back from flip_pages"},
+    {0x32CB, "iris_close_on_player: back from wait_next_retrace"},
+    {0x32CE, "iris_close_on_player: back from update_palette_fade"},
     {0x43E7, "detect_or_set_video: back from INT 10h, the mode for the adapter test"},
     {0x4416, "detect_or_set_video: back from test_ega_planes"},
     {0x443B, "detect_or_set_video: back from INT 21h, the failure told"},

@@ -106,6 +106,14 @@ const NamedIp NAMED_IPS[] = {
     {0x0D6B, "read_joystick"},
     {0x0DC1, "read_input"},
     {0x0F75, "read_input: the registers back"},
+    // Screen transitions.
+    {0x3054, "wipe_open_from_centre"},
+    {0x309B, "copy_column_to_shown_page"},
+    {0x30C6, "wipe_close_bands"},
+    {0x3131, "clear_block_16x10"},
+    {0x314A, "clear_shown_page"},
+    {0x316F, "iris_close_on_player"},
+    {0x32DE, "clear_span_draw_page"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
