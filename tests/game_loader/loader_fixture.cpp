@@ -13,6 +13,7 @@ constexpr int DOS_VECTOR = 0x21;
 constexpr uint16_t VIDEO_STUB = 0xFFE0;
 constexpr uint16_t DOS_FILTER_STUB = 0xFFE2;
 constexpr uint8_t DOS_READ_FUNCTION = 0x3F;
+constexpr uint8_t DOS_PRINT_FUNCTION = 0x09;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED_CODE = 0x05;
 
 
@@ -73,12 +74,20 @@ testing::AssertionResult LoaderTest::run_into_hang(uint16_t ip) {
   return testing::AssertionSuccess();
 }
 
-void LoaderTest::fail_read(int n) {
-  const uint32_t dos = vector(DOS_VECTOR);
+void LoaderTest::filter_dos(int failing_read) {
+  if (dos_vector == 0) dos_vector = vector(DOS_VECTOR);
+  const uint32_t dos = dos_vector;
   reads_seen = 0;
   set_vector(DOS_VECTOR, CODE_SEGMENT, DOS_FILTER_STUB);
-  stub_interrupt(DOS_FILTER_STUB, [this, dos, n](StubContext& c) {
-    if (hi(c.s.ax) == DOS_READ_FUNCTION && ++reads_seen == n) {
+  stub_interrupt(DOS_FILTER_STUB, [this, dos, failing_read](StubContext& c) {
+    if (hi(c.s.ax) == DOS_PRINT_FUNCTION) {
+      std::string text;
+      for (uint16_t at = c.s.dx; mem_read_byte(c.s.ds, at) != '$' && text.size() < 256; ++at) {
+        text.push_back(char(mem_read_byte(c.s.ds, at)));
+      }
+      printed.push_back(text);
+    }
+    if (hi(c.s.ax) == DOS_READ_FUNCTION && ++reads_seen == failing_read) {
       const uint16_t flags_at = uint16_t(c.s.sp + 4);
       mem_write_word(c.s.ss, flags_at, uint16_t(mem_read_word(c.s.ss, flags_at) | FLAG_CF));
       c.s.ax = DOS_ERROR_ACCESS_DENIED_CODE;

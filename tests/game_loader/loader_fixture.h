@@ -36,10 +36,13 @@ class LoaderTest : public GameHarness {
   // Runs until the game is stuck in fatal_exit_hang, then a few frames more there.
   testing::AssertionResult run_into_hang(uint16_t ip);
 
-  // INT 21h through a filter: the n-th read (AH = 3Fh, counted from 1) from now on
-  // reports failure (CF set, AX = 5) without reading; every other call goes to DOS.
-  void fail_read(int n);
+  // INT 21h through a filter that records every text printed (function 09h, the bytes
+  // before the '$') in `printed`; with n > 0 the n-th read (AH = 3Fh, counted from 1 from
+  // now on) reports failure (CF set, AX = 5) without reading. Every other call goes to DOS.
+  void filter_dos(int failing_read = 0);
   int reads_seen = 0;
+  std::vector<std::string> printed;
+  uint32_t dos_vector = 0;  // the DOS service's own vector, segment << 16 | offset
   // INT 10h recorded (AX of each call) and answered with nothing.
   void record_video_calls();
   std::vector<uint16_t> video_modes() const;
