@@ -32,6 +32,7 @@ extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
 extern const BlockList transitions_block_list;
+extern const BlockList sprites_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -47,6 +48,7 @@ const BlockList* const game_block_lists[] = {
     &file_loader_block_list,         // game/system/file_loader.cpp
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
     &transitions_block_list,         // game/graphics/transitions.cpp
+    &sprites_block_list,             // game/graphics/sprites.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -131,6 +133,25 @@ const ResumePoint game_resume_points[] = {
     {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
     {0x1C5F, "detect_cpu_type: after STI"},
     {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
+    {0x270F, "draw_objects: the next slot (a slot a block call)"},
+    {0x2808, "draw_objects: back from set_write_mode0, a sprite's drawing chosen"},
+    {0x2869, "draw_objects: a row of the shifted mask pass (a row a call)"},
+    {0x28C2, "draw_objects: the shifted drawing after its mask pass"},
+    {0x28F6, "draw_objects: a shifted colour pass"},
+    {0x2914, "draw_objects: a row of a shifted colour pass (a row a call)"},
+    {0x2997, "draw_objects: a row of the shifted mirrored mask pass (a row a call)"},
+    {0x2A0B, "draw_objects: the shifted mirrored drawing after its mask pass"},
+    {0x2A3F, "draw_objects: a shifted mirrored colour pass"},
+    {0x2A79, "draw_objects: a row of a shifted mirrored colour pass (a row a call)"},
+    {0x2B11, "draw_objects: a row of the byte-aligned mask pass (a row a call)"},
+    {0x2B2F, "draw_objects: the byte-aligned drawing after its mask pass"},
+    {0x2B5E, "draw_objects: a byte-aligned colour pass"},
+    {0x2B7C, "draw_objects: a row of a byte-aligned colour pass (a row a call)"},
+    {0x2BC7, "draw_objects: a row of the byte-aligned mirrored mask pass (a row a call)"},
+    {0x2BF6, "draw_objects: the byte-aligned mirrored drawing after its mask pass"},
+    {0x2C2A, "draw_objects: a byte-aligned mirrored colour pass"},
+    {0x2C64, "draw_objects: a row of a byte-aligned mirrored colour pass (a row a call)"},
+    {0x2DD6, "draw_objects: after a slot, the next one down or the return"},
     {0x3057, "wipe_open_from_centre: back from set_write_mode1"},
     {0x3072, "wipe_open_from_centre: back from the left column"},
     {0x307C, "wipe_open_from_centre: back from the right column"},

@@ -114,6 +114,8 @@ const NamedIp NAMED_IPS[] = {
     {0x314A, "clear_shown_page"},
     {0x316F, "iris_close_on_player"},
     {0x32DE, "clear_span_draw_page"},
+    // Sprites.
+    {0x26FA, "draw_objects"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
