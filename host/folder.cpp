@@ -1,10 +1,15 @@
 // The game folder: whether a folder holds GRKL.SQZ (itself or in its GRONK2 subfolder), the
-// folder picker with its retry box, and adopting a folder as the game folder.
+// folder picker with its retry box, taking a folder as the game folder, and choosing another
+// one until the game boots from it. A folder is saved as GameDir only once the game booted
+// from it, so that a damaged game file never becomes the folder every start goes back to.
 #include <shobjidl.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "host/host.h"
+#include "pc/boot.h"
+#include "pc/pack.h"
 
 int path_has_attributes(const wchar_t* path, void*) {
   return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
@@ -70,11 +75,51 @@ bool browse_game_folder(HWND owner, wchar_t* out) {
   return accepted;
 }
 
-bool adopt_game_folder(const wchar_t* folder) {
+bool use_game_folder(const wchar_t* folder) {
   char utf8[sizeof(host_state.game_dir)];
   if (!WideCharToMultiByte(CP_UTF8, 0, folder, -1, utf8, int(sizeof(utf8)), nullptr, nullptr))
     return false;
-  save_game_dir(folder);
   std::memcpy(host_state.game_dir, utf8, sizeof(utf8));
   return true;
+}
+
+void save_booted_game_folder() {
+  // The files built into the program are no folder to remember.
+  if (pack_present()) return;
+  wchar_t folder[FOLDER_CHARS] = {};
+  if (!MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, host_state.game_dir, -1, folder,
+                           FOLDER_CHARS))
+    return;
+  save_game_dir(folder);
+}
+
+bool try_game_folder(const wchar_t* folder, char* error, size_t error_size) {
+  char previous[sizeof(host_state.game_dir)];
+  std::memcpy(previous, host_state.game_dir, sizeof(previous));
+  if (!use_game_folder(folder)) {
+    std::snprintf(error, error_size, "The name of that folder cannot be used.");
+    return false;
+  }
+  if (boot_check_game_file(error, error_size)) return true;
+  std::memcpy(host_state.game_dir, previous, sizeof(previous));
+  return false;
+}
+
+bool ask_for_other_folder(const char* error) {
+  char text[700] = {};
+  std::snprintf(text, sizeof(text),
+                "%s\n\nPlease choose the folder of your Gronkel 2 (DOS) installation.", error);
+  return show_message(text, CP_UTF8, L"Gronkel 2", MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
+}
+
+bool locate_and_boot(const char* error) {
+  if (error && !ask_for_other_folder(error)) return false;
+  wchar_t folder[FOLDER_CHARS] = {};
+  char check_error[512] = {};
+  while (browse_game_folder(host_state.main_window, folder)) {
+    // Checked before the running game is given up for it.
+    if (try_game_folder(folder, check_error, sizeof(check_error))) return start_game();
+    if (!ask_for_other_folder(check_error)) return false;
+  }
+  return false;
 }

@@ -43,10 +43,14 @@ extern HostState host_state;
 
 // ---- main.cpp ------------------------------------------------------------------
 int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
+// Boots the game from the game folder or the built-in files; the boot error in a box when
+// that fails.
 bool start_game();
+// The same without the box: false with the boot error in `error`.
+bool boot_from_game_folder(char* error, size_t error_size);
 // A message box over the main window with text in this code page (CP_UTF8 for the
-// emulator's messages).
-void show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags);
+// emulator's messages); the button the user chose.
+int show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags);
 
 // ---- settings.cpp --------------------------------------------------------------
 void locate_settings_file();
@@ -62,9 +66,22 @@ int path_has_attributes(const wchar_t* path, void* context);
 bool game_file_exists(const wchar_t* folder);
 bool accept_game_folder(const wchar_t* candidate, wchar_t* out);
 bool browse_game_folder(HWND owner, wchar_t* out);
-// Saves the folder as GameDir and makes it the game folder (UTF-8); false when it cannot be
-// expressed in the game_dir buffer.
-bool adopt_game_folder(const wchar_t* folder);
+// Makes the folder the game folder (UTF-8); false when it cannot be expressed in the
+// game_dir buffer.
+bool use_game_folder(const wchar_t* folder);
+// Saves the game folder as GameDir (nothing with the files built into the program); called
+// once the game booted from it.
+void save_booted_game_folder();
+// Makes the folder the game folder when the game file there would boot (checked without
+// touching the running game); otherwise keeps the game folder as it was and gives the
+// reason in `error`.
+bool try_game_folder(const wchar_t* folder, char* error, size_t error_size);
+// The boot error with Retry (choose another folder) and Cancel; true for Retry.
+bool ask_for_other_folder(const char* error);
+// Asks for folders until the game boots from one; first, with `error`, the box of
+// ask_for_other_folder. false when the user gives up: the game folder, and a running game,
+// stay as they were.
+bool locate_and_boot(const char* error);
 
 // ---- window.cpp ----------------------------------------------------------------
 LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -99,7 +99,7 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
     wchar_t folder[FOLDER_CHARS] = {};
     if (!find_game_folder(argument_count, arguments, folder)) return 1;
     // A folder that cannot be handed over in UTF-8 would fail in a misleading way later.
-    if (!adopt_game_folder(folder)) return 1;
+    if (!use_game_folder(folder)) return 1;
   }
 
   apply_window_theme(0);
@@ -115,7 +115,15 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
 
   audio_open();
   audio_set_mute(host_settings.mute);
-  if (!start_game()) return 1;
+  char error[512] = {};
+  if (!boot_from_game_folder(error, sizeof(error))) {
+    // A folder with a damaged game file is no dead end: another one can be chosen.
+    if (pack_present()) {
+      show_message(error, CP_UTF8, L"Gronkel 2", MB_ICONERROR);
+      return 1;
+    }
+    if (!locate_and_boot(error)) return 1;
+  }
 
   run_host_loop();
 
@@ -126,22 +134,26 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
   return 0;
 }
 
-bool start_game() {
+bool boot_from_game_folder(char* error, size_t error_size) {
   release_all_keys();
   host_state.game_running = 0;
+  if (!boot_game(error, error_size)) return false;
+  host_state.game_running = 1;
+  save_booted_game_folder();
+  return true;
+}
+
+bool start_game() {
   char error[512] = {};
-  if (boot_game(error, sizeof(error))) {
-    host_state.game_running = 1;
-    return true;
-  }
+  if (boot_from_game_folder(error, sizeof(error))) return true;
   show_message(error, CP_UTF8, L"Gronkel 2", MB_ICONERROR);
   return false;
 }
 
-void show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags) {
-  wchar_t wide[600] = {};
-  if (!MultiByteToWideChar(code_page, 0, text, -1, wide, 600)) wide[0] = 0;
-  MessageBoxW(host_state.main_window, wide, title, flags);
+int show_message(const char* text, UINT code_page, const wchar_t* title, UINT flags) {
+  wchar_t wide[700] = {};
+  if (!MultiByteToWideChar(code_page, 0, text, -1, wide, 700)) wide[0] = 0;
+  return MessageBoxW(host_state.main_window, wide, title, flags);
 }
 
 const char* game_dir_utf8() { return host_state.game_dir; }

@@ -54,10 +54,7 @@ void restart_game_command() {
 
 void locate_game_command() {
   host_state.modal_depth += 1;
-  wchar_t folder[FOLDER_CHARS] = {};
-  if (browse_game_folder(host_state.main_window, folder) && adopt_game_folder(folder)) {
-    start_game();
-  }
+  locate_and_boot(nullptr);
   host_state.modal_depth -= 1;
 }
 

@@ -143,8 +143,18 @@ static uint32_t relocation_linear(const uint8_t* image, uint32_t entry) {
          image_word(image, entry);
 }
 
-// The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
-static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, size_t error_size) {
+// Where the parts of an MZ program lie in the unpacked file.
+struct MzLayout {
+  uint32_t header_bytes = 0;
+  uint32_t module_size = 0;
+  uint32_t relocation_table = 0;
+  uint32_t relocation_count = 0;
+};
+
+// Checks the MZ program in `image` (the unpacked file) against what loading it needs;
+// touches nothing.
+static int boot_check_mz(const uint8_t* image, size_t image_size, MzLayout* layout, char* error,
+                         size_t error_size) {
   uint32_t last_page_bytes = image_word(image, 0x02);
   uint32_t pages = image_word(image, 0x04);
   uint32_t relocation_count = image_word(image, 0x06);
@@ -156,7 +166,6 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   if (program_size > image_size) return boot_fail(error, error_size, MESSAGE_TRUNCATED);
   if (header_bytes > program_size) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   uint32_t module_size = program_size - header_bytes;
-  loaded_module_bytes = 0;
   if (LOAD_LINEAR + module_size > STUB_LINEAR) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   if (relocation_table + 4 * relocation_count > program_size) {
     return boot_fail(error, error_size, MESSAGE_DAMAGED);
@@ -169,6 +178,22 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
       return boot_fail(error, error_size, MESSAGE_DAMAGED);
     }
   }
+  layout->header_bytes = header_bytes;
+  layout->module_size = module_size;
+  layout->relocation_table = relocation_table;
+  layout->relocation_count = relocation_count;
+  return 1;
+}
+
+// The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
+static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, size_t error_size) {
+  loaded_module_bytes = 0;
+  MzLayout layout;
+  if (!boot_check_mz(image, image_size, &layout, error, error_size)) return 0;
+  uint32_t header_bytes = layout.header_bytes;
+  uint32_t module_size = layout.module_size;
+  uint32_t relocation_table = layout.relocation_table;
+  uint32_t relocation_count = layout.relocation_count;
 
   boot_write_pc_memory();
   std::memcpy(guest_memory + LOAD_LINEAR, image + header_bytes, module_size);
@@ -198,18 +223,29 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
   return 1;
 }
 
-int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_size) {
-  boot_clear_machine();
+// The program image packed in `data` (a GRKL.SQZ image): 1 with *image (new[]) when it
+// unpacks to something that starts like an MZ program, else 0 with the message.
+static int boot_unpack_sqz(const uint8_t* data, size_t size, uint8_t** image, size_t* image_size,
+                           char* error, size_t error_size) {
+  *image = nullptr;
+  *image_size = 0;
   if (size > MAX_GAME_FILE_SIZE) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   if (data == nullptr) return boot_fail(error, error_size, MESSAGE_DAMAGED);
-  uint8_t* image = nullptr;
-  size_t image_size = 0;
-  int unpacked = unpack_sqz(data, size, &image, &image_size, 1);
-  if (!unpacked || image == nullptr || image_size < MZ_MIN_SIZE || image[0] != 'M' ||
-      image[1] != 'Z') {
-    delete[] image;
+  int unpacked = unpack_sqz(data, size, image, image_size, 1);
+  if (!unpacked || *image == nullptr || *image_size < MZ_MIN_SIZE || (*image)[0] != 'M' ||
+      (*image)[1] != 'Z') {
+    delete[] *image;
+    *image = nullptr;
     return boot_fail(error, error_size, MESSAGE_DAMAGED);
   }
+  return 1;
+}
+
+int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_size) {
+  boot_clear_machine();
+  uint8_t* image = nullptr;
+  size_t image_size = 0;
+  if (!boot_unpack_sqz(data, size, &image, &image_size, error, error_size)) return 0;
   // Every check comes before the first write, so a refused program leaves memory clear.
   int loaded = boot_load_mz(image, image_size, error, error_size);
   delete[] image;
@@ -256,13 +292,34 @@ static int boot_read_game_file(std::vector<uint8_t>* bytes) {
   return 1;
 }
 
+// The reasons a game file that boot_read_game_file did not give cannot be booted.
+static int boot_missing_game_file(int found, char* error, size_t error_size) {
+  if (found < 0) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  return boot_fail(error, error_size, MESSAGE_NOT_FOUND, game_dir_utf8());
+}
+
+int boot_check_game_file(char* error, size_t error_size) {
+  std::vector<uint8_t> bytes;
+  int found = boot_read_game_file(&bytes);
+  if (found <= 0) return boot_missing_game_file(found, error, error_size);
+  uint8_t* image = nullptr;
+  size_t image_size = 0;
+  if (!boot_unpack_sqz(bytes.data(), bytes.size(), &image, &image_size, error, error_size)) {
+    return 0;
+  }
+  MzLayout layout;
+  int usable = boot_check_mz(image, image_size, &layout, error, error_size);
+  delete[] image;
+  if (usable && error_size > 0) error[0] = 0;
+  return usable;
+}
+
 int boot_game(char* error, size_t error_size) {
   std::vector<uint8_t> bytes;
   int found = boot_read_game_file(&bytes);
   if (found <= 0) {
     boot_clear_machine();
-    if (found < 0) return boot_fail(error, error_size, MESSAGE_DAMAGED);
-    return boot_fail(error, error_size, MESSAGE_NOT_FOUND, game_dir_utf8());
+    return boot_missing_game_file(found, error, error_size);
   }
   if (!boot_load_sqz(bytes.data(), bytes.size(), error, error_size)) return 0;
 

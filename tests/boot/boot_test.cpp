@@ -326,6 +326,41 @@ TEST_F(BootGame, ThePackComesBeforeTheFolder) {
   EXPECT_EQ(message, DAMAGED);
 }
 
+// The check of a folder chosen while a game runs gives the messages of a boot, and leaves
+// the running machine as it was, whatever the file.
+TEST_F(BootGame, TheCheckBootsNothing) {
+  folder.write("GRKL.SQZ", wrap_sqz(build_mz(small_program())));
+  std::string message;
+  ASSERT_EQ(boot(&message), 1) << message;
+  const uint16_t running_cs = cpu.cs;
+  const uint8_t running_byte = guest_memory[0x1105];
+
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> file;  // empty: no GRKL.SQZ
+    int usable;
+    std::string message;
+  };
+  std::vector<uint8_t> short_mz = build_mz(small_program());
+  put_le16(short_mz, 0x04, 3);  // more pages than data
+  const Case cases[] = {
+      {"missing", {}, 0, "GRKL.SQZ was not found in\n" + folder.str()},
+      {"not packed", std::vector<uint8_t>(3000, 'x'), 0, DAMAGED},
+      {"truncated program", wrap_sqz(short_mz), 0, TRUNCATED},
+      {"good", wrap_sqz(build_mz(small_program())), 1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(folder.path / "GRKL.SQZ");
+    if (!c.file.empty()) folder.write("GRKL.SQZ", c.file);
+    char error[512] = "unchanged";
+    EXPECT_EQ(boot_check_game_file(error, sizeof error), c.usable);
+    EXPECT_EQ(std::string(error), c.message);
+    EXPECT_EQ(cpu.cs, running_cs);
+    EXPECT_EQ(guest_memory[0x1105], running_byte);
+  }
+}
+
 // A restart boots afresh: processor, memory, DOS files, timer channel 0, the keyboard
 // queue, the controller's request and in-service bits, the frame clock and the VGA's
 // latches, DAC index and status timing.

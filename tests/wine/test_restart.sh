@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The system menu's game commands: "Restart game" asks first (Cancel keeps the game as it
 # is, OK boots it again: the first picture is back); "Locate game files…" opens the folder
-# picker, and a newly chosen folder is saved and booted (its own picture colour shows); a
-# folder whose game does not boot shows the error and leaves the program running, stopped.
+# picker, and a newly chosen folder is booted (its own picture colour shows) and then saved;
+# a folder whose game would not boot shows the error with Retry and Cancel, and Cancel
+# leaves the running game running and GameDir as it was.
 source "$(dirname "$0")/rig.sh"
 rig_init restart
 rig_start_x
@@ -47,10 +48,17 @@ saved=$(rig_ini | sed -n 's/^GameDir=//p')
 
 locate "$RIG_WORK/damaged"
 text=$(rig_ctl dialog "Gronkel 2" 20000) || rig_fail "no error box for a damaged game"
-[ "$text" = "text GRKL.SQZ is damaged or not the expected version." ] || rig_fail "box: $text"
-rig_ctl dialog-command "Gronkel 2" 1 >/dev/null
-sleep 1
-rig_ctl wait-window 0 >/dev/null || rig_fail "the window closed after a failed boot"
+case "$text" in
+  "text GRKL.SQZ is damaged or not the expected version.\n\nPlease choose the folder"*) ;;
+  *) rig_fail "box: $text" ;;
+esac
+rig_ctl dialog-command "Gronkel 2" 2 >/dev/null  # Cancel
+rig_ctl wait-window 0 >/dev/null || rig_fail "the window closed after a refused folder"
+saved=$(rig_ini | sed -n 's/^GameDir=//p')
+[ "$saved" = "$(rig_winpath "$RIG_WORK/other")" ] || rig_fail "GameDir is '$saved' after Cancel"
+rig_focus
+rig_key g  # the game from the other folder still runs
+rig_wait_rgb $x $y 0 170 0 still_running
 
 rig_ctl close >/dev/null
 rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"
