@@ -33,6 +33,7 @@ extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
 extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
+extern const BlockList top_loop_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -49,6 +50,7 @@ const BlockList* const game_block_lists[] = {
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
     &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
+    &top_loop_block_list,            // game/system/top_loop.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 

@@ -5,3 +5,11 @@
 #include <cstdint>
 
 constexpr uint16_t SPAWN_SCORE_POPUP = 0x8875;
+constexpr uint16_t CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS = 0x88D7;
+constexpr uint16_t UPDATE_ENEMIES_AND_BOSSES = 0x6822;
+constexpr uint16_t UPDATE_PLAYER_PROJECTILES = 0x6210;
+constexpr uint16_t UPDATE_BOUNCING_ITEMS = 0x60FE;
+constexpr uint16_t UPDATE_RISING_POPUPS = 0x60DF;
+constexpr uint16_t CHECK_PLAYER_VS_ENEMIES_AND_ITEMS = 0x8295;
+constexpr uint16_t ACTIVATE_BONUS_PLACEMENTS = 0x8922;
+constexpr uint16_t CHECK_COLLECTABLE_SETS = 0x67D7;

@@ -1,0 +1,15 @@
+// Entry IPs of the game's front-end screens (code segment 0130h): the start-up notices and
+// logos, the title sequence, pictures and fades, the level map and the game-over screen.
+// Callers in every subsystem reach them by these names.
+#pragma once
+
+#include <cstdint>
+
+constexpr uint16_t READ_RTC_YEAR = 0x23D4;
+constexpr uint16_t SHOW_YEAR_NOTICE = 0x240A;
+constexpr uint16_t RUN_TITLE_SEQUENCE = 0x8E45;
+constexpr uint16_t SHOW_LOGO_WITH_PALETTE_MORPH = 0x9090;
+constexpr uint16_t SHOW_FIRST_LOGO = 0x912B;
+constexpr uint16_t SHOW_VGA_PICTURE = 0x919F;
+constexpr uint16_t FADE_PALETTE_OUT = 0x9286;
+constexpr uint16_t SHOW_LEVEL_MAP = 0x9520;
