@@ -34,6 +34,7 @@ extern const BlockList huffman_lzw_block_list;
 extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
+extern const BlockList level_objects_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -51,6 +52,7 @@ const BlockList* const game_block_lists[] = {
     &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
+    &level_objects_block_list,       // game/level/level_objects.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -181,6 +183,16 @@ const ResumePoint game_resume_points[] = {
     {0x32C8, "iris_close_on_player: back from flip_pages"},
     {0x32CB, "iris_close_on_player: back from wait_next_retrace"},
     {0x32CE, "iris_close_on_player: back from update_palette_fade"},
+    {0x3EBA, "place_item_tiles: one block entry a pass"},
+    {0x40C8, "place_code_items: one placement a pass"},
+    {0x40F3, "place_code_items: one pair of the sort a pass"},
+    {0x411C, "place_code_items: back from compute_level_code"},
+    {0x4125, "place_code_items: one digit a pass"},
+    {0x415A, "rebase_record_sprites: one bonus placement a pass"},
+    {0x4170, "rebase_record_sprites: one platform a pass"},
+    {0x4191, "rebase_script_sprites: one spawn entry a pass"},
+    {0x41DC, "build_block_patch_list: one moving block a pass"},
+    {0x4201, "build_block_patch_list: one map row a pass"},
     {0x43E7, "detect_or_set_video: back from INT 10h, the mode for the adapter test"},
     {0x4416, "detect_or_set_video: back from test_ega_planes"},
     {0x443B, "detect_or_set_video: back from INT 21h, the failure told"},

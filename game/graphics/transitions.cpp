@@ -160,7 +160,6 @@ constexpr uint16_t IRIS_LAST_LINE = 0x2DCC;    // word: the last line listed thi
 constexpr uint16_t IRIS_ANGLE = 0x2DCE;        // word: 0-64 while the lists are built
 constexpr uint16_t IRIS_RADIUS = 0x2DD0;       // word
 constexpr uint16_t IRIS_LINE = 0x2DD2;         // word: the line being cleared
-constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words
 constexpr uint16_t IRIS_LINE_LIST = 0x6B14;    // 65 words, strictly decreasing
 
 // ---- values ----

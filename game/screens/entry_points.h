@@ -12,4 +12,5 @@ constexpr uint16_t SHOW_LOGO_WITH_PALETTE_MORPH = 0x9090;
 constexpr uint16_t SHOW_FIRST_LOGO = 0x912B;
 constexpr uint16_t SHOW_VGA_PICTURE = 0x919F;
 constexpr uint16_t FADE_PALETTE_OUT = 0x9286;
+constexpr uint16_t COMPUTE_LEVEL_CODE = 0x932F;
 constexpr uint16_t SHOW_LEVEL_MAP = 0x9520;

@@ -166,6 +166,12 @@ const NamedIp NAMED_IPS[] = {
     {0x026A, "level_frame_loop: a call site"},
     {0x026D, "level_frame_loop: a call site"},
     {0x0270, "level_frame_loop: the next frame"},
+    // The level object records.
+    {0x3EAD, "place_item_tiles"},
+    {0x40BD, "place_code_items"},
+    {0x414D, "rebase_record_sprites"},
+    {0x4182, "rebase_script_sprites"},
+    {0x41CA, "build_block_patch_list"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
