@@ -31,6 +31,7 @@ extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
+extern const BlockList lz77_block_list;
 extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
@@ -49,6 +50,7 @@ const BlockList* const game_block_lists[] = {
     &input_block_list,               // game/system/input.cpp
     &file_loader_block_list,         // game/system/file_loader.cpp
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
+    &lz77_block_list,                // game/system/lz77.cpp
     &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
@@ -113,6 +115,33 @@ const ResumePoint game_resume_points[] = {
     {0x12BE, "lzw_unpack: a string byte onto the stack (a pass a call)"},
     {0x12DC, "lzw_unpack: a string byte to the output (a pass a call)"},
     {0x13A3, "lzw_read_code: back from INT 21h, a chunk read"},
+    {0x1423, "lz77_load_file: back from INT 21h, the seek"},
+    {0x1445, "lz77_load_file: back from INT 21h, the header read"},
+    {0x14CC, "lz77_load_file: back from INT 21h, the first chunk read"},
+    {0x14E1, "lz77_decode: a code's first bit (the codes' loop)"},
+    {0x14EB, "lz77_decode: after a code's first bit"},
+    {0x14FA, "lz77_decode: after a code's second bit"},
+    {0x150A, "lz77_decode: after the short form's bit"},
+    {0x151D, "lz77_decode: after x2"},
+    {0x1529, "lz77_decode: after x1"},
+    {0x1535, "lz77_decode: after x0"},
+    {0x1548, "lz77_decode: after a"},
+    {0x1554, "lz77_decode: after the offset's first step bit"},
+    {0x155C, "lz77_decode: an offset step's bit d"},
+    {0x1566, "lz77_decode: after d"},
+    {0x1572, "lz77_decode: after e"},
+    {0x1584, "lz77_decode: a length bit"},
+    {0x158E, "lz77_decode: after a length bit"},
+    {0x159D, "lz77_decode: after the fifth length bit"},
+    {0x15A1, "lz77_decode: after g"},
+    {0x15A6, "lz77_decode: after the sixth length bit"},
+    {0x15B2, "lz77_decode: after y2"},
+    {0x15B8, "lz77_decode: after y1"},
+    {0x15BE, "lz77_decode: after y0"},
+    {0x1732, "lz77_refill: back from INT 21h, a chunk read"},
+    {0x174A, "lz77_refill: back from INT 67h, physical page 0 mapped"},
+    {0x1756, "lz77_refill: back from INT 67h, physical page 1 mapped"},
+    {0x1772, "lz77_refill: back from the XMS driver's move"},
     {0x17B2, "swap_game_interrupt_vectors: after POPF"},
     {0x181E, "tick_bios_clock: after the end of interrupt"},
     {0x1876, "emergency exit: after the interrupt mask write"},

@@ -107,11 +107,29 @@ constexpr uint16_t EFFECTS_FILE_NAME = 0x0859;
 constexpr uint16_t PROMPT_ENTER_MESSAGE = 0x091D;           // '$'-terminated
 constexpr uint16_t EMERGENCY_EXIT_MESSAGE = 0x094A;         // NUL-terminated
 constexpr uint16_t RESOURCE_CACHE_LIST = 0x09E0;            // 09E0-0B15
+constexpr uint16_t RESOURCE_NAMES = 0x09E0;                 // NUL-terminated, resource 0 first
+constexpr uint16_t RESOURCE_CACHE_ORDER = 0x0A98;           // 18 bytes: resource numbers
+constexpr uint16_t RESOURCE_SIZE_KB = 0x0AAA;               // 18 bytes
 constexpr uint16_t RESOURCE_FLAGS = 0x0ABC;                 // 18 bytes
+constexpr uint16_t RESOURCE_LOCATION = 0x0ACE;              // 18 x 4 bytes: segment or KB
+constexpr uint16_t RESOURCE_COUNT = 18;
 constexpr uint16_t RESOURCE_TO_HEAP = 0x0B16;
 constexpr uint16_t XMS_ENTRY = 0x0B17;                      // far pointer
+constexpr uint16_t XMS_NEXT_KB = 0x0B1B;                    // word
+constexpr uint16_t XMS_FREE_KB = 0x0B1D;                    // word
 constexpr uint16_t XMS_HANDLE = 0x0B1F;                     // word, NO_HANDLE = none
+constexpr uint16_t XMS_MOVE_RECORD = 0x0B21;                // XmsMoveRecord, 16 bytes:
+constexpr uint16_t XMS_MOVE_LENGTH = 0x0B21;                //   dword
+constexpr uint16_t XMS_MOVE_SOURCE_HANDLE = 0x0B25;         //   word, 0 = conventional
+constexpr uint16_t XMS_MOVE_SOURCE_OFFSET = 0x0B27;         //   dword (offset, segment)
+constexpr uint16_t XMS_MOVE_DEST_HANDLE = 0x0B2B;           //   word
+constexpr uint16_t XMS_MOVE_DEST_OFFSET = 0x0B2D;           //   dword
+constexpr uint16_t RESOURCE_HEADER_BUFFER = 0x0B31;         // 24 bytes
+constexpr uint16_t EMS_DEVICE_NAME = 0x0B49;                // 8 bytes
+constexpr uint16_t EMS_FRAME_SEGMENT = 0x0B51;              // word
+constexpr uint16_t EMS_FREE_KB = 0x0B53;                    // word
 constexpr uint16_t EMS_HANDLE = 0x0B55;                     // word, NO_HANDLE = none
+constexpr uint16_t EMS_NEXT_KB = 0x0B57;                    // word
 constexpr uint16_t EFFECTS_SEGMENT = 0x0B59;                // word
 constexpr uint16_t EFFECTS_SIZE_PARAGRAPHS = 0x0B5B;        // word
 constexpr uint16_t SB_IRQ_COUNT = 0x0B5D;                   // byte: +1 per Sound Blaster IRQ

@@ -53,6 +53,13 @@ const NamedIp NAMED_IPS[] = {
     {0x134E, "lzw_read_code"},
     {0x1379, "lzw_read_code: the next chunk"},
     {0x13CD, "lzw_read_code: the extraction"},
+    {0x1414, "lz77_load_file"},
+    {0x14D8, "lz77_decode"},
+    {0x15D7, "lz77_decode: the end code"},
+    {0x15E5, "the LZ77 end"},
+    {0x15F4, "the LZ77 end: after the close"},
+    {0x16F9, "lz77 bit taker"},
+    {0x1700, "lz77_refill"},
     // Processor class and frame pacing.
     {0x0BBE, "wait_key_press_release"},
     {0x1C0C, "detect_cpu_type"},

@@ -1,0 +1,183 @@
+// The LZ77 form through load_packed_file: files from our packer come back byte for byte
+// (with the full F000h buffer, a small one and refills, the output re-based past C000h);
+// hand-built streams show each length and offset form, overlapping copies and the end code
+// in the middle of a flag word; a wrong signature stops the game before anything is
+// reserved; the method test sends B4h 4Ch to this decoder and a method byte 20h to Huffman.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/memory_picture.h"
+#include "game/system/entry_points.h"
+#include "pc/dos/dos.h"
+#include "tests/game_loader/loader_fixture.h"
+#include "tools/packers/lz77_pack.h"
+#include "tools/packers/sqz_pack.h"
+
+namespace {
+
+std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
+  std::vector<uint8_t> data(size);
+  for (uint8_t& byte : data) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  return data;
+}
+
+std::vector<uint8_t> text_bytes(size_t size) {
+  const std::string words = "gronkel jumps over the lazy level, gronkel jumps again; ";
+  std::vector<uint8_t> data(size);
+  for (size_t i = 0; i < size; ++i) data[i] = uint8_t(words[(i * 7 / 5) % words.size()] + (i / 4096));
+  return data;
+}
+
+std::vector<uint8_t> lz77_file(const std::vector<uint8_t>& data) {
+  std::vector<uint8_t> file;
+  EXPECT_EQ(lz77_pack(data.data(), data.size(), &file), 1);
+  return file;
+}
+
+uint16_t paragraphs_for(size_t size) { return uint16_t(((size & 0x3FFFFF) >> 4) + 1); }
+
+class Lz77Test : public LoaderTest {
+ protected:
+  void load_and_check(const char* what, const std::vector<uint8_t>& file,
+                      const std::vector<uint8_t>& data, uint32_t declared_size) {
+    const uint16_t heap = ds_word(LOAD_SEGMENT);
+    put_file("DATA.LZ", file);
+    ASSERT_TRUE(call(LOAD_PACKED_FILE, 200)) << what;
+    EXPECT_EQ(returned.ax, heap) << what;
+    EXPECT_EQ(returned.ds, DATA_SEGMENT) << what;
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), uint16_t(heap + paragraphs_for(declared_size))) << what;
+    EXPECT_TRUE(guest_bytes(heap, data.size()) == data) << what;
+    EXPECT_EQ(ds_byte(DOS_BUSY), 0) << what;
+  }
+  void load_and_check(const char* what, const std::vector<uint8_t>& data) {
+    load_and_check(what, lz77_file(data), data, uint32_t(data.size()));
+  }
+};
+
+TEST_F(Lz77Test, PackedFilesComeBackByteForByte) {
+  load_and_check("empty", {});
+  load_and_check("one byte", {0x42});
+  load_and_check("text with long and short copies", text_bytes(0x9000));
+  // Packs to more than the F000h-byte buffer: refills, and output past C000h re-based.
+  load_and_check("incompressible bytes", random_bytes(0x11000, 5));
+  EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0xF000);
+  EXPECT_EQ(cs_word(LZ77_REFILL_LIMIT), 0xEF80);
+}
+
+TEST_F(Lz77Test, ASmallBufferBelowMemoryTopIsRefilledOften) {
+  const std::vector<uint8_t> data = random_bytes(0x3000, 6);
+  const uint16_t work = uint16_t(TEST_HEAP_START + paragraphs_for(data.size()));
+  set_cs_word(MEMORY_TOP, uint16_t(work + 0x20));
+  load_and_check("a 200h-byte buffer", data);
+  EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0x200);
+  EXPECT_EQ(cs_word(LZ77_REFILL_LIMIT), 0x180);
+}
+
+// Streams written code by code: every length form, every offset range, a copy that
+// overlaps its own output and a short copy of each kind.
+TEST_F(Lz77Test, EachCodeFormDecodes) {
+  std::vector<uint8_t> expected = random_bytes(8200, 9);
+  std::vector<uint8_t> file;
+  lz77_write_header(&file, 0);
+  Lz77Writer w;
+  lz77_writer_start(&w, &file);
+  for (uint8_t b : expected) lz77_write_literal(&w, b);
+  struct Copy {
+    int distance, length;
+  };
+  const Copy copies[] = {
+      {1, 272}, {8192, 3}, {4097, 4}, {4096, 5}, {2049, 6}, {2048, 7}, {1025, 8},
+      {1024, 9}, {513, 16}, {512, 17}, {2, 2}, {256, 2}, {257, 2}, {2304, 2}, {3, 100},
+  };
+  for (const Copy& c : copies) {
+    ASSERT_TRUE(lz77_write_copy(&w, c.distance, c.length)) << c.distance << " " << c.length;
+    for (int i = 0; i < c.length; ++i) expected.push_back(expected[expected.size() - size_t(c.distance)]);
+  }
+  lz77_write_end(&w);
+  file[15] = uint8_t(expected.size());
+  file[16] = uint8_t(expected.size() >> 8);
+  load_and_check("every form", file, expected, uint32_t(expected.size()));
+}
+
+TEST_F(Lz77Test, TheEndCodeStopsInTheMiddleOfAFlagWord) {
+  // Three literals and the end: 3 + 4 bits of the first flag word. What follows the end
+  // byte is never taken, even a second flag word that would make more output.
+  std::vector<uint8_t> file;
+  lz77_write_header(&file, 3);
+  Lz77Writer w;
+  lz77_writer_start(&w, &file);
+  lz77_write_literal(&w, 'a');
+  lz77_write_literal(&w, 'b');
+  lz77_write_literal(&w, 'c');
+  lz77_write_end(&w);
+  file[17] |= 0xC0;  // the first word's unused bits 6-15: literals, were they taken
+  file[18] = 0xFF;
+  file.insert(file.end(), {'x', 'y', 'z', 0xFF, 0xFF, 'x', 'y', 'z'});
+  // The 17 header bytes were read into the output area first: what follows 'abc' there
+  // is the header's, not 'xyz'.
+  load_and_check("the end code", file, {'a', 'b', 'c', file[3], file[4]}, 3);
+}
+
+TEST_F(Lz77Test, ByteFourteenGivesBitsSixteenAndUpOfTheSize) {
+  for (uint8_t byte14 : {uint8_t(0x07), uint8_t(0x04)}) {
+    set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
+    std::vector<uint8_t> file = lz77_file({1, 2, 3});
+    file[14] = byte14;  // U = 10000h + 3: bits 0-1 ignored
+    load_and_check("byte 14", file, {1, 2, 3}, 0x10003);
+  }
+}
+
+TEST_F(Lz77Test, AWrongSignatureStopsTheGameBeforeAnythingIsReserved) {
+  record_video_calls();
+  filter_dos();
+  std::vector<uint8_t> file = lz77_file(text_bytes(100));
+  file[7] = 0x6D;
+  put_file("BAD.LZ", file);
+  ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
+  EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"}));
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START);
+  EXPECT_EQ(video_modes().back(), 0x0003);
+}
+
+TEST_F(Lz77Test, AFailedChunkReadIsABadFile) {
+  record_video_calls();
+  put_file("DATA.LZ", lz77_file(random_bytes(0x11000, 5)));
+  struct Case {
+    const char* what;
+    int failing_read;
+  };
+  // Read 1 is the loader's 6-byte header, 2 the 17 bytes again, 3 the first chunk,
+  // 4 the refill.
+  for (const Case& c : {Case{"first chunk", 3}, Case{"refill", 4}}) {
+    cpu.sp = HARNESS_STACK_TOP;
+    set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
+    filter_dos(c.failing_read);
+    printed.clear();
+    put_name("DATA.LZ");
+    ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE)) << c.what;
+    EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"})) << c.what;
+  }
+}
+
+TEST_F(Lz77Test, NoRoomForTheOutputIsOutOfMemory) {
+  record_video_calls();
+  filter_dos();
+  const std::vector<uint8_t> data = text_bytes(0x1000);
+  set_cs_word(MEMORY_TOP, uint16_t(TEST_HEAP_START + paragraphs_for(data.size())));
+  put_file("DATA.LZ", lz77_file(data));
+  ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
+  EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
+}
+
+TEST_F(Lz77Test, TheMethodTestLooksAtTheFirstTwoBytes) {
+  // A method byte 20h is not LZW: the Huffman path takes it.
+  const std::vector<uint8_t> data = text_bytes(300);
+  std::vector<uint8_t> huffman;
+  ASSERT_TRUE(sqz_pack_huffman(data.data(), data.size(), &huffman));
+  huffman[1] = 0x20;
+  load_and_check("method 20h", huffman, data, uint32_t(data.size()));
+}
+
+}  // namespace
