@@ -36,6 +36,7 @@ extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
+extern const BlockList sprite_bank_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -55,6 +56,7 @@ const BlockList* const game_block_lists[] = {
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
+    &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -185,6 +187,14 @@ const ResumePoint game_resume_points[] = {
     {0x2C2A, "draw_objects: a byte-aligned mirrored colour pass"},
     {0x2C64, "draw_objects: a row of a byte-aligned mirrored colour pass (a row a call)"},
     {0x2DD6, "draw_objects: after a slot, the next one down or the return"},
+    {0x2E10, "load_sprite_bank: back from load_packed_file"},
+    {0x2E17, "load_sprite_bank: one y hotspot a pass"},
+    {0x2E4A, "load_sprite_bank: one paragraph of the file moved up a pass"},
+    {0x2E6A, "load_sprite_bank: the file moved, the conversion's cursors set"},
+    {0x2E80, "load_sprite_bank: the next sprite converted (a sprite a pass)"},
+    {0x2ECA, "load_sprite_bank: one mask byte a pass"},
+    {0x2EDB, "load_sprite_bank: a sprite's planes copied after its mask"},
+    {0x2EF3, "load_sprite_bank: one sprite's far pointer a pass"},
     {0x3057, "wipe_open_from_centre: back from set_write_mode1"},
     {0x3072, "wipe_open_from_centre: back from the left column"},
     {0x307C, "wipe_open_from_centre: back from the right column"},

@@ -123,6 +123,7 @@ const NamedIp NAMED_IPS[] = {
     {0x32DE, "clear_span_draw_page"},
     // Sprites.
     {0x26FA, "draw_objects"},
+    {0x2DFA, "load_sprite_bank"},
     // The top-level loop and the level frame loop.
     {0x012F, "game_top_loop"},
     {0x013E, "game_top_loop: back from fade_palette_out"},
