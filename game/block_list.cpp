@@ -37,6 +37,7 @@ extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
 extern const BlockList sprite_bank_block_list;
+extern const BlockList game_main_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -57,6 +58,7 @@ const BlockList* const game_block_lists[] = {
     &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
     &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
+    &game_main_block_list,           // game/system/game_main.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -64,6 +66,11 @@ const size_t game_block_list_count = std::size(game_block_lists);
 // by IP: where a waiting loop gives one pass per block call, where a block ends after an
 // STI, POPF or port write and the routine goes on, and where an unnamed call returns.
 const ResumePoint game_resume_points[] = {
+    {0x0016, "game_main: the switch scan, a tail byte a pass"},
+    {0x007E, "game_main: the switches read"},
+    {0x00AE, "game_main: after STI"},
+    {0x00E7, "game_main: after the low byte of the timer reload"},
+    {0x00EB, "game_main: after the high byte of the timer reload"},
     {0x06DA, "fatal_out_of_memory: back from INT 10h, text mode"},
     {0x06E6, "fatal_out_of_memory: back from INT 21h, the text printed"},
     {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},

@@ -50,6 +50,7 @@
 #include "game/memory_picture.h"
 #include "game/screens/entry_points.h"
 #include "game/sound/entry_points.h"
+#include "game/system/call_block.h"
 #include "game/system/entry_points.h"
 
 namespace {
@@ -96,16 +97,6 @@ constexpr uint16_t FRAME_AFTER_FLIP = 0x0267;
 constexpr uint16_t FRAME_AFTER_FADE = 0x026A;
 constexpr uint16_t FRAME_AFTER_COLLECTABLES = 0x026D;
 constexpr uint16_t FRAME_NEXT = 0x0270;
-
-constexpr uint16_t CALL_SIZE = 3;
-
-// A block of one near call: the call at `site` to `target`, returning after it.
-template <uint16_t SITE, uint16_t TARGET>
-int call_block(CpuState& s) {
-  s.cycles += 1;
-  call_near(s, TARGET, uint16_t(SITE + CALL_SIZE));
-  return 1;
-}
 
 // ---- game_top_loop ----
 
