@@ -38,6 +38,9 @@ extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
 extern const BlockList sprite_bank_block_list;
 extern const BlockList game_main_block_list;
+extern const BlockList sound_setup_block_list;
+extern const BlockList adlib_block_list;
+extern const BlockList block_chain_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -59,6 +62,9 @@ const BlockList* const game_block_lists[] = {
     &level_objects_block_list,       // game/level/level_objects.cpp
     &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
     &game_main_block_list,           // game/system/game_main.cpp
+    &sound_setup_block_list,         // game/sound/sound_setup.cpp
+    &adlib_block_list,               // game/sound/adlib.cpp
+    &block_chain_block_list,         // game/sound/block_chain.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 

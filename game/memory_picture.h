@@ -267,6 +267,77 @@ constexpr uint16_t SPRITE_WORD_MIRRORED = 0x8000;   // flipped left to right
 constexpr uint16_t SPRITE_WORD_FREE = 0xFFFF;       // a free slot
 constexpr uint16_t BOSS_BAR_SPRITE = 0x135;         // placed at screen x, y (no camera)
 
+// ---- the sound driver's variables --------------------------------------------------------
+
+// Code segment (0130h).
+constexpr uint16_t SB_BASE_PORT = 0x0272;          // word: the DSP's base port
+constexpr uint16_t SB_READ_DATA_PORT = 0x0274;     // word: base OR 0Ah
+constexpr uint16_t SB_STATUS_PORT = 0x0278;        // word: base OR 0Eh, read-buffer status
+constexpr uint16_t PROBE_VECTORS_SWAPPED = 0x1F90;  // byte: NOT at every probe-vector swap
+
+// Data segment (0B0Fh).
+constexpr uint16_t MIX_SAVED_SP = 0x0B60;           // word
+constexpr uint16_t MIX_CHANNEL = 0x0B62;            // word: channel x 2 being mixed
+constexpr uint16_t MUSIC_EFFECT_HANDLERS = 0x0B64;  // 16 words: handler IP by command
+constexpr uint16_t MUSIC_SPEED = 0x0B84;            // byte: ticks per row
+constexpr uint16_t MUSIC_TICK_COUNTER = 0x0B85;     // byte
+constexpr uint16_t MUSIC_POSITION = 0x0B86;         // word: index into order_table
+constexpr uint16_t MUSIC_ROW = 0x0B88;              // word: 0-63
+constexpr uint16_t CHANNEL_POSITION = 0x0B8A;       // 4 words each, channel c at +2c:
+constexpr uint16_t CHANNEL_END = 0x0B92;
+constexpr uint16_t CHANNEL_INSTRUMENT = 0x0B9A;
+constexpr uint16_t CHANNEL_EFFECT = 0x0BA2;
+constexpr uint16_t CHANNEL_STEP = 0x0BAA;
+constexpr uint16_t CHANNEL_NOTE = 0x0BB2;
+constexpr uint16_t CHANNEL_VOLUME = 0x0BBA;
+constexpr uint16_t CHANNEL_VOLUME_SLIDE = 0x0BC2;
+constexpr uint16_t CHANNEL_FRACTION = 0x0BCA;
+constexpr uint16_t INSTRUMENT_RECORDS = 0x0BD2;     // 31 InstrumentRecords of 16 bytes
+constexpr uint16_t INSTRUMENT_RECORD_SIZE = 16;
+constexpr uint16_t INSTRUMENT_LENGTH = 0;           // InstrumentRecord fields: bytes
+constexpr uint16_t INSTRUMENT_VOLUME = 2;           //   finetune x 256 + default volume
+constexpr uint16_t INSTRUMENT_REPEAT_START = 4;     //   bytes
+constexpr uint16_t INSTRUMENT_REPEAT_LENGTH = 6;    //   bytes
+constexpr uint16_t INSTRUMENT_DATA_OFFSET = 8;      //   0-15
+constexpr uint16_t INSTRUMENT_DATA_SEGMENT = 10;
+constexpr uint16_t MUSIC_SONG_LENGTH = 0x0DC2;      // byte
+constexpr uint16_t MUSIC_PATTERN_COUNT = 0x0DC3;    // byte
+constexpr uint16_t MUSIC_SAMPLE_COUNT = 0x0DC4;     // byte: 15 or 31
+constexpr uint16_t MUSIC_PATTERN_OFFSET = 0x0DC5;   // word: 600 or 1084
+constexpr uint16_t ORDER_TABLE = 0x0DC7;            // 128 bytes
+constexpr uint16_t IRQ_PROBE_TABLE = 0x0E47;        // 8 far pointers, IRQ 0-7
+constexpr uint16_t IRQ_PROBE_FLAGS = 0x0E67;        // 8 bytes, IRQ 0-7
+constexpr uint16_t SAVED_IMR = 0x0E6F;              // byte
+constexpr uint16_t PERIOD_TABLE = 0x0E75;           // 36 words
+constexpr uint16_t STEP_TABLE = 0x0EBB;             // words: entry n (1-36) at +2n
+constexpr uint16_t ADLIB_LEVEL_TABLE = 0x0F05;      // 128 bytes
+constexpr uint16_t EFFECT_POSITION = 0x1004;        // word
+constexpr uint16_t EFFECT_BYTES_LEFT = 0x1006;      // word
+constexpr uint16_t SOUND_EFFECT_TABLE = 0x1009;     // 11 x {offset word, length word}
+constexpr uint16_t SOUND_EFFECT_COUNT = 11;
+constexpr uint16_t SPEAKER_EFFECT_RECORDS = 0x1037;  // 11 SpeakerEffectRecords of 10 bytes
+constexpr uint16_t SPEAKER_EFFECT_RECORD_SIZE = 10;
+constexpr uint16_t SPEAKER_DIVISOR = 0;             // SpeakerEffectRecord fields
+constexpr uint16_t SPEAKER_START_DIVISOR = 2;
+constexpr uint16_t SPEAKER_TICKS_LEFT = 4;
+constexpr uint16_t SPEAKER_DIVISOR_STEP = 6;
+constexpr uint16_t SPEAKER_DURATION = 8;
+constexpr uint16_t MIX_VOLUME_ROW = 0x10B9;         // word
+constexpr uint16_t DMA_DESCRIPTOR_A = 0x10BB;       // page byte, then offset word
+constexpr uint16_t DMA_DESCRIPTOR_B = 0x10BE;
+constexpr uint16_t PLAY_BUFFER_PTR = 0x10C1;        // word
+constexpr uint16_t PLAY_DESCRIPTOR_PTR = 0x10C3;    // word
+constexpr uint16_t FILL_BUFFER_PTR = 0x10C5;        // word
+constexpr uint16_t FILL_DESCRIPTOR_PTR = 0x10C7;    // word
+constexpr uint16_t MIX_BUFFER_A = 0x10C9;           // 168 bytes
+constexpr uint16_t MIX_BUFFER_B = 0x1171;           // 168 bytes
+constexpr uint16_t MIX_BUFFER_SPARE = 0x1219;       // 168 bytes
+constexpr uint16_t MIX_BLOCK_BYTES = 168;
+constexpr uint16_t VOLUME_TABLE_END = 0x2301;       // one past its last byte
+constexpr uint16_t DSP_TIMEOUT_MESSAGE = 0x0973;    // '$'-terminated
+constexpr uint16_t MUSIC_MEMORY_MESSAGE = 0x09A6;   // '$'-terminated
+constexpr uint16_t MUSIC_BUFFER_PARAGRAPHS = 0x105C;  // 67,008 bytes
+
 // 55AAh marks "none" or "end": no EMS or XMS handle, the end of a demo stream.
 constexpr uint16_t NO_HANDLE = 0x55AA;
 constexpr uint16_t DEMO_STREAM_END = NO_HANDLE;

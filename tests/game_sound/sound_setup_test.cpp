@@ -1,0 +1,227 @@
+// The sound set-up through the game-routine harness: init_sound finds the emulated Sound
+// Blaster at 220h and its IRQ 7 by the test transfer, and the AdLib and speaker paths run
+// with a stand-in OPL on ports 388h/389h or none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
+#include "pc/audio/sound_blaster.h"
+#include "pc/ports.h"
+#include "tests/game_sound/sound_fixture.h"
+#include "tests/support/captured_stderr.h"
+
+namespace {
+
+constexpr int IRQ7_VECTOR = 0x0F;
+constexpr int IRQ2_VECTOR = 0x0A;
+constexpr int TIMER_VECTOR = 0x08;
+constexpr uint8_t IRQ7_BIT = 0x80;
+constexpr int SET_UP_FRAMES = 60;
+
+class SoundSetupTest : public SoundHarness {
+ protected:
+  int count_line(const std::string& line) {
+    const std::vector<std::string> log = port_log();
+    return int(std::count(log.begin(), log.end(), line));
+  }
+  size_t first_line(const std::string& line) {
+    const std::vector<std::string> log = port_log();
+    return size_t(std::find(log.begin(), log.end(), line) - log.begin());
+  }
+  uint8_t effect_byte(uint16_t i) {
+    return guest_memory[mem_linear(ds_word(EFFECTS_SEGMENT), i)];
+  }
+};
+
+TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
+  const uint32_t irq2_vector = vector(IRQ2_VECTOR);
+  const uint32_t irq7_vector = vector(IRQ7_VECTOR);
+  cpu.bx = 0x1234;
+  cpu.bp = 0x5678;
+  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  EXPECT_EQ(returned.bx, 0x1234);
+  EXPECT_EQ(returned.bp, 0x5678);
+  EXPECT_EQ(returned.ds, DATA_SEGMENT);
+  EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
+
+  // 210h was tried first and did not answer; 220h did.
+  EXPECT_LT(first_line("out 216 01"), first_line("out 226 01"));
+  EXPECT_EQ(cs_word(SB_BASE_PORT), 0x220);
+  EXPECT_EQ(cs_word(SB_READ_DATA_PORT), 0x22A);
+  EXPECT_EQ(cs_word(SB_WRITE_PORT), 0x22C);
+  EXPECT_EQ(cs_word(SB_STATUS_PORT), 0x22E);
+
+  // The test transfer raised IRQ 7 once; the probe vectors are back.
+  EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 1);
+  EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 2), 0);
+  EXPECT_EQ(cs_byte(PROBE_VECTORS_SWAPPED), 0);
+  EXPECT_EQ(vector(IRQ2_VECTOR), irq2_vector);
+  EXPECT_EQ(ds_byte(SB_IRQ), 7);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR) & ~IRQ7_BIT);
+  EXPECT_EQ(vector(IRQ7_VECTOR), uint32_t(CODE_SEGMENT) << 16 | SB_INTERRUPT_HANDLER);
+  EXPECT_EQ(ds_word(SB_OLD_VECTOR), irq7_vector & 0xFFFF);
+  EXPECT_EQ(ds_word(SB_OLD_VECTOR + 2), irq7_vector >> 16);
+
+  // The volume table: (v * s) >> 6, 65 rows of 64, ending at DS:2300.
+  for (int v : {0, 1, 32, 63, 64}) {
+    for (int s = 0; s < 64; ++s) {
+      ASSERT_EQ(ds_byte(uint16_t(VOLUME_TABLE + 64 * v + s)), (v * s) >> 6) << v << " " << s;
+    }
+  }
+  EXPECT_EQ(VOLUME_TABLE + 65 * 64, VOLUME_TABLE_END);
+
+  // The buffers' DMA addresses, the music buffer, the effects converted, 8403 Hz.
+  EXPECT_EQ(ds_byte(DMA_DESCRIPTOR_A), 0);
+  EXPECT_EQ(ds_word(DMA_DESCRIPTOR_A + 1), 0xC1B9);
+  EXPECT_EQ(ds_word(DMA_DESCRIPTOR_B + 1), 0xC261);
+  EXPECT_EQ(ds_word(EFFECTS_SEGMENT), TEST_HEAP_SEGMENT);
+  EXPECT_EQ(ds_word(EFFECTS_SIZE_PARAGRAPHS), 4);
+  EXPECT_EQ(ds_word(MUSIC_SEGMENT), TEST_HEAP_SEGMENT + 4);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_SEGMENT + 4 + MUSIC_BUFFER_PARAGRAPHS);
+  EXPECT_EQ(effect_byte(0), 0x20);
+  EXPECT_EQ(effect_byte(1), 0x3F);
+  EXPECT_EQ(effect_byte(2), 0x00);
+  EXPECT_EQ(effect_byte(3), 0x1F);
+  EXPECT_EQ(effect_byte(4), 0x20);  // 00h of the ramp
+  EXPECT_EQ(sb.rate, 8403u);
+  EXPECT_EQ(sb.speaker_on, 1u);
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 1);
+  EXPECT_EQ(cs_byte(ADLIB_MODE), 0);
+  EXPECT_EQ(cs_byte(SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT);
+
+  // The effect offsets: the running sums of the lengths.
+  uint16_t sum = 0;
+  for (uint16_t n = 0; n < SOUND_EFFECT_COUNT; ++n) {
+    EXPECT_EQ(ds_word(uint16_t(SOUND_EFFECT_TABLE + 4 * n)), sum) << "effect " << n;
+    sum = uint16_t(sum + effect_lengths[n]);
+  }
+  EXPECT_EQ(effects_loads, 1);
+  EXPECT_TRUE(calls(PROMPT_WAIT_ENTER).empty());
+}
+
+TEST_F(SoundSetupTest, LineThatCountedTwiceIsNoAnswerAndTheSpeakerIsUsed) {
+  set_ds_byte(IRQ_PROBE_FLAGS + 7, 1);  // the flag byte is never cleared
+  set_cs_byte(CPU_CLASS, 3);
+  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 2);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR)) << "the mask as it was";
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(cs_byte(ADLIB_MODE), 0);  // ports 388h/389h read FFh: no OPL
+  EXPECT_EQ(cs_byte(SOUND_ENABLE_BITS), 0);
+  // The speaker: the effects data given up, channel 2 square wave, gate and speaker on.
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT));
+  EXPECT_EQ(count_line("out 43 b6"), 1);
+  EXPECT_EQ(port61_value & 3, 3);
+  EXPECT_EQ(effect_byte(1), 0x7F) << "not converted";
+}
+
+TEST_F(SoundSetupTest, AdlibSampleModeWithAnOplOnItsPorts) {
+  struct Case {
+    uint8_t cpu_class;
+    int adlib;
+  } cases[] = {{2, 1}, {3, 1}, {1, 0}};
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    install_adlib_stub();
+    set_ds_byte(IRQ_PROBE_FLAGS + 7, 1);  // no Sound Blaster answer
+    set_cs_byte(CPU_CLASS, c.cpu_class);
+    stub_interrupt(SAMPLE_TIMER_INTERRUPT_HANDLER, [](StubContext&) { io_port_out(0x20, 0x20); });
+    ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES)) << int(c.cpu_class);
+    EXPECT_EQ(cs_byte(ADLIB_MODE), c.adlib) << int(c.cpu_class);
+    const std::vector<std::pair<uint8_t, uint8_t>> detection = {
+        {0x01, 0x20}, {0x04, 0x63}, {0x04, 0x23}, {0x04, 0x43}};
+    ASSERT_GE(adlib_writes.size(), detection.size());
+    EXPECT_TRUE(std::equal(detection.begin(), detection.end(), adlib_writes.begin()));
+    if (!c.adlib) {
+      EXPECT_EQ(adlib_writes.size(), detection.size());
+      EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "the speaker path";
+      continue;
+    }
+    const std::vector<std::pair<uint8_t, uint8_t>> setup = {
+        {0x01, 0x20}, {0xBD, 0x00}, {0xB0, 0x00}, {0x20, 0x21}, {0x60, 0xF0}, {0x80, 0xF0},
+        {0xC0, 0x01}, {0xE0, 0x00}, {0x43, 0x3F}, {0x04, 0x60}, {0x02, 0xF3}, {0xA0, 0x8F},
+        {0xB0, 0x2E}, {0x04, 0x23}, {0xA0, 0x00}, {0xB0, 0x20}, {0x40, 0x3F}};
+    ASSERT_EQ(adlib_writes.size(), detection.size() + setup.size());
+    EXPECT_TRUE(std::equal(setup.begin(), setup.end(), adlib_writes.begin() + 4));
+    EXPECT_EQ(cs_byte(SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT);
+    EXPECT_EQ(vector(TIMER_VECTOR), uint32_t(CODE_SEGMENT) << 16 | SAMPLE_TIMER_INTERRUPT_HANDLER);
+    EXPECT_EQ(pit[0].reload, 0x8Eu);
+    ASSERT_TRUE(run_idle_frames(1));
+    EXPECT_GT(calls(SAMPLE_TIMER_INTERRUPT_HANDLER).size(), 20u) << "the sample timer runs";
+    EXPECT_EQ(effect_byte(1), 0x7F) << "the AdLib plays the signed samples";
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT) + 4) << "the effects kept";
+  }
+}
+
+TEST_F(SoundSetupTest, SoundDisabledChangesNothingButTheSavedMask) {
+  set_cs_byte(SOUND_ENABLED, 0);
+  set_ds_byte(SAVED_IMR, 0x5A);
+  ASSERT_TRUE(call(INIT_SOUND));
+  EXPECT_EQ(ds_byte(SAVED_IMR), pic.imr);
+  EXPECT_EQ(effects_loads, 0);
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(cs_byte(ADLIB_MODE), 0);
+  EXPECT_EQ(cs_byte(SOUND_ENABLE_BITS), 0);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_SEGMENT);
+}
+
+TEST_F(SoundSetupTest, TooLittleMemoryForMusic) {
+  struct Case {
+    const char* what;
+    uint16_t memory_top;
+    uint16_t switch_flags;
+    int told;
+  } cases[] = {
+      {"memory short", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), 0, 1},
+      {"music already off", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), SWITCH_NO_MUSIC, 0},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    set_cs_word(MEMORY_TOP, c.memory_top);
+    set_cs_word(SWITCH_FLAGS, c.switch_flags);
+    testing::internal::CaptureStderr();
+    const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
+    const std::string text = captured_stderr();
+    ASSERT_TRUE(ran) << c.what;
+    EXPECT_EQ(int(calls(PROMPT_WAIT_ENTER).size()), c.told) << c.what;
+    EXPECT_EQ(text.find("Not enough memory for music") != std::string::npos, c.told != 0) << text;
+    EXPECT_NE(cs_word(SWITCH_FLAGS) & SWITCH_NO_MUSIC, 0) << c.what;
+    EXPECT_EQ(ds_word(MUSIC_SEGMENT), 0) << c.what;
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_SEGMENT + 4) << c.what;
+    EXPECT_EQ(cs_byte(BLASTER_MODE), 1) << c.what << ": effects still play";
+  }
+}
+
+TEST_F(SoundSetupTest, DmaPageAndOffset) {
+  struct Case {
+    uint16_t segment, offset;
+    uint8_t page;
+    uint16_t address;
+  } cases[] = {
+      {0x0B0F, 0x10C9, 0x00, 0xC1B9},  // the first mix buffer
+      {0x1FFF, 0x0FF0, 0x02, 0x0FE0},  // linear 20FE0h: inside its page
+      {0x0FFF, 0x0000, 0x00, 0xC309},  // offset FFF0h would cross: the spare buffer
+  };
+  for (const Case& c : cases) {
+    cpu.dx = c.segment;
+    cpu.cx = c.offset;
+    cpu.ax = 0xBEEF;
+    ASSERT_TRUE(call(DMA_PAGE_AND_OFFSET));
+    EXPECT_EQ(returned.cx, c.page) << std::hex << c.segment;
+    EXPECT_EQ(returned.dx, c.address) << std::hex << c.segment;
+    EXPECT_EQ(returned.ax, 0xBEEF);
+  }
+}
+
+}  // namespace
