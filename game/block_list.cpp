@@ -41,6 +41,9 @@ extern const BlockList game_main_block_list;
 extern const BlockList sound_setup_block_list;
 extern const BlockList adlib_block_list;
 extern const BlockList block_chain_block_list;
+extern const BlockList tile_ring_block_list;
+extern const BlockList tiles_block_list;
+extern const BlockList foreground_tiles_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -65,6 +68,9 @@ const BlockList* const game_block_lists[] = {
     &sound_setup_block_list,         // game/sound/sound_setup.cpp
     &adlib_block_list,               // game/sound/adlib.cpp
     &block_chain_block_list,         // game/sound/block_chain.cpp
+    &tile_ring_block_list,           // game/graphics/tile_ring.cpp
+    &tiles_block_list,               // game/graphics/tiles.cpp
+    &foreground_tiles_block_list,    // game/graphics/foreground_tiles.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -235,6 +241,20 @@ const ResumePoint game_resume_points[] = {
     {0x32C8, "iris_close_on_player: back from flip_pages"},
     {0x32CB, "iris_close_on_player: back from wait_next_retrace"},
     {0x32CE, "iris_close_on_player: back from update_palette_fade"},
+    {0x35E0, "refresh_transparent_tiles: back from set_write_mode1"},
+    {0x3600, "refresh_transparent_tiles: a row of the view a pass"},
+    {0x362E, "refresh_transparent_tiles: back from draw_tile"},
+    {0x373E, "overlay_foreground_tiles: back from set_write_mode0, a sprite slot a pass"},
+    {0x379A, "overlay_foreground_tiles: back from draw_foreground_tile (two columns left)"},
+    {0x37B0, "overlay_foreground_tiles: back from draw_foreground_tile (one column left)"},
+    {0x37C8, "overlay_foreground_tiles: back from draw_foreground_tile (the sprite's column)"},
+    {0x37E3, "overlay_foreground_tiles: back from draw_foreground_tile (one column right)"},
+    {0x3886, "draw_foreground_tile: one plane a pass"},
+    {0x3B85, "draw_tile: back from draw_tile_core"},
+    {0x3BFE, "draw_tile_core: back from copy_backdrop_cell, a see-through tile"},
+    {0x3C04, "draw_tile_core: back from copy_backdrop_cell, a masked tile"},
+    {0x3C2D, "draw_tile_core: back from set_write_mode0"},
+    {0x3D78, "draw_tile_core: back from set_write_mode1"},
     {0x3EBA, "place_item_tiles: one block entry a pass"},
     {0x40C8, "place_code_items: one placement a pass"},
     {0x40F3, "place_code_items: one pair of the sort a pass"},

@@ -55,6 +55,7 @@ constexpr uint16_t SOUND_ENABLE_BITS = 0x1D6E;  // byte: SOUND_BIT_* below
 constexpr uint16_t SPRITE_RENDERER_SCRATCH = 0x26E0;  // CS:26E0-26F7
 constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' block checks
 constexpr uint16_t BIT_REVERSE_TABLE = 0x2F34;  // 256 bytes: entry v is v bit-reversed
+constexpr uint16_t SHAKE_BYTES = 0x3A25;  // word: 40 * shake_offset, set by compose_playfield
 constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
 constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
 constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
@@ -266,6 +267,72 @@ constexpr uint16_t SPRITE_WORD_FLASH = 0x4000;      // flash request: drawn whit
 constexpr uint16_t SPRITE_WORD_MIRRORED = 0x8000;   // flipped left to right
 constexpr uint16_t SPRITE_WORD_FREE = 0xFFFF;       // a free slot
 constexpr uint16_t BOSS_BAR_SPRITE = 0x135;         // placed at screen x, y (no camera)
+// ---- the playfield: camera, tile ring, view flags, tile tables (data segment) -----------
+// The view is 20 x 12 tiles of the map; each map tile (R, C) in view is held in ring cell
+// (R mod 12, C mod 20) of `tile_ring` in video memory (below).
+
+constexpr uint16_t RING_ORIGIN = 0x2DBA;          // word: video offset of view cell (0, 0)
+constexpr uint16_t RAIN_SCHEDULE_PTR = 0x2DBC;    // word: the current RainScheduleEntry
+constexpr uint16_t RAIN_TIMER = 0x2DBE;           // word: frames since the level (re)started
+constexpr uint16_t RAIN_SCHEDULE_TABLE = 0x2D40;  // words: a schedule list per level_number
+constexpr uint16_t CAMERA_MEMO = 0x2DE0;          // 2 words: camera_x, camera_y last compared
+constexpr uint16_t RING_COL = 0x2DE8;             // word: ring column of view column 0
+constexpr uint16_t RING_ROW = 0x2DEA;             // word: ring row of view row 0
+constexpr uint16_t VIEW_ATTRIBUTE_BITS = 0x2DF2;  // byte: attributes of the tiles in view
+constexpr uint16_t TRANSPARENT_TILES_PRESENT = 0x2DF4;  // byte: a see-through tile in view
+constexpr uint16_t VERTICAL_SCROLL_FLAG = 0x2DF5;  // byte: pixel scrolls since the refresh
+constexpr uint16_t BACKDROP_CURSOR = 0x2DF6;      // word: backdrop cell behind the drawn tile
+constexpr uint16_t TILE_FRAME_TABLES = 0x6688;    // 3 tables of 256 bytes: tile per phase
+constexpr uint16_t TILE_FRAME_TABLE_SIZE = 0x0100;
+constexpr uint16_t TILE_FRAME_TABLES_END = 0x6988;
+constexpr uint16_t ANIMATED_TILE_FLAGS = 0x6988;  // 256 bytes: 1 for an animated tile
+constexpr uint16_t ANIMATED_TILES_PRESENT = 0x6BBD;  // byte
+constexpr uint16_t TILE_FRAME_TABLE_PTR = 0x6BC2;  // word: the current phase's table
+constexpr uint16_t TILE_ANIM_COUNTER = 0x6BD4;    // byte: animate_tiles calls
+constexpr uint16_t CAMERA_H_SCROLL_STATE = 0x6BED;  // byte (the camera code's)
+constexpr uint16_t CAMERA_V_SCROLLING = 0x6BEE;   // byte (the camera code's)
+constexpr uint16_t RAIN_INTENSITY = 0x6BF6;       // signed word: particles a frame
+constexpr uint16_t RAIN_PARTICLES = 0x6CA9;       // 256 words: play-area byte offsets
+constexpr uint16_t RAIN_PARTICLE_COUNT = 256;
+constexpr uint16_t TILE_ATTRIBUTE_TABLE = 0x805E;  // LevelBlock: 256 bytes
+constexpr uint16_t RIGHT_SCROLL_LIMIT = 0x8164;   // LevelBlock: word
+constexpr uint16_t LEVEL_FLAGS = 0x8166;          // LevelBlock: byte
+constexpr uint16_t FOREGROUND_GRAPHIC_TABLE = 0x8167;  // LevelBlock: 256 words
+
+// `camera_memo`'s first word forced to one of these: the next refresh makes a full pass.
+constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
+constexpr uint16_t CAMERA_MEMO_FORCE_OTHER = 0xAA55;
+// `tile_attribute_table` bit: the tile is drawn again over the sprites.
+constexpr uint8_t TILE_ATTRIBUTE_FOREGROUND = 0x40;
+// `level_flags` bit: no look-ahead to the right at the level start.
+constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;
+// `tile_class_table` values: 0 opaque, 1 see-through, 2 and more masked by mask class - 2.
+constexpr uint8_t TILE_CLASS_OPAQUE = 0;
+constexpr uint8_t TILE_CLASS_SEE_THROUGH = 1;
+constexpr uint8_t TILE_CLASS_FIRST_MASKED = 2;
+
+// RainScheduleEntry (6 bytes): start frame (FFFFh first: no schedule), change every fourth
+// frame, maximum.
+constexpr uint16_t RAIN_ENTRY_START = 0;
+constexpr uint16_t RAIN_ENTRY_CHANGE = 2;
+constexpr uint16_t RAIN_ENTRY_MAXIMUM = 4;
+constexpr uint16_t RAIN_ENTRY_SIZE = 6;
+constexpr uint16_t RAIN_SCHEDULE_END = 0xFFFF;
+
+// ---- video memory in mode 0Dh (offsets in segment A000h, the same in all four planes) ---
+
+constexpr uint16_t TILE_RING = 0x3F40;      // 12 ring rows of 16 lines of 40 bytes
+constexpr uint16_t TILE_RING_END = 0x5D40;  // an address here or above wraps down
+constexpr uint16_t TILE_RING_SIZE = 0x1E00;
+constexpr uint16_t RING_ROWS = 12;
+constexpr uint16_t RING_COLUMNS = 20;
+constexpr uint16_t RING_LINES = 192;
+constexpr uint16_t RING_ROW_BYTES = 0x0280;  // 16 lines of 40 bytes
+constexpr uint16_t TILE_LINES = 16;
+constexpr uint16_t TILE_CACHE = 0x5E80;      // 256 tiles of 16 lines of 2 bytes (stride 2)
+constexpr uint16_t TILE_CACHE_SLOT_SIZE = 32;
+constexpr uint16_t BACKDROP_PICTURE = 0x7E80;  // 200 lines of 40 bytes, fixed to the screen
+constexpr uint16_t LOADING_SCRATCH = 0x9DC0;   // 9DC0-FFFF: level loading only
 
 // ---- the sound driver's variables --------------------------------------------------------
 

@@ -17,3 +17,4 @@ constexpr uint16_t UPDATE_DRAW_SWARM = 0x54AB;
 constexpr uint16_t CHECK_LEVEL_STATE = 0x4C69;
 constexpr uint16_t UPDATE_SCREEN_SHAKE = 0x4C30;
 constexpr uint16_t RESET_SPRITE_OBJECTS = 0x55FC;
+constexpr uint16_t SCROLL_CAMERA_FORCED = 0x5634;

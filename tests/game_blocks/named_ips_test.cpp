@@ -199,6 +199,15 @@ const NamedIp NAMED_IPS[] = {
     {0x414D, "rebase_record_sprites"},
     {0x4182, "rebase_script_sprites"},
     {0x41CA, "build_block_patch_list"},
+    // The tile ring and tile drawing.
+    {0x3588, "compute_ring_origin"},
+    {0x35A1, "refresh_transparent_tiles"},
+    {0x3721, "overlay_foreground_tiles"},
+    {0x37F7, "draw_foreground_tile"},
+    {0x3B77, "draw_tile_at_ring_offset"},
+    {0x3B7B, "draw_tile"},
+    {0x3B88, "draw_tile_core"},
+    {0x3D84, "copy_backdrop_cell"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
