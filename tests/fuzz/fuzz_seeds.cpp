@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets into <folder>/sqz, <folder>/pack, <folder>/mz,
-// <folder>/dos and <folder>/cpu, all made by our own packers from synthetic data or written
-// here by hand.
+// <folder>/dos, <folder>/cpu, <folder>/read_input and <folder>/switch_scan, all made by our own
+// packers from synthetic data or written here by hand.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu"}) {
+  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan"}) {
     std::filesystem::create_directories(root / name);
   }
 
@@ -170,5 +170,26 @@ int main(int argc, char** argv) {
        0xFD},
   };
   for (const Bytes& code : programs_cpu) write_seed(root / "cpu", cpu_seed(code));
+
+  // read_input: playback of a short stream with its end marker, a run of 255, a stream
+  // without a marker, and a live reading that records from position 0.
+  auto input_seed = [](uint8_t playback, uint16_t position, uint8_t calls, const Bytes& stream) {
+    Bytes seed = {playback, uint8_t(position), uint8_t(position >> 8), 0, 0, 0, calls};
+    seed.insert(seed.end(), stream.begin(), stream.end());
+    return seed;
+  };
+  write_seed(root / "read_input", input_seed(1, 0, 6, {0x01, 0x02, 0x10, 0x00, 0xAA, 0x55}));
+  write_seed(root / "read_input", input_seed(1, 0, 63, {0x04, 0xFF, 0x08, 0x01, 0xAA, 0x55}));
+  write_seed(root / "read_input", input_seed(1, 0x07FE, 40, Bytes(2048, 0x00)));
+  write_seed(root / "read_input", input_seed(0, 0, 20, Bytes(2048, 0xAA)));
+  write_seed(root / "read_input", input_seed(2, 0x07FA, 8, {0x3F, 0x00}));
+  // switch_scan: tails as DOS passes them (length, text, carriage return) and a long count.
+  for (const std::string tail : {"", "/v", "/F/M", "/V/F/B", " x /a /e"}) {
+    Bytes seed = {uint8_t(tail.size())};
+    seed.insert(seed.end(), tail.begin(), tail.end());
+    seed.push_back(0x0D);
+    write_seed(root / "switch_scan", seed);
+  }
+  write_seed(root / "switch_scan", Bytes{0xFF, 0x20, 0x20});
   return 0;
 }
