@@ -17,20 +17,15 @@ title="About Gronkel 2 v1.0"
 rig_ctl theme missing >/dev/null || rig_fail "could not remove AppsUseLightTheme"
 
 # Windows' hand and arrow pointers as this X server shows them, from gk-winctl's window
-# (left half hand, right half arrow).
+# (left half hand, right half arrow). The image is read only once the window has set the
+# pointer (its title says which): right after a move the X server still shows the image from
+# before, the empty pointer or the other half's, for as long as the window's thread has not
+# run (on a loaded machine, easily a second).
 root_cursor=$(rig_cursor)
-pointer_differs() {  # X Y NOT...: moves there (a pixel to and fro) until the pointer image
-  local x=$1 y=$2 tries got  # differs from each NOT; prints it
-  shift 2
-  for tries in $(seq 100); do
-    timeout 10 xdotool mousemove $((x + tries % 2)) "$y"
-    got=$(rig_cursor)
-    local other same=0
-    for other in "$@"; do [ "$got" = "$other" ] && same=1; done
-    [ "$same" = 0 ] && { echo "$got"; return 0; }
-    sleep 0.1
-  done
-  return 1
+read_pointer() {  # X Y NAME: moves there; prints the image once the window has set NAME
+  timeout 10 xdotool mousemove "$1" "$2"
+  rig_ctl wait-title "gk-winctl cursors $3" 20000 >/dev/null || return 1
+  rig_cursor
 }
 wait_pointer() {  # X Y CURSOR WHAT
   local tries
@@ -44,8 +39,10 @@ wait_pointer() {  # X Y CURSOR WHAT
 (rig_ctl cursor-window 30000 >/dev/null) &
 cursor_window=$!
 rig_ctl wait-title "gk-winctl cursors" 20000 >/dev/null || rig_fail "no pointer window"
-hand=$(pointer_differs 50 50 "$root_cursor") || rig_fail "no hand pointer"
-arrow=$(pointer_differs 150 50 "$root_cursor" "$hand") || rig_fail "no arrow pointer"
+hand=$(read_pointer 50 50 hand) || rig_fail "the pointer window did not set the hand"
+arrow=$(read_pointer 150 50 arrow) || rig_fail "the pointer window did not set the arrow"
+[ "$hand" != "$arrow" ] && [ "$hand" != "$root_cursor" ] && [ "$arrow" != "$root_cursor" ] ||
+  rig_fail "pointers not told apart: hand '$hand', arrow '$arrow', root '$root_cursor'"
 timeout 10 xdotool mousemove 640 900  # out of the window, which then closes
 wait "$cursor_window"
 

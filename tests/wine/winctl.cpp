@@ -35,10 +35,12 @@
 //   gk-winctl theme light|dark|missing   sets (or removes) AppsUseLightTheme, the user's app
 //                                        mode, and tells every top-level window, as Windows
 //                                        does when the user switches it
-//   gk-winctl cursor-window MS           shows a 200 x 100 window at the screen's top left
-//                                        whose left half shows the hand pointer and right
-//                                        half the arrow, until the pointer has been in both
-//                                        halves and left the window, or MS milliseconds
+//   gk-winctl cursor-window MS           shows a 200 x 100 window "gk-winctl cursors" at the
+//                                        screen's top left whose left half shows the hand
+//                                        pointer and right half the arrow, until the pointer
+//                                        has been in both halves and left the window, or MS
+//                                        milliseconds; once it has set a pointer its title
+//                                        ends in " hand" or " arrow" (which one is set)
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -291,16 +293,24 @@ int set_app_theme(const wchar_t* mode) {
   return 0;
 }
 
-// The class cursor is the arrow; the left half sets the hand instead.
+// The left half sets the hand, the right half the arrow. Under Wine the X server shows a new
+// pointer only once this thread has handled the move (SetCursor defines it on the X window
+// there and then); until then it keeps the image it had: the empty pointer of a process that
+// has set none yet, or the other half's. So, after each SetCursor, the title names the pointer
+// now set ("gk-winctl cursors hand" or "... arrow"): a reader waits for that title before it
+// reads the image.
 LRESULT CALLBACK cursor_window_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_SETCURSOR && LOWORD(lparam) == HTCLIENT) {
     POINT point = {};
     GetCursorPos(&point);
     ScreenToClient(window, &point);
-    if (point.x < 100) {
-      SetCursor(LoadCursorW(nullptr, IDC_HAND));
-      return TRUE;
-    }
+    const bool left = point.x < 100;
+    SetCursor(LoadCursorW(nullptr, left ? IDC_HAND : IDC_ARROW));
+    const wchar_t* title = left ? L"gk-winctl cursors hand" : L"gk-winctl cursors arrow";
+    wchar_t current[64] = {};
+    GetWindowTextW(window, current, 64);
+    if (std::wcscmp(current, title) != 0) SetWindowTextW(window, title);
+    return TRUE;
   }
   return DefWindowProcW(window, message, wparam, lparam);
 }
