@@ -61,12 +61,15 @@
 #   rig_ini_path             where the program keeps it inside the session
 #   rig_set_ini KEY=VALUE... writes a settings file before the program starts
 #   rig_shot NAME            screenshot of the whole screen into $RIG_WORK/NAME.png
-#   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each)
-#   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches
+#   rig_rgb FILE X Y         "R G B" of one pixel (0-255 each); status 1 and no output
+#                            when the file cannot be read
+#   rig_check_rgb FILE X Y R G B WHAT [TOLERANCE]   fails unless the pixel matches (an
+#                            unreadable file fails too)
 #   rig_count_rgb FILE X0 Y0 X1 Y1 R G B [TOLERANCE]  pixels of that colour in a rectangle
+#                            (status 1 and no output when the file cannot be read)
 #   rig_wait_rgb X Y R G B WHAT   takes screenshots until the screen pixel has the colour
-#                            (about 10 s; fails with WHAT); the last one is
-#                            $RIG_WORK/WHAT.png
+#                            (about 10 s; fails with WHAT, or at once when a screenshot
+#                            cannot be read); the last one is $RIG_WORK/WHAT.png
 #   rig_shot_ppm NAME        the same as $RIG_WORK/NAME.ppm (binary PPM, for gk-shotcheck;
 #                            removed when the test passes)
 #   rig_shotcheck ARGS...    runs gk-shotcheck (tests/wine/shot_check.cpp): picture, CRT,
@@ -75,8 +78,16 @@
 #                            "gk-shotcheck CHECK NAME.ppm ARGS..." passes (about 15 s); fails
 #                            with WHAT and the mismatches (the last screenshot is kept as
 #                            NAME.png too)
-#   rig_pattern_ticks SHOT   the tick counter of programs/test_pattern.asm (key T) in the
-#                            screenshot SHOT.ppm, the picture filling a 960 x 720 client
+#   rig_pattern_ticks SHOT [strict]  the tick counter of programs/test_pattern.asm (key T)
+#                            in the screenshot SHOT.ppm, the picture filling a 960 x 720
+#                            client; status 1 and no output when the file cannot be read or
+#                            (strict) a square is neither white nor black
+#   rig_read_ticks SHOT      screenshot SHOT.ppm, its tick counter in $RIG_TICKS; fails when
+#                            it cannot be read
+#   rig_show_ticks           switches the counter on (key T) and waits (about 10 s) until it
+#                            shows; its value in $RIG_TICKS
+#   rig_wait_ticks_change FROM WHAT  takes screenshots ($RIG_WORK/ticking.ppm) until the
+#                            tick counter differs from FROM (about 10 s; fails with WHAT)
 #   rig_cursor               the pointer image the X server shows: "W H HOT_X HOT_Y HASH"
 #                            (gk-xcursor, tests/wine/xcursor.cpp)
 #   rig_menu_items FILE L T R B   the items of an open popup menu (its rectangle from
@@ -116,6 +127,7 @@ RIG_EXIT_CODE=""
 RIG_PULSE_PID=""
 RIG_RUNTIME_DIR=""
 RIG_NAME=""
+RIG_TICKS=""
 
 rig_fail() {
   echo "FAIL ${RIG_NAME}: $*" >&2
@@ -419,18 +431,52 @@ rig_wait_check() {
 }
 
 # Eight squares at x = 16 + 12 i, y = 184 of the 320 x 200 picture, highest bit first; the
-# client shows 3 x 3.6 screen pixels a picture pixel.
+# client shows 3 x 3.6 screen pixels a picture pixel; a square not white counts as a clear
+# bit. Nothing is printed and the status is 1 when the screenshot cannot be read, or, with
+# "strict", when a square is neither white nor black (the counter not shown, a window over it).
 rig_pattern_ticks() {
-  local points=() i value=0 colour x y
+  local points=() i value=0 colour x y squares=0
   read -r x y <<<"$(rig_info client_origin)"
   for i in $(seq 0 7); do
     points+=($((x + (20 + 12 * i) * 3)) $((y + 188 * 36 / 10)))
   done
   for colour in $("$RIG_SHOTCHECK" pixels "$RIG_WORK/$1.ppm" "${points[@]}"); do
     value=$((value * 2))
-    [ "$colour" = FFFFFF ] && value=$((value + 1))
+    case $colour in
+      FFFFFF) value=$((value + 1)) ;;
+      000000) ;;
+      *) [ "${2:-}" = strict ] && return 1 ;;
+    esac
+    squares=$((squares + 1))
   done
+  [ "$squares" = 8 ] || return 1
   echo "$value"
+}
+
+rig_read_ticks() {
+  rig_shot_ppm "$1"
+  RIG_TICKS=$(rig_pattern_ticks "$1" strict) || rig_fail "no tick counter in the screenshot $1.ppm"
+}
+
+rig_show_ticks() {
+  local tries
+  rig_ctl key T >/dev/null
+  for tries in $(seq 40); do
+    rig_shot_ppm ticks_shown
+    RIG_TICKS=$(rig_pattern_ticks ticks_shown strict) && return 0
+    sleep 0.25
+  done
+  rig_fail "the tick counter did not appear (ticks_shown.ppm)"
+}
+
+rig_wait_ticks_change() {
+  local tries
+  for tries in $(seq 40); do
+    rig_read_ticks ticking
+    [ "$RIG_TICKS" != "$1" ] && return 0
+    sleep 0.25
+  done
+  rig_fail "$2: the tick counter stays at $1"
 }
 
 rig_cursor() {
@@ -439,13 +485,18 @@ rig_cursor() {
 }
 
 rig_rgb() {
-  timeout 30 convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info:
+  local got
+  got=$(timeout 30 convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)] %[fx:int(255*p{$2,$3}.g+0.5)] %[fx:int(255*p{$2,$3}.b+0.5)]" info: 2>/dev/null) ||
+    return 1
+  [[ "$got" =~ ^[0-9]+\ [0-9]+\ [0-9]+$ ]] || return 1
+  echo "$got"
 }
 
 rig_check_rgb() {
   local file=$1 x=$2 y=$3 r=$4 g=$5 b=$6 what=$7 tolerance=${8:-8}
-  local got
-  read -r -a got <<<"$(rig_rgb "$file" "$x" "$y")"
+  local got text
+  text=$(rig_rgb "$file" "$x" "$y") || rig_fail "$what: cannot read pixel ($x,$y) of $file"
+  read -r -a got <<<"$text"
   local dr=$((got[0] - r)) dg=$((got[1] - g)) db=$((got[2] - b))
   if [ ${dr#-} -gt "$tolerance" ] || [ ${dg#-} -gt "$tolerance" ] || [ ${db#-} -gt "$tolerance" ]; then
     rig_fail "$what: pixel ($x,$y) of $(basename "$file") is ${got[*]}, expected $r $g $b"
@@ -453,10 +504,11 @@ rig_check_rgb() {
 }
 
 rig_wait_rgb() {
-  local x=$1 y=$2 r=$3 g=$4 b=$5 what=$6 tries got
+  local x=$1 y=$2 r=$3 g=$4 b=$5 what=$6 tries got text
   for tries in $(seq 40); do
     rig_shot "$what"
-    read -r -a got <<<"$(rig_rgb "$RIG_WORK/$what.png" "$x" "$y")"
+    text=$(rig_rgb "$RIG_WORK/$what.png" "$x" "$y") || rig_fail "$what: cannot read the screenshot"
+    read -r -a got <<<"$text"
     [ $(((got[0] - r) ** 2 + (got[1] - g) ** 2 + (got[2] - b) ** 2)) -le 300 ] && return 0
     sleep 0.25
   done
@@ -465,8 +517,10 @@ rig_wait_rgb() {
 
 rig_count_rgb() {
   local file=$1 x0=$2 y0=$3 x1=$4 y1=$5 r=$6 g=$7 b=$8 tolerance=${9:-8}
-  local width=$((x1 - x0)) height=$((y1 - y0))
-  timeout 60 convert "$file" -crop "${width}x${height}+${x0}+${y0}" +repage -depth 8 txt:- |
+  local width=$((x1 - x0)) height=$((y1 - y0)) pixels
+  pixels=$(timeout 60 convert "$file" -crop "${width}x${height}+${x0}+${y0}" +repage -depth 8 \
+    txt:-) || return 1
+  printf '%s\n' "$pixels" |
     sed -n 's/^[^(]*(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p' |
     awk -v r="$r" -v g="$g" -v b="$b" -v t="$tolerance" '
       function near(a, e) { return a - e <= t && e - a <= t }

@@ -50,18 +50,8 @@ rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
 rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
 [ "$(rig_info client)" = "960 720" ] || rig_fail "client $(rig_info client)"
 
-wait_ticks_change() {  # FROM WHAT
-  local tries
-  for tries in $(seq 40); do
-    rig_shot_ppm ticking
-    [ "$(rig_pattern_ticks ticking)" != "$1" ] && return 0
-    sleep 0.25
-  done
-  rig_fail "$2: the tick counter stays at $1"
-}
-rig_ctl key T >/dev/null
-rig_shot_ppm ticks_on
-wait_ticks_change "$(rig_pattern_ticks ticks_on)" "the game's tick counter"
+rig_show_ticks
+rig_wait_ticks_change "$RIG_TICKS" "the game's tick counter"
 
 # Opens the box; sets dialog, icon, link, licence, ok and patch (the dialog's own background
 # below the licence field, left of OK) as "L T R B".
@@ -119,8 +109,8 @@ expect_dark_look() {  # SHOT
 
 wait_closed() {  # WHAT
   rig_ctl wait-no-title "$title" 10000 >/dev/null || rig_fail "$1 did not close the box"
-  rig_shot_ppm closed
-  wait_ticks_change "$(rig_pattern_ticks closed)" "after $1"
+  rig_read_ticks closed
+  rig_wait_ticks_change "$RIG_TICKS" "after $1"
 }
 
 # Light: no AppsUseLightTheme value at all.
@@ -138,11 +128,11 @@ controls=$(sed -n 's/^control \([0-9]*\) \([A-Za-z]*\) [-0-9 ]*[0-9]* \(|.*\)$/\
 licence_length=$(sed -n 's/^control 203 Edit [-0-9]* [-0-9]* [-0-9]* [-0-9]* \([0-9]*\) .*/\1/p' <<<"$layout")
 [ "$licence_length" -gt 1000 ] || rig_fail "licence text of $licence_length characters"
 
-rig_shot_ppm held_1
-held=$(rig_pattern_ticks held_1)
+rig_read_ticks held_1
+held=$RIG_TICKS
 sleep 0.5  # nine ticks if the game were running
-rig_shot_ppm about_light
-[ "$(rig_pattern_ticks about_light)" = "$held" ] || rig_fail "the game ran while the box was open"
+rig_read_ticks about_light
+[ "$RIG_TICKS" = "$held" ] || rig_fail "the game ran while the box was open"
 # The program icon at 64 x 64: the creature's green skin.
 [ "$(count about_light "$icon" 68C648)" -gt 200 ] || rig_fail "no icon"
 expect_light_look about_light
