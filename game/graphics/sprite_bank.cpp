@@ -56,6 +56,7 @@
 // The bit-reverse table of the sprite renderer follows the code, at 2F34.
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
+#include "game/graphics/register_saves.h"
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
 
@@ -98,18 +99,19 @@ void plane_size(CpuState& s) {
   mul8(s, hi(s.ax));
 }
 
+// mov ax, [bx + sprite_size_table] / or al, al / jz: 1 at the entry of width 0 that ends
+// the list of sprites (AL width, AH height of entry BX / 2 otherwise).
+int width_ends_list(CpuState& s) {
+  s.cycles += 3;
+  s.ax = mem_read_word(s.ds, uint16_t(s.bx + SPRITE_SIZE_TABLE));
+  set_lo(s.ax, or8(s, lo(s.ax), lo(s.ax)));
+  return cond(s, CC_Z);
+}
+
 // 2DFA: the bank file loaded.
 int block_2dfa(CpuState& s) {
   s.cycles += 15;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_ds_es_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   push(s, s.ds);
@@ -200,10 +202,7 @@ int block_2e6a(CpuState& s) {
 // 2E80: the next sprite: both cursors normalised, its plane size P, the mask bytes to
 // come; after the last sprite the pointer tables begin.
 int block_2e80(CpuState& s) {
-  s.cycles += 3;
-  s.ax = mem_read_word(s.ds, uint16_t(s.bx + SPRITE_SIZE_TABLE));
-  set_lo(s.ax, or8(s, lo(s.ax), lo(s.ax)));
-  if (cond(s, CC_Z)) {
+  if (width_ends_list(s)) {
     s.cycles += 3;
     s.bp = mem_read_word(s.ds, SPRITE_BANK_SEGMENT);
     s.di = xor16(s, s.di, s.di);
@@ -268,20 +267,9 @@ int block_2edb(CpuState& s) {
 
 // 2EF3: one sprite's far pointer a pass; after the last, the return.
 int block_2ef3(CpuState& s) {
-  s.cycles += 3;
-  s.ax = mem_read_word(s.ds, uint16_t(s.bx + SPRITE_SIZE_TABLE));
-  set_lo(s.ax, or8(s, lo(s.ax), lo(s.ax)));
-  if (cond(s, CC_Z)) {
+  if (width_ends_list(s)) {
     s.cycles += 10;
-    s.bp = pop(s);
-    s.es = pop(s);
-    s.ds = pop(s);
-    s.si = pop(s);
-    s.di = pop(s);
-    s.dx = pop(s);
-    s.cx = pop(s);
-    s.bx = pop(s);
-    s.ax = pop(s);
+    pop_ds_es_bp_last(s);
     ret_near(s);
     return 1;
   }

@@ -146,6 +146,7 @@
 //         pop ax / ret
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
+#include "game/graphics/register_saves.h"
 #include "game/graphics/sprite_data.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -228,15 +229,7 @@ int skip_slot(CpuState& s) {
 int block_26fa(CpuState& s) {
   if (!code_byte_is(DRAW_OBJECTS_GUARD, DRAW_OBJECTS_ENTRY_BYTE)) return 0;
   s.cycles += 13;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_ds_es_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   mem_write_word(s.ds, FRAME_COUNTER, inc16(s, mem_read_word(s.ds, FRAME_COUNTER)));
@@ -757,24 +750,10 @@ void colour_row(CpuState& s, SpriteDrawing d) {
   skip_slot(s);
 }
 
-template <SpriteDrawing D>
-int block_mask_row(CpuState& s) {
-  mask_row(s, D);
-  return 1;
-}
-template <SpriteDrawing D>
-int block_after_mask(CpuState& s) {
-  after_mask(s, D);
-  return 1;
-}
-template <SpriteDrawing D>
-int block_colour_pass(CpuState& s) {
-  colour_pass(s, D);
-  return 1;
-}
-template <SpriteDrawing D>
-int block_colour_row(CpuState& s) {
-  colour_row(s, D);
+// The blocks of the four drawings: one stage of drawing D.
+template <void (*STAGE)(CpuState&, SpriteDrawing), SpriteDrawing D>
+int drawing_block(CpuState& s) {
+  STAGE(s, D);
   return 1;
 }
 
@@ -793,15 +772,7 @@ int block_2dd6(CpuState& s) {
     return 1;
   }
   s.cycles += 10;
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_ds_es_bp_last(s);
   ret_near(s);
   return 1;
 }
@@ -812,22 +783,22 @@ const BlockListEntry sprites_blocks[] = {
     {DRAW_OBJECTS, 13, block_26fa},
     {SLOT_EXAMINE, 137, block_270f},
     {DRAW_AFTER_MODE0, 57, block_2808},
-    {0x2869, 33, block_mask_row<SHIFTED_STRAIGHT>},
-    {0x28C2, 21, block_after_mask<SHIFTED_STRAIGHT>},
-    {0x28F6, 9, block_colour_pass<SHIFTED_STRAIGHT>},
-    {0x2914, 35, block_colour_row<SHIFTED_STRAIGHT>},
-    {0x2997, 44, block_mask_row<SHIFTED_MIRRORED>},
-    {0x2A0B, 21, block_after_mask<SHIFTED_MIRRORED>},
-    {0x2A3F, 18, block_colour_pass<SHIFTED_MIRRORED>},
-    {0x2A79, 46, block_colour_row<SHIFTED_MIRRORED>},
-    {0x2B11, 12, block_mask_row<ALIGNED_STRAIGHT>},
-    {0x2B2F, 20, block_after_mask<ALIGNED_STRAIGHT>},
-    {0x2B5E, 9, block_colour_pass<ALIGNED_STRAIGHT>},
-    {0x2B7C, 15, block_colour_row<ALIGNED_STRAIGHT>},
-    {0x2BC7, 20, block_mask_row<ALIGNED_MIRRORED>},
-    {0x2BF6, 21, block_after_mask<ALIGNED_MIRRORED>},
-    {0x2C2A, 18, block_colour_pass<ALIGNED_MIRRORED>},
-    {0x2C64, 23, block_colour_row<ALIGNED_MIRRORED>},
+    {0x2869, 33, drawing_block<mask_row, SHIFTED_STRAIGHT>},
+    {0x28C2, 21, drawing_block<after_mask, SHIFTED_STRAIGHT>},
+    {0x28F6, 9, drawing_block<colour_pass, SHIFTED_STRAIGHT>},
+    {0x2914, 35, drawing_block<colour_row, SHIFTED_STRAIGHT>},
+    {0x2997, 44, drawing_block<mask_row, SHIFTED_MIRRORED>},
+    {0x2A0B, 21, drawing_block<after_mask, SHIFTED_MIRRORED>},
+    {0x2A3F, 18, drawing_block<colour_pass, SHIFTED_MIRRORED>},
+    {0x2A79, 46, drawing_block<colour_row, SHIFTED_MIRRORED>},
+    {0x2B11, 12, drawing_block<mask_row, ALIGNED_STRAIGHT>},
+    {0x2B2F, 20, drawing_block<after_mask, ALIGNED_STRAIGHT>},
+    {0x2B5E, 9, drawing_block<colour_pass, ALIGNED_STRAIGHT>},
+    {0x2B7C, 15, drawing_block<colour_row, ALIGNED_STRAIGHT>},
+    {0x2BC7, 20, drawing_block<mask_row, ALIGNED_MIRRORED>},
+    {0x2BF6, 21, drawing_block<after_mask, ALIGNED_MIRRORED>},
+    {0x2C2A, 18, drawing_block<colour_pass, ALIGNED_MIRRORED>},
+    {0x2C64, 23, drawing_block<colour_row, ALIGNED_MIRRORED>},
     {NEXT_SLOT, 18, block_2dd6},
 };
 extern const BlockList sprites_block_list = make_block_list("graphics/sprites", sprites_blocks);

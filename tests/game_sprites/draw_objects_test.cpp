@@ -23,6 +23,11 @@ constexpr int SPRITE_8X8 = 3;
 constexpr int SPRITE_32X20 = 4;
 constexpr int SPRITE_16X11 = 7;
 
+struct PlacementCase {
+  const char* what;
+  PlacedSprite placed;
+};
+
 class DrawObjectsTest : public SpriteHarness {
  protected:
   // One sprite alone in slot 20: drawn, it shows as the model says.
@@ -48,12 +53,32 @@ TEST_F(DrawObjectsTest, EveryPixelShiftStraightAndMirrored) {
   }
 }
 
+// The x hotspot of a mirrored sprite counts from its right edge: 16 wide with hotspot 3,
+// its stored column 0 lands at x + 2 and its stored column 3 at x - 1.
+TEST_F(DrawObjectsTest, AMirroredSpritesHotspotCountsFromItsRightEdge) {
+  const SyntheticSprite& sprite = sprites[SPRITE_16X10];
+  ASSERT_EQ(sprite.width, 16);
+  ASSERT_EQ(sprite.x_hotspot, 3);
+  const int x = 100;
+  const uint16_t slot = slot_address(20);
+  set_ds_word(uint16_t(slot + SPRITE_OBJECT_X), uint16_t(x));
+  set_ds_word(uint16_t(slot + SPRITE_OBJECT_Y), uint16_t(60 + sprite.y_hotspot));
+  set_ds_word(uint16_t(slot + SPRITE_OBJECT_SPRITE_WORD), SPRITE_16X10 | SPRITE_WORD_MIRRORED);
+  set_ds_byte(uint16_t(slot + SPRITE_OBJECT_BLINK), 0);
+  draw();
+  for (int row = 0; row < sprite.height; ++row) {
+    for (int column : {0, 3}) {
+      const int colour = sprite.at(column, row);
+      const int screen_x = column == 0 ? x + 2 : x - 1;
+      EXPECT_EQ(back_page_colour(screen_x, 60 + row), colour ? colour : background(screen_x, 60 + row))
+          << "stored column " << column << ", row " << row;
+    }
+  }
+  EXPECT_EQ(back_page_colour(x + 3, 60), background(x + 3, 60)) << "nothing right of x + 2";
+}
+
 TEST_F(DrawObjectsTest, CutAtEachEdgeOfThePlayArea) {
-  struct Case {
-    const char* what;
-    PlacedSprite placed;
-  };
-  const Case cases[] = {
+  const PlacementCase cases[] = {
       {"left -3: columns 3-15 at x 0-12", {SPRITE_16X10, -3, 50}},
       {"left -8: one whole byte cut", {SPRITE_16X10, -8, 50}},
       {"left -13, mirrored", {SPRITE_16X10, -13, 50, 1}},
@@ -68,7 +93,7 @@ TEST_F(DrawObjectsTest, CutAtEachEdgeOfThePlayArea) {
       {"bottom right, mirrored", {SPRITE_32X20, 301, 165, 1}},
       {"top -19 and bottom cut, left -1", {SPRITE_32X20, -1, -19}},
   };
-  for (const Case& c : cases) expect_alone(c.placed, c.what);
+  for (const PlacementCase& c : cases) expect_alone(c.placed, c.what);
 
   // left + width = 0 counts as drawn, changes no pixel and uses up the flash request.
   paint_background();
@@ -79,17 +104,13 @@ TEST_F(DrawObjectsTest, CutAtEachEdgeOfThePlayArea) {
 }
 
 TEST_F(DrawObjectsTest, SlotsOffThePlayAreaAreNotDrawn) {
-  struct Case {
-    const char* what;
-    PlacedSprite placed;
-  };
-  const Case cases[] = {
+  const PlacementCase cases[] = {
       {"left + width < 0", {SPRITE_16X10, -17, 50}},
       {"left 320", {SPRITE_16X10, 320, 50}},
       {"top 176", {SPRITE_16X10, 100, 176}},
       {"bottom 0", {SPRITE_16X10, 100, -10}},
   };
-  for (const Case& c : cases) {
+  for (const PlacementCase& c : cases) {
     place(20, c.placed, SPRITE_WORD_FLASH | SPRITE_WORD_DRAWN);
     set_ds_byte(uint16_t(slot_address(20) + SPRITE_OBJECT_BLINK), 5);
     draw();
