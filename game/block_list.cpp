@@ -32,6 +32,7 @@ extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
 extern const BlockList lz77_block_list;
+extern const BlockList resource_cache_block_list;
 extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
@@ -59,6 +60,7 @@ const BlockList* const game_block_lists[] = {
     &file_loader_block_list,         // game/system/file_loader.cpp
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
     &lz77_block_list,                // game/system/lz77.cpp
+    &resource_cache_block_list,      // game/system/resource_cache.cpp
     &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
@@ -83,8 +85,40 @@ const ResumePoint game_resume_points[] = {
     {0x00AE, "game_main: after STI"},
     {0x00E7, "game_main: after the low byte of the timer reload"},
     {0x00EB, "game_main: after the high byte of the timer reload"},
+    {0x04A8, "load_resource: back from get_resource_file_name"},
+    {0x04B3, "load_resource: back from load_packed_file, a heap resource"},
+    {0x04BD, "load_resource: back from load_packed_file, a music module"},
+    {0x04C2, "load_resource: a paragraph to the music buffer (a pass a call)"},
+    {0x0510, "load_resource: back from INT 67h, physical page 0 mapped"},
+    {0x051A, "load_resource: back from INT 67h, physical page 1 mapped"},
+    {0x0560, "load_resource: back from the XMS driver, the header moved"},
+    {0x05E4, "load_resource: back from the XMS driver, the first chunk moved"},
+    {0x0688, "load_resource: back from lz77_decode"},
     {0x06DA, "fatal_out_of_memory: back from INT 10h, text mode"},
     {0x06E6, "fatal_out_of_memory: back from INT 21h, the text printed"},
+    {0x0913, "cache_resources: back from INT 67h, the status"},
+    {0x091A, "cache_resources: back from INT 67h, the page frame"},
+    {0x0925, "cache_resources: back from INT 67h, the free pages"},
+    {0x093E, "cache_resources: back from INT 67h, the allocation"},
+    {0x095B, "cache_resources: back from INT 21h, the current drive"},
+    {0x0964, "cache_resources: back from INT 2Fh, the XMS driver test"},
+    {0x096D, "cache_resources: back from INT 2Fh, the XMS entry"},
+    {0x097A, "cache_resources: back from the XMS driver, the free memory"},
+    {0x0983, "cache_resources: back from the XMS driver, the allocation"},
+    {0x098A, "cache_resources: the next resource of the cache order"},
+    {0x09C8, "cache_resources: back from cache_resource_in_ems"},
+    {0x09EE, "cache_resources: back from cache_resource_in_xms"},
+    {0x0A09, "cache_resources: back from cache_resource_in_dos"},
+    {0x0A3B, "cache_resource_in_ems: back from get_resource_file_name"},
+    {0x0A43, "cache_resource_in_ems: back from load_raw_file"},
+    {0x0A66, "cache_resource_in_ems: a logical page a pass"},
+    {0x0A7A, "cache_resource_in_ems: back from INT 67h, the page mapped"},
+    {0x0B4C, "cache_resource_in_xms: back from get_resource_file_name"},
+    {0x0B54, "cache_resource_in_xms: back from load_raw_file"},
+    {0x0B64, "cache_resource_in_xms: back from the XMS driver's move"},
+    {0x0B7B, "cache_resource_in_dos: back from get_resource_file_name"},
+    {0x0B7E, "cache_resource_in_dos: back from load_raw_file"},
+    {0x0B87, "get_resource_file_name: a byte of the names (a pass a call)"},
     {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},
     {0x0BBD, "set_level_palette: back from INT 10h"},
     {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},

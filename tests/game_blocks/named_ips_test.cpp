@@ -24,6 +24,13 @@ const NamedIp NAMED_IPS[] = {
     {0x1850, "emergency exit"},
     {0x1927, "emergency exit: the call of swap_game_interrupt_vectors"},
     {0x195A, "emergency exit: after the interpreted bytes at 1938"},
+    // The resource cache.
+    {0x0492, "load_resource"},
+    {0x08DC, "cache_resources"},
+    {0x0A2C, "cache_resource_in_ems"},
+    {0x0ADA, "cache_resource_in_xms"},
+    {0x0B74, "cache_resource_in_dos"},
+    {0x0B81, "get_resource_file_name"},
     // The file loader, its Huffman and LZW decoders and the fatal ends.
     {0x06D5, "fatal_out_of_memory"},
     {0x0F7F, "load_raw_file"},

@@ -87,6 +87,7 @@ void LoaderTest::filter_dos(int failing_read) {
       }
       printed.push_back(text);
     }
+    if (dos_hook && dos_hook(c.s)) return;
     if (hi(c.s.ax) == DOS_READ_FUNCTION && ++reads_seen == failing_read) {
       const uint16_t flags_at = uint16_t(c.s.sp + 4);
       mem_write_word(c.s.ss, flags_at, uint16_t(mem_read_word(c.s.ss, flags_at) | FLAG_CF));

@@ -42,6 +42,8 @@ class LoaderTest : public GameHarness {
   void filter_dos(int failing_read = 0);
   int reads_seen = 0;
   std::vector<std::string> printed;
+  // Answers a DOS call itself when it returns 1 (the call then returns with IRET).
+  std::function<int(CpuState&)> dos_hook;
   uint32_t dos_vector = 0;  // the DOS service's own vector, segment << 16 | offset
   // INT 10h recorded (AX of each call) and answered with nothing.
   void record_video_calls();
