@@ -1,11 +1,12 @@
 // The steps the routines that walk the view's cells in the tile ring share (the see-through
-// refresh, the animation step, the ring row drawer, the level-start fill), and the nine
-// register saves of the tile routines, which push BP last.
+// refresh, the animation step, the ring row drawer, the level-start fill); the tile
+// routines keep their registers with the game's usual nine saves (game/register_keep.h).
 #pragma once
 
 #include "cpu/block.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 
 // Page lines 0-175 show the playfield; the status bar lies below.
 constexpr uint16_t PLAYFIELD_LINES = 176;
@@ -14,32 +15,6 @@ constexpr uint16_t PLAYFIELD_LINES = 176;
 constexpr uint16_t MAP_NEXT_VIEW_ROW = 0x0100 - RING_COLUMNS;  // 0ECh
 // From the end of a row of 20 backdrop cells (40 bytes on) to the next row of cells.
 constexpr uint16_t BACKDROP_NEXT_CELL_ROW = RING_ROW_BYTES - BYTES_PER_LINE;  // 258h
-
-// push ax / push bx / push cx / push dx / push di / push si / push ds / push es / push bp
-inline void push_nine_bp_last(CpuState& s) {
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
-}
-
-// pop bp / pop es / pop ds / pop si / pop di / pop dx / pop cx / pop bx / pop ax
-inline void pop_nine_bp_last(CpuState& s) {
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
-}
 
 // cmp di, 5D40h / jb / sub di, 1E00h: a cell address past the ring's end comes back to
 // its top (the vertical wrap).

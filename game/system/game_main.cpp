@@ -28,8 +28,8 @@
 //   00CA  pop es / pop ds / mov [load_segment], ax / mov [status_graphics_segment], ax
 //         mov ds, ax / xor si, si / mov ax, 0B0Fh / mov es, ax / mov di, demo_buffer
 //         mov cx, 0400h / rep movsw / mov al, 00h / out 40h, al
-//   00E7  mov al, 40h / out 40h, al                                ; channel 0 reload 4000h
-//   00EB  push ds / push es / mov dx, status_graphics_file_name / call load_packed_file
+//   00EA  mov al, 40h / out 40h, al                                ; channel 0 reload 4000h
+//   00EE  push ds / push es / mov dx, status_graphics_file_name / call load_packed_file
 //   00F6  pop es / pop ds / mov [003Dh], ax                        ; DS: file #1's segment
 //         call show_year_notice
 //   00FE  call init_sound
@@ -77,8 +77,8 @@ constexpr uint16_t AFTER_JOYSTICK = 0x00BC;
 constexpr uint16_t AFTER_VIDEO_TEST = 0x00BF;
 constexpr uint16_t AFTER_VIDEO_MODE = 0x00C2;
 constexpr uint16_t AFTER_DEMO_FILE = 0x00CA;
-constexpr uint16_t AFTER_RELOAD_LOW = 0x00E7;
-constexpr uint16_t AFTER_RELOAD_HIGH = 0x00EB;
+constexpr uint16_t AFTER_RELOAD_LOW = 0x00EA;
+constexpr uint16_t AFTER_RELOAD_HIGH = 0x00EE;
 constexpr uint16_t AFTER_STATUS_FILE = 0x00F6;
 constexpr uint16_t AFTER_YEAR_NOTICE = 0x00FE;
 constexpr uint16_t AFTER_INIT_SOUND = 0x0101;
@@ -199,22 +199,10 @@ int block_00a5(CpuState& s) {
   return 1;
 }
 
-// 00B1: DS back after the year was read.
-int block_00b1(CpuState& s) {
-  s.cycles += 3;
-  s.ax = DATA_SEGMENT;
-  s.ds = s.ax;
-  call_near(s, DETECT_CPU_TYPE, AFTER_CPU_TYPE);
-  return 1;
-}
-
 // 00C2: start-up file #1, the built-in demo stream.
 int block_00c2(CpuState& s) {
   s.cycles += 4;
-  push(s, s.ds);
-  push(s, s.es);
-  s.dx = DEMO_FILE_NAME;
-  call_near(s, LOAD_PACKED_FILE, AFTER_DEMO_FILE);
+  call_packed_file_loader(s, DEMO_FILE_NAME, AFTER_DEMO_FILE);
   return 1;
 }
 
@@ -223,8 +211,7 @@ int block_00c2(CpuState& s) {
 // on it. Then the low byte of the game's timer reload.
 int block_00ca(CpuState& s) {
   s.cycles += 13;
-  s.es = pop(s);
-  s.ds = pop(s);
+  restore_after_loader(s);
   mem_write_word(s.ds, LOAD_SEGMENT, s.ax);
   mem_write_word(s.ds, STATUS_GRAPHICS_SEGMENT, s.ax);
   s.ds = s.ax;
@@ -240,8 +227,8 @@ int block_00ca(CpuState& s) {
   return 1;
 }
 
-// 00E7: the reload's high byte: 72.8 timer interrupts a second from the next period.
-int block_00e7(CpuState& s) {
+// 00EA: the reload's high byte: 72.8 timer interrupts a second from the next period.
+int block_00ea(CpuState& s) {
   s.cycles += 2;
   set_lo(s.ax, GAME_TIMER_RELOAD_HIGH);
   out8(PIT_CHANNEL0, lo(s.ax));
@@ -249,13 +236,10 @@ int block_00e7(CpuState& s) {
   return 1;
 }
 
-// 00EB: start-up file #2, the status graphics, unpacked where file #1 lay.
-int block_00eb(CpuState& s) {
+// 00EE: start-up file #2, the status graphics, unpacked where file #1 lay.
+int block_00ee(CpuState& s) {
   s.cycles += 4;
-  push(s, s.ds);
-  push(s, s.es);
-  s.dx = STATUS_GRAPHICS_FILE_NAME;
-  call_near(s, LOAD_PACKED_FILE, AFTER_STATUS_FILE);
+  call_packed_file_loader(s, STATUS_GRAPHICS_FILE_NAME, AFTER_STATUS_FILE);
   return 1;
 }
 
@@ -263,8 +247,7 @@ int block_00eb(CpuState& s) {
 // store lands in file #2's own bytes 3Dh-3Eh, not in the data segment.
 int block_00f6(CpuState& s) {
   s.cycles += 4;
-  s.es = pop(s);
-  s.ds = pop(s);
+  restore_after_loader(s);
   mem_write_word(s.ds, STATUS_GRAPHICS_SEGMENT, s.ax);
   call_near(s, SHOW_YEAR_NOTICE, AFTER_YEAR_NOTICE);
   return 1;
@@ -288,18 +271,14 @@ int block_0110(CpuState& s) {
     return 1;
   }
   s.cycles += 4;
-  push(s, s.ds);
-  push(s, s.es);
-  s.dx = FOREGROUND_TILES_FILE_NAME;
-  call_near(s, LOAD_PACKED_FILE, AFTER_FOREGROUND_FILE);
+  call_packed_file_loader(s, FOREGROUND_TILES_FILE_NAME, AFTER_FOREGROUND_FILE);
   return 1;
 }
 
 // 0121: file #3 stays on the heap.
 int block_0121(CpuState& s) {
   s.cycles += 4;
-  s.es = pop(s);
-  s.ds = pop(s);
+  restore_after_loader(s);
   mem_write_word(s.ds, FOREGROUND_GRAPHICS_SEGMENT, s.ax);
   call_near(s, LOAD_SPRITE_BANK, AFTER_SPRITE_BANK);
   return 1;
@@ -321,14 +300,14 @@ const BlockListEntry game_main_blocks[] = {
     {AFTER_SWAP, 1, block_00a3},
     {AFTER_MEMORY_SIZE, 4, block_00a5},
     {AFTER_STI, 1, call_block<AFTER_STI, READ_RTC_YEAR>},
-    {AFTER_RTC_YEAR, 3, block_00b1},
+    {AFTER_RTC_YEAR, 3, data_segment_call_block<AFTER_RTC_YEAR, DETECT_CPU_TYPE>},
     {AFTER_CPU_TYPE, 1, call_block<AFTER_CPU_TYPE, DETECT_JOYSTICK>},
     {AFTER_JOYSTICK, 1, call_block<AFTER_JOYSTICK, DETECT_OR_SET_VIDEO>},
     {AFTER_VIDEO_TEST, 1, call_block<AFTER_VIDEO_TEST, SET_VIDEO_MODE>},
     {AFTER_VIDEO_MODE, 4, block_00c2},
     {AFTER_DEMO_FILE, 13, block_00ca},
-    {AFTER_RELOAD_LOW, 2, block_00e7},
-    {AFTER_RELOAD_HIGH, 4, block_00eb},
+    {AFTER_RELOAD_LOW, 2, block_00ea},
+    {AFTER_RELOAD_HIGH, 4, block_00ee},
     {AFTER_STATUS_FILE, 4, block_00f6},
     {AFTER_YEAR_NOTICE, 1, call_block<AFTER_YEAR_NOTICE, INIT_SOUND>},
     {AFTER_INIT_SOUND, 1, call_block<AFTER_INIT_SOUND, SHOW_FIRST_LOGO>},

@@ -73,6 +73,7 @@
 //   0F75  pop bp / pop es / pop ds / pop si / pop di / pop dx / pop cx / pop bx / pop ax / ret
 #include "cpu/block.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 #include "game/system/entry_points.h"
 
 namespace {
@@ -431,15 +432,7 @@ void play_demo_frame(CpuState& s) {
 // unless `demo_playback` is exactly 1.
 int block_0dc1(CpuState& s) {
   s.cycles += 13;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_nine_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   cmp8(s, mem_read_byte(s.ds, DEMO_PLAYBACK), 0);
@@ -543,15 +536,7 @@ int block_0e6e(CpuState& s) {
 // 0F75: the registers back.
 int block_0f75(CpuState& s) {
   s.cycles += 10;
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_nine_bp_last(s);
   ret_near(s);
   return 1;
 }

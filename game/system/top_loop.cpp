@@ -145,10 +145,7 @@ int block_0163(CpuState& s) {
   }
   if (end_picture) {
     s.cycles += 4;
-    push(s, s.ds);
-    push(s, s.es);
-    s.dx = MODE0_END_PICTURE_NAME;
-    call_near(s, LOAD_PACKED_FILE, TOP_AFTER_END_PICTURE_LOAD);
+    call_packed_file_loader(s, MODE0_END_PICTURE_NAME, TOP_AFTER_END_PICTURE_LOAD);
     return 1;
   }
   s.cycles += 2;
@@ -165,23 +162,13 @@ int block_0163(CpuState& s) {
 // 0180: the picture is not kept on the heap; shown from its own segment.
 int block_0180(CpuState& s) {
   s.cycles += 8;
-  s.es = pop(s);
-  s.ds = pop(s);
+  restore_after_loader(s);
   mem_write_word(s.ds, LOAD_SEGMENT, s.ax);
   mem_write_word(s.ds, MAP_SEGMENT, s.ax);
   s.si = xor16(s, s.si, s.si);
   s.ds = s.ax;
   set_lo(s.cx, ALL_COLOURS);
   call_near(s, SHOW_VGA_PICTURE, TOP_AFTER_END_PICTURE);
-  return 1;
-}
-
-// 0191: a key, then the title.
-int block_0191(CpuState& s) {
-  s.cycles += 3;
-  s.ax = DATA_SEGMENT;
-  s.ds = s.ax;
-  call_near(s, WAIT_KEY_PRESS_RELEASE, TOP_AFTER_KEY_WAIT);
   return 1;
 }
 
@@ -227,15 +214,6 @@ int block_01c4(CpuState& s) {
   rep_stosw(s);
   set_lo(s.ax, mem_read_byte(s.ds, LEVEL_NUMBER));
   call_near(s, LOAD_LEVEL, TOP_AFTER_LOAD_LEVEL);
-  return 1;
-}
-
-// 01DB: init_level leaves DS to be loaded again.
-int block_01db(CpuState& s) {
-  s.cycles += 3;
-  s.ax = DATA_SEGMENT;
-  s.ds = s.ax;
-  call_near(s, RESET_SPRITE_OBJECTS, TOP_AFTER_RESET_SPRITES);
   return 1;
 }
 
@@ -294,7 +272,8 @@ const BlockListEntry top_loop_blocks[] = {
     {TOP_AFTER_TITLE_MUSIC, 1, call_block<TOP_AFTER_TITLE_MUSIC, RUN_TITLE_SEQUENCE>},
     {TOP_LEVEL_START, 13, block_0163},
     {TOP_AFTER_END_PICTURE_LOAD, 8, block_0180},
-    {TOP_AFTER_END_PICTURE, 3, block_0191},
+    {TOP_AFTER_END_PICTURE, 3,
+     data_segment_call_block<TOP_AFTER_END_PICTURE, WAIT_KEY_PRESS_RELEASE>},
     {TOP_AFTER_KEY_WAIT, 2, block_0199},
     {TOP_AFTER_MAP_MODE, 1, call_block<TOP_AFTER_MAP_MODE, SHOW_LEVEL_MAP>},
     {TOP_LEVEL_MUSIC, 5, block_01ab},
@@ -302,7 +281,7 @@ const BlockListEntry top_loop_blocks[] = {
     {TOP_LEVEL_LOAD, 6, block_01c4},
     {TOP_AFTER_LOAD_LEVEL, 1, call_block<TOP_AFTER_LOAD_LEVEL, SET_LEVEL_PALETTE>},
     {TOP_AFTER_LEVEL_PALETTE, 1, call_block<TOP_AFTER_LEVEL_PALETTE, INIT_LEVEL>},
-    {TOP_AFTER_INIT_LEVEL, 3, block_01db},
+    {TOP_AFTER_INIT_LEVEL, 3, data_segment_call_block<TOP_AFTER_INIT_LEVEL, RESET_SPRITE_OBJECTS>},
     {TOP_AFTER_RESET_SPRITES, 1, call_block<TOP_AFTER_RESET_SPRITES, SHOW_LEVEL_START>},
     {TOP_AFTER_LEVEL_START, 1, call_block<TOP_AFTER_LEVEL_START, DRAW_STATUS_BAR>},
     {TOP_AFTER_STATUS_BAR, 1, call_block<TOP_AFTER_STATUS_BAR, COMPOSE_PLAYFIELD>},
