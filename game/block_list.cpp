@@ -45,6 +45,7 @@ extern const BlockList block_chain_block_list;
 extern const BlockList tile_ring_block_list;
 extern const BlockList tiles_block_list;
 extern const BlockList foreground_tiles_block_list;
+extern const BlockList load_level_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -73,6 +74,7 @@ const BlockList* const game_block_lists[] = {
     &tile_ring_block_list,           // game/graphics/tile_ring.cpp
     &tiles_block_list,               // game/graphics/tiles.cpp
     &foreground_tiles_block_list,    // game/graphics/foreground_tiles.cpp
+    &load_level_block_list,          // game/level/load_level.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -290,6 +292,22 @@ const ResumePoint game_resume_points[] = {
     {0x3C2D, "draw_tile_core: back from set_write_mode0"},
     {0x3D78, "draw_tile_core: back from set_write_mode1"},
     {0x3EBA, "place_item_tiles: one block entry a pass"},
+    {0x3F2B, "load_level: back from set_write_mode0, the level file next"},
+    {0x3F32, "load_level: back from load_packed_file, the level file"},
+    {0x3F39, "load_level: back from load_level_tiles"},
+    {0x3F46, "load_level: back from set_write_mode0, the level file saved"},
+    {0x3F7B, "load_level: back from load_resource, the common tiles"},
+    {0x3F81, "load_level: back from load_common_tiles"},
+    {0x3FB0, "load_level: back from set_write_mode0, the backdrop next"},
+    {0x3FBB, "load_level: back from load_packed_file, the backdrop"},
+    {0x3FE8, "load_level: back from build_tile_animation_tables"},
+    {0x3FEB, "load_level: back from build_tile_masks"},
+    {0x400F, "load_level: back from rebase_record_sprites"},
+    {0x4012, "load_level: back from rebase_script_sprites"},
+    {0x4015, "load_level: back from place_item_tiles"},
+    {0x4018, "load_level: back from place_code_items"},
+    {0x4026, "load_level: back from build_block_patch_list"},
+    {0x402E, "load_level: one bonus placement counted a pass"},
     {0x40C8, "place_code_items: one placement a pass"},
     {0x40F3, "place_code_items: one pair of the sort a pass"},
     {0x411C, "place_code_items: back from compute_level_code"},
@@ -299,6 +317,10 @@ const ResumePoint game_resume_points[] = {
     {0x4191, "rebase_script_sprites: one spawn entry a pass"},
     {0x41DC, "build_block_patch_list: one moving block a pass"},
     {0x4201, "build_block_patch_list: one map row a pass"},
+    {0x4257, "build_tile_masks: one tile a pass"},
+    {0x42B3, "build_tile_animation_tables: one tile or group a pass"},
+    {0x4350, "load_level_tiles: one tile a pass"},
+    {0x439A, "load_common_tiles: one tile a pass"},
     {0x43E7, "detect_or_set_video: back from INT 10h, the mode for the adapter test"},
     {0x4416, "detect_or_set_video: back from test_ega_planes"},
     {0x443B, "detect_or_set_video: back from INT 21h, the failure told"},

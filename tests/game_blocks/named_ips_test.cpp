@@ -215,6 +215,12 @@ const NamedIp NAMED_IPS[] = {
     {0x3B7B, "draw_tile"},
     {0x3B88, "draw_tile_core"},
     {0x3D84, "copy_backdrop_cell"},
+    // Level loading.
+    {0x3ED6, "load_level"},
+    {0x4232, "build_tile_masks"},
+    {0x42AF, "build_tile_animation_tables"},
+    {0x4316, "load_level_tiles"},
+    {0x4389, "load_common_tiles"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
