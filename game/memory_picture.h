@@ -258,36 +258,6 @@ constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
 
-// ---- the playfield: camera, tile ring, view flags, tile tables (data segment) -----------
-// The view is 20 x 12 tiles of the map; each map tile (R, C) in view is held in ring cell
-// (R mod 12, C mod 20) of `tile_ring` in video memory (below).
-
-constexpr uint16_t RAIN_SCHEDULE_PTR = 0x2DBC;    // word: the current RainScheduleEntry
-constexpr uint16_t RAIN_TIMER = 0x2DBE;           // word: frames since the level (re)started
-constexpr uint16_t RAIN_SCHEDULE_TABLE = 0x2D40;  // words: a schedule list per level_number
-constexpr uint16_t CAMERA_MEMO = 0x2DE0;          // 2 words: camera_x, camera_y last compared
-constexpr uint16_t TRANSPARENT_TILES_PRESENT = 0x2DF4;  // byte: a see-through tile in view
-constexpr uint16_t TILE_FRAME_TABLES = 0x6688;    // 3 tables of 256 bytes: tile per phase
-constexpr uint16_t TILE_FRAME_TABLE_SIZE = 0x0100;
-constexpr uint16_t ANIMATED_TILE_FLAGS = 0x6988;  // 256 bytes: 1 for an animated tile
-constexpr uint16_t ANIMATED_TILES_PRESENT = 0x6BBD;  // byte
-constexpr uint16_t TILE_ATTRIBUTE_TABLE = 0x805E;  // LevelBlock: 256 bytes
-
-// `camera_memo`'s first word forced to one of these: the next refresh makes a full pass.
-constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
-constexpr uint16_t CAMERA_MEMO_FORCE_OTHER = 0xAA55;
-// `tile_class_table` values: 0 opaque, 1 see-through, 2 and more masked by mask class - 2.
-constexpr uint8_t TILE_CLASS_OPAQUE = 0;
-constexpr uint8_t TILE_CLASS_SEE_THROUGH = 1;
-constexpr uint8_t TILE_CLASS_FIRST_MASKED = 2;
-
-// ---- video memory in mode 0Dh (offsets in segment A000h, the same in all four planes) ---
-
-constexpr uint16_t TILE_CACHE = 0x5E80;      // 256 tiles of 16 lines of 2 bytes (stride 2)
-constexpr uint16_t TILE_CACHE_SLOT_SIZE = 32;
-constexpr uint16_t BACKDROP_PICTURE = 0x7E80;  // 200 lines of 40 bytes, fixed to the screen
-constexpr uint16_t LOADING_SCRATCH = 0x9DC0;   // 9DC0-FFFF: level loading only
-
 // SpriteObject: the 18-byte record of `sprite_objects`; the fields every list keeps.
 constexpr uint16_t SPRITE_OBJECT_X = 0;             // word: world x of the hotspot column
 constexpr uint16_t SPRITE_OBJECT_Y = 2;             // word: world y of the anchor line
