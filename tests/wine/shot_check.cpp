@@ -1,17 +1,23 @@
 // gk-shotcheck: reads a screenshot of the Wine tests (a binary PPM of the whole X screen)
-// and checks what the Windows program's display code put into the client area, against
-// the placement and CRT rules of host/logic and the test pictures of
-// programs/test_pattern.asm. Prints one line per mismatch; exit code 0 when everything
-// matched, 1 on a mismatch, 2 on a usage error or an unreadable file.
+// and checks what the Windows program's display code put into the client area against the
+// test pictures of programs/test_pattern.asm. Where the picture must lie the display test
+// says (rectangles derived by hand); the CRT check darkens the expected colours with the
+// scan-line rules of host/logic (the display tests check a few rows of it by hand). Prints
+// one line per mismatch; exit code 0 when everything matched, 1 on a mismatch, 2 on a
+// usage error or an unreadable file.
 //
+//   gk-shotcheck picture-at PPM CLIENT_X CLIENT_Y CW CH L T R B W H SMOOTH PATTERN
+//       the W x H picture scaled into the rectangle L T R B (client coordinates) of the
+//       CW x CH client area at (CLIENT_X, CLIENT_Y) of the screen: black bands around it,
+//       the picture's edges on the rectangle's edges and its pixels where the rectangle puts
+//       them
 //   gk-shotcheck picture PPM CLIENT_X CLIENT_Y CW CH W H ASPECT INTEGER SMOOTH PATTERN
-//       the W x H picture scaled into the CW x CH client area at (CLIENT_X, CLIENT_Y) of the
-//       screen: black bands around it, the picture's edges on the rectangle's edges and its
-//       pixels where the rectangle puts them ("rect L T R B" is printed, client coordinates)
-//   gk-shotcheck crt PPM CLIENT_X CLIENT_Y CW CH W H ASPECT INTEGER SMOOTH PATTERN MW MH
-//       the same with the CRT effect: every row of three columns of the picture darkened to
-//       the scan-line profile, whose line pitch is that of the picture in full screen on the
-//       MW x MH monitor
+//       the same, in the rectangle the placement rule of host/logic gives (printed as
+//       "rect L T R B"): for tests that only need to see the picture shown
+//   gk-shotcheck crt PPM CLIENT_X CLIENT_Y CW CH L T R B W H SMOOTH PATTERN REF_ROWS
+//       picture-at with the CRT effect: every row of three columns of the picture darkened
+//       to the scan-line profile, whose line pitch is that of a picture REF_ROWS rows high
+//       (its height in full screen on the monitor)
 //   gk-shotcheck column PPM X Y0 Y1 RRGGBB
 //       every pixel of column X from row Y0 to Y1 - 1 has this colour
 //   gk-shotcheck count PPM L T R B RRGGBB
@@ -108,15 +114,29 @@ struct Placement {
   DisplayRect rect;
 };
 
+int32_t number(const char* text) { return int32_t(std::strtol(text, nullptr, 10)); }
+
+// CLIENT_X CLIENT_Y CW CH W H ASPECT INTEGER SMOOTH PATTERN: the rectangle from the rule.
 int parse_placement(char** args, Placement* p) {
   int32_t* numbers[] = {&p->client_x, &p->client_y, &p->cw,      &p->ch,    &p->width,
                         &p->height,   &p->aspect,   &p->integer, &p->smooth};
-  for (int i = 0; i < 9; ++i) *numbers[i] = int32_t(std::strtol(args[i], nullptr, 10));
+  for (int i = 0; i < 9; ++i) *numbers[i] = number(args[i]);
   p->pattern = args[9];
   if (p->pattern != "bars" && p->pattern != "grey") return 0;
   p->rect = display_rect_for(p->width, p->height, p->aspect, p->integer, p->cw, p->ch);
   std::printf("rect %d %d %d %d\n", p->rect.left, p->rect.top, p->rect.right, p->rect.bottom);
   return 1;
+}
+
+// CLIENT_X CLIENT_Y CW CH L T R B W H SMOOTH PATTERN: the rectangle as given.
+int parse_placement_at(char** args, Placement* p) {
+  int32_t* numbers[] = {&p->client_x,    &p->client_y, &p->cw,          &p->ch,
+                        &p->rect.left,   &p->rect.top, &p->rect.right,  &p->rect.bottom,
+                        &p->width,       &p->height,   &p->smooth};
+  for (int i = 0; i < 11; ++i) *numbers[i] = number(args[i]);
+  p->pattern = args[11];
+  return (p->pattern == "bars" || p->pattern == "grey") && p->width > 0 && p->height > 0 &&
+         p->rect.right > p->rect.left && p->rect.bottom > p->rect.top;
 }
 
 // The black bands in the middle of each side the picture leaves free.
@@ -179,12 +199,11 @@ void check_picture(const Placement& p) {
   }
 }
 
-void check_crt(const Placement& p, int32_t monitor_w, int32_t monitor_h) {
+void check_crt(const Placement& p, int32_t reference_rows) {
   const DisplayRect& r = p.rect;
   const int32_t dw = r.right - r.left, dh = r.bottom - r.top;
-  DisplayRect full = display_rect_for(p.width, p.height, p.aspect, p.integer, monitor_w, monitor_h);
   static ScanlineProfile profile;
-  build_scanline_profile(&profile, dh, 2 * p.height, full.bottom - full.top);
+  build_scanline_profile(&profile, dh, 2 * p.height, reference_rows);
   int32_t darker_rows = 0;
   const int32_t columns[3] = {dw / 8, dw / 2, 7 * dw / 8};
   // Smooth scaling may blend the picture's edge with its surroundings: edge rows are left out.
@@ -213,7 +232,7 @@ uint32_t parse_colour(const char* text) { return uint32_t(std::strtoul(text, nul
 
 int usage() {
   std::fprintf(stderr,
-               "usage: gk-shotcheck picture|crt|column|count|pixels PPM ... (see "
+               "usage: gk-shotcheck picture-at|picture|crt|column|count|pixels PPM ... (see "
                "tests/wine/shot_check.cpp)\n");
   return 2;
 }
@@ -235,11 +254,17 @@ int main(int argc, char** argv) {
     check_bands(p);
     check_edges(p);
     check_picture(p);
-  } else if (command == "crt" && count == 12) {
+  } else if (command == "picture-at" && count == 12) {
     Placement p;
-    if (!parse_placement(args, &p)) return usage();
+    if (!parse_placement_at(args, &p)) return usage();
     check_bands(p);
-    check_crt(p, int32_t(std::atoi(args[10])), int32_t(std::atoi(args[11])));
+    check_edges(p);
+    check_picture(p);
+  } else if (command == "crt" && count == 13) {
+    Placement p;
+    if (!parse_placement_at(args, &p)) return usage();
+    check_bands(p);
+    check_crt(p, number(args[12]));
   } else if (command == "column" && count == 4) {
     const int32_t x = std::atoi(args[0]);
     const uint32_t colour = parse_colour(args[3]);
