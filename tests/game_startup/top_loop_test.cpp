@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/memory.h"
 #include "game/actors/entry_points.h"
 #include "game/graphics/entry_points.h"
 #include "game/level/entry_points.h"
@@ -17,6 +18,7 @@
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
 #include "tests/support/game_harness.h"
+#include "tools/packers/sqz_pack.h"
 
 namespace {
 
@@ -29,7 +31,6 @@ const Callee CALLEES[] = {
     {SET_VIDEO_MODE, "set_video_mode"},
     {PLAY_MUSIC, "play_music"},
     {RUN_TITLE_SEQUENCE, "run_title_sequence"},
-    {LOAD_PACKED_FILE, "load_packed_file"},
     {SHOW_VGA_PICTURE, "show_vga_picture"},
     {WAIT_KEY_PRESS_RELEASE, "wait_key_press_release"},
     {SHOW_LEVEL_MAP, "show_level_map"},
@@ -106,7 +107,13 @@ const std::vector<std::string> FRAME_TAIL_CALLS = {
 };
 
 constexpr uint16_t HEAP_MARK_VALUE = 0x2345;
-constexpr uint16_t END_PICTURE_SEGMENT = 0x3000;
+// Start-up file #4, the short game's end picture: a small synthetic one (the picture
+// routine is a stub), loaded by the game's own loader from the test's game folder.
+const std::vector<uint8_t> END_PICTURE = [] {
+  std::vector<uint8_t> bytes(0x500);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 13 + 5);
+  return bytes;
+}();
 constexpr uint8_t TUNES[16] = {0x20, 0x21, 0x22, 0x23, 0x24, 0x25, 0x26, 0x27,
                                0x28, 0x29, 0x2A, 0x2B, 0x2C, 0x2D, 0x2E, 0x2F};
 
@@ -122,6 +129,9 @@ class TopLoopTest : public GameHarness {
   size_t level_state_calls = 0;
   // Values seen by the flip stub before the per-level reset.
   uint16_t ambush_at_flip = 0;
+  // What the picture stub found.
+  uint16_t load_segment_at_picture = 0;
+  std::vector<uint8_t> picture_bytes;
 
   void SetUp() override {
     GameHarness::SetUp();
@@ -148,13 +158,12 @@ class TopLoopTest : public GameHarness {
         set_ds_byte(LEVEL_NUMBER, title_level);
         set_ds_byte(ACTIVE_GAME_MODE, title_mode);
         break;
-      case LOAD_PACKED_FILE:
-        s.ax = END_PICTURE_SEGMENT;
-        s.ds = 0x1111;  // the loader may change DS and ES; the caller saved them
-        s.es = 0x2222;
-        break;
-      case SHOW_VGA_PICTURE: s.ds = s.ax; break;  // returns with the picture's segment
-      case INIT_LEVEL: s.ds = 0x4444; break;      // loads DS itself; the caller reloads
+      case SHOW_VGA_PICTURE:
+        load_segment_at_picture = ds_word(LOAD_SEGMENT);
+        picture_bytes.assign(guest_memory + (uint32_t(s.ds) << 4),
+                             guest_memory + (uint32_t(s.ds) << 4) + END_PICTURE.size());
+        break;                                // returns with the picture's segment in DS
+      case INIT_LEVEL: s.ds = 0x4444; break;  // loads DS itself; the caller reloads
       case FLIP_PAGES_AND_WAIT_TICK: ambush_at_flip = ds_word(AMBUSH_OFFSET_INDEX); break;
       case CHECK_LEVEL_STATE: {
         auto answer = level_state_calls < level_state_answers.size()
@@ -291,16 +300,24 @@ TEST_F(TopLoopTest, ShortGameEndsWithThePictureAndTheTitle) {
     SetUp();
     set_ds_byte(LEVEL_NUMBER, level);
     set_ds_byte(ACTIVE_GAME_MODE, 0);
+    set_cs_word(MEMORY_TOP, 0xA000);
+    set_ds_string(MODE0_END_PICTURE_NAME, "END.PIC");
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(sqz_pack_huffman(END_PICTURE.data(), END_PICTURE.size(), &packed));
+    folder.write("END.PIC", packed);
     ASSERT_TRUE(run_top_loop(0, FADE_PALETTE_OUT));
-    EXPECT_EQ(call_names(),
-              (std::vector<std::string>{"load_packed_file", "show_vga_picture",
-                                        "wait_key_press_release", "fade_palette_out"}));
-    EXPECT_EQ(first_call(LOAD_PACKED_FILE).regs.dx, MODE0_END_PICTURE_NAME);
+    EXPECT_EQ(call_names(), (std::vector<std::string>{"show_vga_picture", "wait_key_press_release",
+                                                      "fade_palette_out"}));
+    // Unpacked at the heap mark and not kept: the loader raised the heap past it, the loop
+    // put it back.
     const CpuState& picture = first_call(SHOW_VGA_PICTURE).regs;
-    EXPECT_EQ(picture.ds, END_PICTURE_SEGMENT);
+    EXPECT_EQ(picture.ds, HEAP_MARK_VALUE);
+    EXPECT_EQ(picture.ax, HEAP_MARK_VALUE);
     EXPECT_EQ(picture.si, 0);
     EXPECT_EQ(picture.cx & 0xFF, 0xFF);
-    EXPECT_EQ(ds_word(MAP_SEGMENT), END_PICTURE_SEGMENT);
+    EXPECT_EQ(picture_bytes, END_PICTURE);
+    EXPECT_EQ(load_segment_at_picture, HEAP_MARK_VALUE);
+    EXPECT_EQ(ds_word(MAP_SEGMENT), HEAP_MARK_VALUE);
     EXPECT_EQ(first_call(WAIT_KEY_PRESS_RELEASE).regs.ds, DATA_SEGMENT);
     // Back at the top as a new game: the heap reset again drops the picture.
     EXPECT_EQ(first_call(FADE_PALETTE_OUT).regs.ax, 1);
