@@ -46,6 +46,10 @@ extern const BlockList tile_ring_block_list;
 extern const BlockList tiles_block_list;
 extern const BlockList foreground_tiles_block_list;
 extern const BlockList load_level_block_list;
+extern const BlockList timer_interrupts_block_list;
+extern const BlockList sound_effects_block_list;
+extern const BlockList music_modules_block_list;
+extern const BlockList module_player_block_list;
 
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
@@ -75,6 +79,10 @@ const BlockList* const game_block_lists[] = {
     &tiles_block_list,               // game/graphics/tiles.cpp
     &foreground_tiles_block_list,    // game/graphics/foreground_tiles.cpp
     &load_level_block_list,          // game/level/load_level.cpp
+    &timer_interrupts_block_list,    // game/sound/timer_interrupts.cpp
+    &sound_effects_block_list,       // game/sound/sound_effects.cpp
+    &music_modules_block_list,       // game/sound/music_modules.cpp
+    &module_player_block_list,       // game/sound/module_player.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 

@@ -34,3 +34,7 @@ class SoundHarness : public GameHarness {
   void install_adlib_stub();
   std::vector<std::pair<uint8_t, uint8_t>> adlib_writes;
 };
+
+// The Sound Blaster chain's state as init_sound leaves it: the card's ports, the mode, the
+// two buffers' DMA descriptors, the buffer pointers' start values and the volume table.
+void place_chain_state();
