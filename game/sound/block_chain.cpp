@@ -25,13 +25,13 @@
 //   20BC  mov al, ch / mov ah, al / call sb_dsp_write
 //   20C3  test word [cs:switch_flags], 40h / jnz 20CF
 //   20CC  call music_tick
-//   20CF  mov di, [fill_buffer_ptr] / mov si, [effect_position] / mov bx, 168
-//         mov cx, [effect_bytes_left] / cmp cx, 0 / je 2112
+//   20CF  push ds / pop es / mov di, [fill_buffer_ptr] / mov cx, [effect_bytes_left]
+//         cmp cx, 0 / je 2112                                    ; ES again after music_tick
 //   20E0  cmp cx, 168 / jbe 20E9
 //   20E6  mov cx, 168
-//   20E9  sub [effect_bytes_left], cx / sub bx, cx / shr cx, 1 / push ds
-//         mov dx, [effects_segment] / mov ds, dx / rep movsw / pop ds
-//         mov [effect_position], si / mov ax, ds / mov es, ax / mov cx, bx / shr cx, 1
+//   20E9  mov si, [effect_position] / sub [effect_bytes_left], cx / mov bx, 168
+//         sub bx, cx / shr cx, 1 / push ds / mov dx, [effects_segment] / mov ds, dx
+//         rep movsw / pop ds / mov [effect_position], si / mov cx, bx / shr cx, 1
 //         xor ax, ax / rep stosw / jmp 2119                      ; an odd count: 2 bytes stale
 //   2112  mov cx, 84 / xor ax, ax / rep stosw
 //   2119  test word [cs:switch_flags], 40h / jnz 2140
@@ -252,9 +252,9 @@ int block_20cc(CpuState& s) {
 
 int block_20cf(CpuState& s) {
   s.cycles += 6;
+  push(s, s.ds);
+  s.es = pop(s);
   s.di = mem_read_word(s.ds, FILL_BUFFER_PTR);
-  s.si = mem_read_word(s.ds, EFFECT_POSITION);
-  s.bx = MIX_BLOCK_BYTES;
   s.cx = mem_read_word(s.ds, EFFECT_BYTES_LEFT);
   cmp16(s, s.cx, 0);
   s.ip = cond(s, CC_E) ? uint16_t(IH_SILENCE) : uint16_t(IH_CLAMP);
@@ -279,7 +279,9 @@ int block_20e6(CpuState& s) {
 // leaves the block's last two bytes as the buffer held them.
 int block_20e9(CpuState& s) {
   s.cycles += 16;
+  s.si = mem_read_word(s.ds, EFFECT_POSITION);
   mem_write_word(s.ds, EFFECT_BYTES_LEFT, sub16(s, mem_read_word(s.ds, EFFECT_BYTES_LEFT), s.cx));
+  s.bx = MIX_BLOCK_BYTES;
   s.bx = sub16(s, s.bx, s.cx);
   s.cx = shr16(s, s.cx, 1);
   push(s, s.ds);
@@ -288,8 +290,6 @@ int block_20e9(CpuState& s) {
   rep_movsw(s);
   s.ds = pop(s);
   mem_write_word(s.ds, EFFECT_POSITION, s.si);
-  s.ax = s.ds;
-  s.es = s.ax;
   s.cx = s.bx;
   s.cx = shr16(s, s.cx, 1);
   s.ax = xor16(s, s.ax, s.ax);

@@ -68,6 +68,7 @@ TEST_F(BlockChainTest, InterruptWithTheChainOffIsCountedAndStartsNothing) {
 }
 
 TEST_F(BlockChainTest, InterruptStartsThePreparedBlockAndPreparesTheOther) {
+  dma1.mode = 0x49;  // from the set-up's test transfer
   ASSERT_TRUE(interrupt());
   // The buffers swapped: B (prepared last time) plays, A is prepared.
   EXPECT_EQ(ds_word(PLAY_BUFFER_PTR), MIX_BUFFER_B);
@@ -83,7 +84,7 @@ TEST_F(BlockChainTest, InterruptStartsThePreparedBlockAndPreparesTheOther) {
   EXPECT_EQ(sb.block_len, uint32_t(MIX_BLOCK_BYTES));
   EXPECT_EQ(dma1.base_address, 0xC261);
   EXPECT_EQ(dma1.base_count, MIX_BLOCK_BYTES - 1);
-  EXPECT_EQ(dma1.mode, 0) << "the mode register is not written";
+  EXPECT_EQ(dma1.mode, 0x49) << "the mode register is not written";
   EXPECT_EQ(ticks, 1);
   const std::vector<uint16_t> all_channels = {0, 2, 4, 6};
   EXPECT_EQ(mixed, all_channels);
