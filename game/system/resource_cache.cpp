@@ -207,7 +207,6 @@ constexpr uint8_t FLAG_KIND_EMS = 0x04;
 constexpr uint8_t FLAG_KIND_XMS = 0x06;
 constexpr uint8_t FLAG_TO_HEAP = 0x08;       // bit 3: not music
 constexpr uint8_t FLAG_NEVER_XMS = 0x10;     // bit 4
-constexpr uint8_t KIND_FILE = 0;
 constexpr uint8_t KIND_DOS = 1;
 constexpr uint8_t KIND_EMS = 2;
 

@@ -1,6 +1,6 @@
 // Writes the seed corpora of the fuzz targets into <folder>/sqz, <folder>/pack, <folder>/mz,
-// <folder>/dos, <folder>/cpu, <folder>/read_input and <folder>/switch_scan, all made by our own
-// packers from synthetic data or written here by hand.
+// <folder>/dos, <folder>/cpu, <folder>/read_input, <folder>/switch_scan and <folder>/loader,
+// all made by our own packers from synthetic data or written here by hand.
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/packers/file_io.h"
+#include "tools/packers/lz77_pack.h"
 #include "tools/packers/mz_build.h"
 #include "tools/packers/pack_write.h"
 #include "tools/packers/sqz_pack.h"
@@ -110,7 +111,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan"}) {
+  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan", "loader"}) {
     std::filesystem::create_directories(root / name);
   }
 
@@ -191,5 +192,30 @@ int main(int argc, char** argv) {
     write_seed(root / "switch_scan", seed);
   }
   write_seed(root / "switch_scan", Bytes{0xFF, 0x20, 0x20});
+
+  // loader: each sample packed by each method, as the loader and the DOS-memory decoder
+  // take them, one raw file, and one with little room below the memory top.
+  for (const Bytes& data : samples) {
+    Bytes huffman, lzw, lz77;
+    sqz_pack_huffman(data.data(), data.size(), &huffman);
+    sqz_pack(data.data(), data.size(), SQZ_METHOD_LZW, SQZ_GAME_CLEAR_CODE, SQZ_GAME_END_CODE, &lzw);
+    lz77_pack(data.data(), data.size(), &lz77);
+    const struct {
+      uint8_t path;
+      const Bytes* file;
+    } loads[] = {{0, &huffman}, {0, &lzw}, {0, &lz77}, {2, &lz77}};
+    for (const auto& load : loads) {
+      Bytes seed = {load.path, 0};
+      seed.insert(seed.end(), load.file->begin(), load.file->end());
+      write_seed(root / "loader", seed);
+    }
+  }
+  Bytes raw_seed = {1, 0, 'r', 'a', 'w'};
+  write_seed(root / "loader", raw_seed);
+  Bytes small_room = {0, 1};
+  Bytes small_lz77;
+  lz77_pack(samples[5].data(), samples[5].size(), &small_lz77);
+  small_room.insert(small_room.end(), small_lz77.begin(), small_lz77.end());
+  write_seed(root / "loader", small_room);
   return 0;
 }
