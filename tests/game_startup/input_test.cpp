@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
+#include "pc/keyboard.h"
 #include "pc/ports.h"
 #include "tests/support/game_harness.h"
 
@@ -373,3 +375,59 @@ TEST_F(InputTest, RecordingStopsAtTheEndOfTheBuffer) {
 }
 
 }  // namespace
+
+// The road of a key press with the game's own pieces: the keyboard controller delivers the
+// scan codes, the game's keyboard handler keeps the key table, and read_input, called by
+// the game's wait for fire, turns it into the fire flag and records every reading.
+class KeyRoadTest : public GameHarness {
+ protected:
+  void SetUp() override {
+    GameHarness::SetUp();
+    stub_interrupt(TIMER_INTERRUPT_HANDLER, [](StubContext&) { io_port_out(0x20, 0x20); });
+    ASSERT_TRUE(call(SWAP_GAME_INTERRUPT_VECTORS));  // the game's keyboard handler in
+    set_ds_byte(JOYSTICK_SHIFT, 0xFF);
+    for (uint16_t i = 0; i < DEMO_BUFFER_SIZE; i += 2) {
+      set_ds_word(uint16_t(DEMO_BUFFER + i), DEMO_STREAM_END);
+    }
+  }
+  // The pairs recorded so far, as {input bits, frames}.
+  std::vector<std::pair<int, int>> recorded_pairs() const {
+    std::vector<std::pair<int, int>> pairs;
+    for (uint16_t at = 0; at < ds_word(DEMO_POSITION); at += 2) {
+      pairs.push_back(
+          {ds_byte(uint16_t(DEMO_BUFFER + at)), ds_byte(uint16_t(DEMO_BUFFER + at + 1)) + 1});
+    }
+    return pairs;
+  }
+};
+
+TEST_F(KeyRoadTest, SpacePressedAndReleasedEndsTheWaitAndIsRecorded) {
+  set_ds_byte(DEMO_PLAYBACK, 0);
+  set_ds_word(DEMO_POSITION, 0);
+  set_ds_byte(LEVEL_NUMBER, 5);
+  kbd_enqueue_scancode(0x39, 1, 0);
+  kbd_enqueue_scancode(0x39, 0, 0);
+  ASSERT_TRUE(call(WAIT_KEY_PRESS_RELEASE));
+  EXPECT_EQ(ds_byte(uint16_t(KEY_TABLE + 0x39)), 0) << "the release reached the key table";
+  EXPECT_EQ(ds_byte(INPUT_FIRE), 0);
+  const std::vector<std::pair<int, int>> pairs = recorded_pairs();
+  // Fire for as long as Space was down, then the reading that saw it up.
+  ASSERT_EQ(pairs.size(), 2u) << pairs[0].first << " " << pairs[0].second;
+  EXPECT_EQ(pairs[0].first, 0x10);
+  EXPECT_GT(pairs[0].second, 1) << "several readings while the key was down";
+  EXPECT_EQ(pairs[1], (std::pair<int, int>{0x00, 1}));
+  EXPECT_EQ(ds_byte(uint16_t(DEMO_BUFFER + DEMO_STREAM_LEVEL)), 5);
+
+  // Played back, the same wait takes as many readings and ends the same way.
+  int total = 0;
+  for (const auto& pair : pairs) total += pair.second;
+  set_ds_byte(DEMO_PLAYBACK, 1);
+  set_ds_word(DEMO_POSITION, 0);
+  set_ds_byte(DEMO_REPEAT_LEFT, 0);
+  set_ds_byte(LAST_SCAN_CODE, 0);
+  set_ds_byte(EXIT_REQUEST, 0);
+  ASSERT_TRUE(call(WAIT_KEY_PRESS_RELEASE));
+  EXPECT_EQ(ds_word(DEMO_POSITION), 4);
+  EXPECT_EQ(ds_byte(DEMO_REPEAT_LEFT), 0) << "the last pair used up: " << total << " readings";
+  EXPECT_EQ(ds_byte(EXIT_REQUEST), 0);
+}
