@@ -51,6 +51,8 @@ extern const BlockList sound_effects_block_list;
 extern const BlockList music_modules_block_list;
 extern const BlockList module_player_block_list;
 
+extern const BlockList scrolling_block_list;
+extern const BlockList compose_playfield_block_list;
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
@@ -83,6 +85,8 @@ const BlockList* const game_block_lists[] = {
     &sound_effects_block_list,       // game/sound/sound_effects.cpp
     &music_modules_block_list,       // game/sound/music_modules.cpp
     &module_player_block_list,       // game/sound/module_player.cpp
+    &scrolling_block_list,           // game/graphics/scrolling.cpp
+    &compose_playfield_block_list,   // game/graphics/compose_playfield.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -285,6 +289,16 @@ const ResumePoint game_resume_points[] = {
     {0x32C8, "iris_close_on_player: back from flip_pages"},
     {0x32CB, "iris_close_on_player: back from wait_next_retrace"},
     {0x32CE, "iris_close_on_player: back from update_palette_fade"},
+    {0x339B, "scroll_up_pixels: back from compute_ring_origin"},
+    {0x33A7, "scroll_up_pixels: back from draw_ring_tile_row"},
+    {0x33FD, "scroll_down_pixels: back from compute_ring_origin"},
+    {0x340D, "scroll_down_pixels: back from draw_ring_tile_row"},
+    {0x3474, "scroll_left_tile, scroll_right_tile: back from compute_ring_origin"},
+    {0x3480, "scroll_left_tile, scroll_right_tile: back from draw_ring_tile_column"},
+    {0x34A4, "draw_ring_tile_row: back from set_write_mode1"},
+    {0x34EB, "draw_ring_tile_row: back from draw_tile_core"},
+    {0x351D, "draw_ring_tile_column: back from set_write_mode1"},
+    {0x3570, "draw_ring_tile_column: back from draw_tile_core"},
     {0x35E0, "refresh_transparent_tiles: back from set_write_mode1"},
     {0x3600, "refresh_transparent_tiles: a row of the view a pass"},
     {0x362E, "refresh_transparent_tiles: back from draw_tile"},
@@ -294,6 +308,20 @@ const ResumePoint game_resume_points[] = {
     {0x37C8, "overlay_foreground_tiles: back from draw_foreground_tile (the sprite's column)"},
     {0x37E3, "overlay_foreground_tiles: back from draw_foreground_tile (one column right)"},
     {0x3886, "draw_foreground_tile: one plane a pass"},
+    {0x3A54, "compose_playfield: back from set_write_mode1"},
+    {0x3A98, "compose_playfield: a page line a pass"},
+    {0x3ACC, "compose_playfield: back from set_write_mode0"},
+    {0x3AFE, "show_level_start: back from wipe_close_bands"},
+    {0x3B0D, "show_level_start: back from compute_ring_origin"},
+    {0x3B18, "show_level_start: back from set_write_mode1"},
+    {0x3B23, "show_level_start: back from draw_tile"},
+    {0x3B33, "show_level_start: the camera settling, one scroll_camera_forced a pass"},
+    {0x3B36, "show_level_start: back from scroll_camera_forced"},
+    {0x3B57, "show_level_start: the look-ahead, one scroll_right_tile a pass"},
+    {0x3B5A, "show_level_start: back from scroll_right_tile"},
+    {0x3B6A, "show_level_start: back from refresh_transparent_tiles"},
+    {0x3B6D, "show_level_start: back from compose_playfield"},
+    {0x3B70, "show_level_start: back from wipe_open_from_centre"},
     {0x3B85, "draw_tile: back from draw_tile_core"},
     {0x3BFE, "draw_tile_core: back from copy_backdrop_cell, a see-through tile"},
     {0x3C04, "draw_tile_core: back from copy_backdrop_cell, a masked tile"},

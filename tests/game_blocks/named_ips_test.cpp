@@ -221,6 +221,15 @@ const NamedIp NAMED_IPS[] = {
     {0x42AF, "build_tile_animation_tables"},
     {0x4316, "load_level_tiles"},
     {0x4389, "load_common_tiles"},
+    // Scrolling and composition.
+    {0x3363, "scroll_up_pixels"},
+    {0x33AD, "scroll_down_pixels"},
+    {0x3414, "scroll_left_tile"},
+    {0x3435, "scroll_right_tile"},
+    {0x348D, "draw_ring_tile_row"},
+    {0x350C, "draw_ring_tile_column"},
+    {0x3A27, "compose_playfield"},
+    {0x3AF2, "show_level_start"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
