@@ -58,6 +58,7 @@
 //   204C  ret
 #include "cpu/block.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 #include "game/sound/entry_points.h"
 #include "game/sound/sound_ports.h"
 
@@ -171,15 +172,7 @@ int block_204c(CpuState& s) {
 
 int block_204d(CpuState& s) {
   s.cycles += 15;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_nine_bp_last(s);
   cld(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
@@ -337,15 +330,7 @@ int block_2140(CpuState& s) { return out_al(s, PIC_COMMAND, END_OF_INTERRUPT, IH
 
 int block_2144(CpuState& s) {
   s.cycles += 10;
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_nine_bp_last(s);
   iret(s);
   return 1;
 }

@@ -62,6 +62,7 @@
 //   0482  sub word [cs:load_segment], 80h / pop bp es ds si di dx cx bx ax / ret
 #include "cpu/block.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
 
@@ -119,15 +120,7 @@ int block_02c9(CpuState& s) {
 
 int block_02cc(CpuState& s) {
   s.cycles += 12;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_nine_bp_last(s);
   mem_write_word(s.cs, LOAD_SEGMENT_CS,
                  add16(s, mem_read_word(s.cs, LOAD_SEGMENT_CS), LOAD_MARGIN_PARAGRAPHS));
   cmp8(s, mem_read_byte(s.cs, BLASTER_MODE), 0);
@@ -497,15 +490,7 @@ int block_0482(CpuState& s) {
   s.cycles += 11;
   mem_write_word(s.cs, LOAD_SEGMENT_CS,
                  sub16(s, mem_read_word(s.cs, LOAD_SEGMENT_CS), LOAD_MARGIN_PARAGRAPHS));
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_nine_bp_last(s);
   ret_near(s);
   return 1;
 }

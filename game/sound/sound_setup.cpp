@@ -172,6 +172,7 @@
 //   1FDE  pop dx / pop ax / jmp far [irq_probe_table+8]
 #include "cpu/block.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 #include "game/sound/entry_points.h"
 #include "game/sound/sound_ports.h"
 #include "game/system/entry_points.h"
@@ -283,15 +284,7 @@ int out_block(CpuState& s, uint16_t port, uint8_t value, uint16_t next_ip) {
 
 int block_07c9(CpuState& s) {
   s.cycles += 12;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_nine_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   set_lo(s.ax, in8(PIC_MASK));
@@ -422,15 +415,7 @@ int block_0845(CpuState& s) {
 
 int block_0849(CpuState& s) {
   s.cycles += 10;
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_nine_bp_last(s);
   ret_near(s);
   return 1;
 }
