@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan", "loader"}) {
+  for (const char* name :
+       {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan", "loader", "draw_objects"}) {
     std::filesystem::create_directories(root / name);
   }
 
@@ -217,5 +218,17 @@ int main(int argc, char** argv) {
   lz77_pack(samples[5].data(), samples[5].size(), &small_lz77);
   small_room.insert(small_room.end(), small_lz77.begin(), small_lz77.end());
   write_seed(root / "loader", small_room);
+  // draw_objects: a camera, two table entries (16x10 and 24x16), and slots: straight,
+  // mirrored, flashing, blinking, cut at the left and right edges and at the top.
+  Bytes sprites = {0x02, 0x00, 0x01, 0x00, 5, 0x04, 0x00, 0x00, 0x20, 0x06, 0x00, 2};
+  const Bytes entries = {0x10, 0x0A, 0x03, 0x00, 0x18, 0x10, 0x0C, 0x06};
+  sprites.insert(sprites.end(), entries.begin(), entries.end());
+  const Bytes slots[] = {
+      {115, 0x50, 0x00, 0x40, 0x00, 0x00, 0x00, 0},  {60, 0x71, 0x00, 0x38, 0x00, 0x01, 0x80, 0},
+      {20, 0x1D, 0x00, 0x30, 0x00, 0x00, 0x40, 0},   {3, 0x43, 0x01, 0x60, 0x00, 0x01, 0x00, 3},
+      {1, 0x20, 0x00, 0x1A, 0x00, 0x01, 0xC0, 0},    {0, 0xFF, 0xFF, 0x00, 0x01, 0x00, 0x00, 0},
+  };
+  for (const Bytes& slot : slots) sprites.insert(sprites.end(), slot.begin(), slot.end());
+  write_seed(root / "draw_objects", sprites);
   return 0;
 }
