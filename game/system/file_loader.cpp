@@ -118,6 +118,31 @@ void loader_size_to_paragraphs(CpuState& s) {
   s.ax = inc16(s, s.ax);
 }
 
+void loader_seek_to_start(CpuState& s, uint16_t return_ip) {
+  s.cycles += 5;
+  loader_dos_busy_set(s, 1);
+  s.ax = DOS_SEEK_FROM_START;
+  s.cx = xor16(s, s.cx, s.cx);
+  s.dx = xor16(s, s.dx, s.dx);
+  int_n(s, DOS_INTERRUPT, return_ip);
+}
+
+void loader_read_chunk(CpuState& s, uint16_t count, uint16_t buffer, uint16_t return_ip) {
+  s.cycles += 6;
+  loader_dos_busy_set(s, 1);
+  s.bx = mem_read_word(s.cs, LOADER_HANDLE);
+  s.cx = count;
+  s.dx = buffer;
+  set_hi(s.ax, DOS_READ);
+  int_n(s, DOS_INTERRUPT, return_ip);
+}
+
+int loader_jump(CpuState& s, uint16_t target) {
+  s.cycles += 1;
+  s.ip = target;
+  return 1;
+}
+
 int loader_reserve(CpuState& s) {
   s.cycles += 4;
   mem_write_word(s.es, LOAD_SEGMENT, add16(s, mem_read_word(s.es, LOAD_SEGMENT), s.ax));
@@ -189,12 +214,6 @@ int print_fatal_text(CpuState& s, uint16_t text, uint16_t return_ip) {
   return print_text(s, text, return_ip);
 }
 
-int jump_to(CpuState& s, uint16_t target) {
-  s.cycles += 1;
-  s.ip = target;
-  return 1;
-}
-
 // ---- load_packed_file ----
 
 int block_107b(CpuState& s) {
@@ -211,7 +230,7 @@ int block_107b(CpuState& s) {
 int block_108d(CpuState& s) {
   s.cycles += 2;
   loader_dos_busy_set(s, 0);
-  if (cond(s, CC_C)) return jump_to(s, FILE_OPEN_FAILED);
+  if (cond(s, CC_C)) return loader_jump(s, FILE_OPEN_FAILED);
   s.cycles += 10;
   mem_write_word(s.cs, LOADER_HANDLE, s.ax);
   s.bx = s.ax;
@@ -230,20 +249,20 @@ int block_108d(CpuState& s) {
 // anything else the Huffman path.
 int block_10b7(CpuState& s) {
   s.cycles += 1;
-  if (cond(s, CC_C)) return jump_to(s, FATAL_READ_ERROR);
+  if (cond(s, CC_C)) return loader_jump(s, FATAL_READ_ERROR);
   s.cycles += 5;
   loader_dos_busy_dec(s);
   s.si = HEADER_BUFFER;
   lodsw(s);
   cmp16(s, s.ax, DIET_MAGIC);
-  if (cond(s, CC_E)) return jump_to(s, LZ77_LOAD_FILE);
+  if (cond(s, CC_E)) return loader_jump(s, LZ77_LOAD_FILE);
   s.cycles += 2;
   cmp8(s, hi(s.ax), SQZ_METHOD_BYTE_LZW);
   if (cond(s, CC_NE)) {
     s.ip = HUFFMAN_PATH;
     return 1;
   }
-  return jump_to(s, LZW_UNPACK);
+  return loader_jump(s, LZW_UNPACK);
 }
 
 // ---- load_raw_file ----
@@ -260,7 +279,7 @@ int block_0f7f(CpuState& s) {
 
 int block_0f8e(CpuState& s) {
   s.cycles += 1;
-  if (cond(s, CC_C)) return jump_to(s, FILE_OPEN_FAILED);
+  if (cond(s, CC_C)) return loader_jump(s, FILE_OPEN_FAILED);
   s.cycles += 9;
   s.bx = s.ax;
   s.ax = mem_read_word(s.ds, LOAD_SEGMENT);
@@ -276,7 +295,7 @@ int block_0f8e(CpuState& s) {
 
 int block_0fa6(CpuState& s) {
   s.cycles += 1;
-  if (cond(s, CC_C)) return jump_to(s, FATAL_READ_ERROR);
+  if (cond(s, CC_C)) return loader_jump(s, FATAL_READ_ERROR);
   s.cycles += 7;
   set_lo(s.cx, 4);
   s.ax = shr16(s, s.ax, lo(s.cx));
@@ -309,7 +328,7 @@ int block_0fc5(CpuState& s) {
 }
 
 // jmp fatal_exit_hang, after each fatal text.
-int block_jump_to_hang(CpuState& s) { return jump_to(s, FATAL_EXIT_HANG); }
+int block_jump_to_hang(CpuState& s) { return loader_jump(s, FATAL_EXIT_HANG); }
 
 int block_0fd9(CpuState& s) {
   s.cycles += 2;
@@ -345,7 +364,7 @@ int block_1056(CpuState& s) {
 }
 
 // The game stops here for good: one jump a block call, interrupts served between them.
-int block_105d(CpuState& s) { return jump_to(s, HANG_LOOP); }
+int block_105d(CpuState& s) { return loader_jump(s, HANG_LOOP); }
 
 int block_06d5(CpuState& s) { return set_text_mode(s, OUT_OF_MEMORY_AFTER_TEXT_MODE); }
 
@@ -441,7 +460,7 @@ int block_1070(CpuState& s) {
     s.ip = PROMPT_WAIT;
     return 1;
   }
-  return jump_to(s, SET_VIDEO_MODE);
+  return loader_jump(s, SET_VIDEO_MODE);
 }
 
 const BlockListEntry file_loader_blocks[] = {

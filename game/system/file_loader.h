@@ -38,7 +38,22 @@ int loader_return(CpuState& s);
 // mov cx, 4 / shr bx, 1 / rcr ax, 1 / loop / inc ax: AX := (S >> 4) + 1 from the header
 // words BX (bytes 0-1) and AX (bytes 2-3).
 void loader_size_to_paragraphs(CpuState& s);
+// mov byte [cs:dos_busy], 1 / mov ax, 4200h / xor cx, cx / xor dx, dx / int 21h: the file
+// back to its start (LZW and LZ77 read the header again).
+void loader_seek_to_start(CpuState& s, uint16_t return_ip);
+// mov byte [cs:dos_busy], 1 / mov bx, [cs:loader_handle] / mov cx, count / mov dx, buffer /
+// mov ah, 3Fh / int 21h: the decoders' chunk reads into DS:buffer.
+void loader_read_chunk(CpuState& s, uint16_t count, uint16_t buffer, uint16_t return_ip);
+// jmp target
+int loader_jump(CpuState& s, uint16_t target);
 // add [es:load_segment], ax / mov ax, [es:load_segment] / cmp [cs:memory_top], ax / ja:
 // 1 when there is room (ES = data segment); 0 with IP at fatal_out_of_memory after the
 // jump's cycle.
 int loader_reserve(CpuState& s);
+
+// ---- the LZ77 input from XMS, shared by lz77_refill and load_resource (lz77.cpp) ----
+
+// AX := lz77_chunk_size, or lz77_bytes_left when that is smaller; lz77_bytes_left -= AX.
+void lz77_take_chunk(CpuState& s);
+// add [xms_source_offset], ax / adc word [xms_source_offset + 2], 0 (DS = data segment).
+void xms_source_advance(CpuState& s);

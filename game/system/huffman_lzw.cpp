@@ -175,17 +175,11 @@ constexpr uint16_t LZW_START_LIMIT = 0x200;
 constexpr uint16_t LZW_REBASE_OFFSET = 0x8000;
 constexpr uint16_t LZW_REBASE_PARAGRAPHS = 0x0800;
 
-int jump_to(CpuState& s, uint16_t target) {
-  s.cycles += 1;
-  s.ip = target;
-  return 1;
-}
-
 // jnc over / jmp fatal_read_error: 1 when the read succeeded.
 int read_succeeded(CpuState& s) {
   s.cycles += 1;
   if (!cond(s, CC_C)) return 1;
-  jump_to(s, FATAL_READ_ERROR);
+  loader_jump(s, FATAL_READ_ERROR);
   return 0;
 }
 
@@ -253,7 +247,7 @@ int block_112f(CpuState& s) {
     s.cycles += 2;
     mem_write_byte(s.es, s.di, lo(s.bx));
     s.di = inc16(s, s.di);
-    return jump_to(s, HUFF_REBASE);
+    return loader_jump(s, HUFF_REBASE);
   }
   s.cycles += 2;
   cmp8(s, lo(s.bx), 2);
@@ -329,15 +323,10 @@ int block_1190(CpuState& s) {
 }
 
 int block_1197(CpuState& s) {
-  s.cycles += 8;
+  s.cycles += 2;
   push(s, s.bx);
   push(s, s.di);
-  loader_dos_busy_set(s, 1);
-  s.bx = mem_read_word(s.cs, LOADER_HANDLE);
-  s.cx = HUFF_CHUNK_SIZE;
-  s.dx = HUFF_CHUNK;
-  set_hi(s.ax, DOS_READ);
-  int_n(s, DOS_INTERRUPT, HUFF_AFTER_CHUNK_READ);
+  loader_read_chunk(s, HUFF_CHUNK_SIZE, HUFF_CHUNK, HUFF_AFTER_CHUNK_READ);
   return 1;
 }
 
@@ -405,12 +394,7 @@ int block_common_return(CpuState& s) { return loader_return(s); }
 // ---- LZW ----
 
 int block_1208(CpuState& s) {
-  s.cycles += 5;
-  loader_dos_busy_set(s, 1);
-  s.ax = DOS_SEEK_FROM_START;
-  s.cx = xor16(s, s.cx, s.cx);
-  s.dx = xor16(s, s.dx, s.dx);
-  int_n(s, DOS_INTERRUPT, LZW_AFTER_SEEK);
+  loader_seek_to_start(s, LZW_AFTER_SEEK);
   return 1;
 }
 
@@ -435,7 +419,7 @@ int block_1237(CpuState& s) {
   set_lo(s.ax, mem_read_byte(s.ds, LZW_HEADER + 1));
   set_lo(s.ax, and8(s, lo(s.ax), 0xF0));
   cmp8(s, lo(s.ax), SQZ_METHOD_BYTE_LZW);
-  if (cond(s, CC_NE)) return jump_to(s, LZ77_LOAD_FILE);
+  if (cond(s, CC_NE)) return loader_jump(s, LZ77_LOAD_FILE);
   s.cycles += 3;
   s.di = 0;
   s.bx = mem_read_word(s.ds, LZW_HEADER);
@@ -468,7 +452,7 @@ int block_128d(CpuState& s) {
 int block_1290(CpuState& s) {
   s.cycles += 2;
   cmp16(s, s.ax, LZW_END_CODE);
-  if (cond(s, CC_E)) return jump_to(s, LZW_END);
+  if (cond(s, CC_E)) return loader_jump(s, LZW_END);
   s.cycles += 3;
   mem_write_word(s.ds, LZW_PREVIOUS_CODE, s.ax);
   mem_write_byte(s.ds, LZW_FIRST_BYTE, lo(s.ax));
@@ -615,7 +599,7 @@ int block_134e(CpuState& s) {
 }
 
 int block_1379(CpuState& s) {
-  s.cycles += 13;
+  s.cycles += 7;
   s.ax = mem_read_word(s.ds, LZW_BIT_POSITION);
   s.ax = add16(s, s.ax, 0x10);
   s.ax = sub16(s, s.ax, mem_read_word(s.ds, LZW_VALID_BITS));
@@ -623,12 +607,7 @@ int block_1379(CpuState& s) {
   s.si = s.ax;
   s.ax = mem_read_word(s.ds, LZW_CHUNK_LAST_WORD);
   mem_write_word(s.ds, LZW_CARRIED_BYTES, s.ax);
-  loader_dos_busy_set(s, 1);
-  s.bx = mem_read_word(s.cs, LOADER_HANDLE);
-  s.cx = LZW_CHUNK_SIZE;
-  s.dx = LZW_CHUNK;
-  set_hi(s.ax, DOS_READ);
-  int_n(s, DOS_INTERRUPT, LZW_AFTER_CHUNK_READ);
+  loader_read_chunk(s, LZW_CHUNK_SIZE, LZW_CHUNK, LZW_AFTER_CHUNK_READ);
   return 1;
 }
 

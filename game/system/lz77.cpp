@@ -188,12 +188,6 @@ constexpr uint16_t XMS_SUCCESS = 1;
 // `ems_handle` as the code segment reaches it (the data segment follows the code).
 constexpr uint16_t EMS_HANDLE_CS = CODE_SEGMENT_SIZE + EMS_HANDLE;
 
-int jump_to(CpuState& s, uint16_t target) {
-  s.cycles += 1;
-  s.ip = target;
-  return 1;
-}
-
 // shr bp, 1 / dec dl / jnz resume / call lz77_refill: the block ends with the bit in CF
 // and IP at `resume`, directly or through the refill's return.
 int take_bit(CpuState& s, uint16_t resume) {
@@ -219,22 +213,46 @@ void rebase_output(CpuState& s) {
   s.es = s.ax;
 }
 
+}  // namespace
+
+void lz77_take_chunk(CpuState& s) {
+  s.cycles += 3;
+  s.ax = mem_read_word(s.cs, LZ77_CHUNK_SIZE);
+  cmp16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0);
+  if (cond(s, CC_E)) {
+    s.cycles += 2;
+    cmp16(s, s.ax, mem_read_word(s.cs, LZ77_BYTES_LEFT));
+    if (cond(s, CC_A)) {
+      s.cycles += 1;
+      s.ax = mem_read_word(s.cs, LZ77_BYTES_LEFT);
+    }
+  }
+  s.cycles += 2;
+  mem_write_word(s.cs, LZ77_BYTES_LEFT, sub16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT), s.ax));
+  mem_write_word(s.cs, LZ77_BYTES_LEFT + 2, sbb16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0));
+}
+
+void xms_source_advance(CpuState& s) {
+  s.cycles += 2;
+  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET,
+                 add16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET), s.ax));
+  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2,
+                 adc16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2), 0));
+}
+
+namespace {
+
 // ---- lz77_load_file ----
 
 int block_1414(CpuState& s) {
-  s.cycles += 5;
-  loader_dos_busy_set(s, 1);
-  s.ax = DOS_SEEK_FROM_START;
-  s.cx = xor16(s, s.cx, s.cx);
-  s.dx = xor16(s, s.dx, s.dx);
-  int_n(s, DOS_INTERRUPT, LOAD_AFTER_SEEK);
+  loader_seek_to_start(s, LOAD_AFTER_SEEK);
   return 1;
 }
 
 // The header goes into the output area; the carry of this read is not looked at.
 int block_1423(CpuState& s) {
   s.cycles += 1;
-  if (cond(s, CC_C)) return jump_to(s, FATAL_BAD_PACKED_FILE);
+  if (cond(s, CC_C)) return loader_jump(s, FATAL_BAD_PACKED_FILE);
   s.cycles += 9;
   loader_dos_busy_dec(s);
   s.ax = DATA_SEGMENT;
@@ -258,7 +276,7 @@ int block_1445(CpuState& s) {
     s.cycles += 2;
     cmp16(s, mem_read_word(s.ds, HEADER_SIGNATURE + 2), SIGNATURE_HIGH);
   }
-  if (cond(s, CC_NE)) return jump_to(s, FATAL_BAD_PACKED_FILE);
+  if (cond(s, CC_NE)) return loader_jump(s, FATAL_BAD_PACKED_FILE);
   s.cycles += 5;
   set_lo(s.bx, mem_read_byte(s.ds, HEADER_SIZE_HIGH));
   set_lo(s.bx, shr8(s, lo(s.bx), 1));
@@ -300,7 +318,7 @@ int block_1445(CpuState& s) {
 int block_14cc(CpuState& s) {
   s.cycles += 2;
   loader_dos_busy_dec(s);
-  if (cond(s, CC_C)) return jump_to(s, FATAL_BAD_PACKED_FILE);
+  if (cond(s, CC_C)) return loader_jump(s, FATAL_BAD_PACKED_FILE);
   s.ip = LZ77_DECODE;
   return 1;
 }
@@ -372,18 +390,17 @@ int block_150a(CpuState& s) {
   return copy_two(s);
 }
 
-// rcl bh, 1: one of x2, x1, x0 into H from below.
-int block_151d(CpuState& s) {
+// rcl bh, 1 or rcl dh, 1: the bit just taken into the high byte from below (x2, x1 into
+// H; y2, y1 into the length), then the next bit.
+int shift_in_and_take(CpuState& s, uint16_t& word, uint16_t resume) {
   s.cycles += 1;
-  set_hi(s.bx, rcl8(s, hi(s.bx), 1));
-  return take_bit(s, AFTER_X1);
+  set_hi(word, rcl8(s, hi(word), 1));
+  return take_bit(s, resume);
 }
 
-int block_1529(CpuState& s) {
-  s.cycles += 1;
-  set_hi(s.bx, rcl8(s, hi(s.bx), 1));
-  return take_bit(s, AFTER_X0);
-}
+int block_151d(CpuState& s) { return shift_in_and_take(s, s.bx, AFTER_X1); }
+
+int block_1529(CpuState& s) { return shift_in_and_take(s, s.bx, AFTER_X0); }
 
 int block_1535(CpuState& s) {
   s.cycles += 2;
@@ -392,11 +409,7 @@ int block_1535(CpuState& s) {
   return copy_two(s);
 }
 
-int block_1548(CpuState& s) {
-  s.cycles += 1;
-  set_hi(s.bx, rcl8(s, hi(s.bx), 1));
-  return take_bit(s, AFTER_C);
-}
+int block_1548(CpuState& s) { return shift_in_and_take(s, s.bx, AFTER_C); }
 
 // 1580: mov dh, 2, on to the length bits.
 int start_length(CpuState& s) {
@@ -495,17 +508,9 @@ int block_15a6(CpuState& s) {
   return copy_and_loop(s);
 }
 
-int block_15b2(CpuState& s) {
-  s.cycles += 1;
-  set_hi(s.dx, rcl8(s, hi(s.dx), 1));
-  return take_bit(s, AFTER_Y1);
-}
+int block_15b2(CpuState& s) { return shift_in_and_take(s, s.dx, AFTER_Y1); }
 
-int block_15b8(CpuState& s) {
-  s.cycles += 1;
-  set_hi(s.dx, rcl8(s, hi(s.dx), 1));
-  return take_bit(s, AFTER_Y0);
-}
+int block_15b8(CpuState& s) { return shift_in_and_take(s, s.dx, AFTER_Y0); }
 
 int block_15be(CpuState& s) {
   s.cycles += 3;
@@ -610,7 +615,7 @@ int refill_from_ems(CpuState& s) {
     rebase_output(s);
     s.cycles += 2;
     cmp16(s, s.ax, mem_read_word(s.cs, MEMORY_TOP));
-    if (!cond(s, CC_B)) return jump_to(s, FATAL_OUT_OF_MEMORY);
+    if (!cond(s, CC_B)) return loader_jump(s, FATAL_OUT_OF_MEMORY);
   }
   s.cycles += 2;
   cmp16(s, s.si, EMS_WINDOW_LIMIT);
@@ -634,7 +639,7 @@ int refill_from_xms(CpuState& s) {
   s.cycles += 2;
   cmp16(s, s.si, mem_read_word(s.cs, LZ77_REFILL_LIMIT));
   if (cond(s, CC_BE)) return next_flag_word(s);
-  s.cycles += 15;
+  s.cycles += 12;
   push(s, s.bx);
   push(s, s.cx);
   push(s, s.dx);
@@ -650,20 +655,8 @@ int refill_from_xms(CpuState& s) {
   mem_write_word(s.cs, LZ77_BYTES_LEFT, add16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT), s.ax));
   mem_write_word(s.cs, LZ77_BYTES_LEFT + 2,
                  adc16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0));
-  s.ax = mem_read_word(s.cs, LZ77_CHUNK_SIZE);
-  cmp16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0);
-  if (cond(s, CC_E)) {
-    s.cycles += 2;
-    cmp16(s, s.ax, mem_read_word(s.cs, LZ77_BYTES_LEFT));
-    if (cond(s, CC_A)) {
-      s.cycles += 1;
-      s.ax = mem_read_word(s.cs, LZ77_BYTES_LEFT);
-    }
-  }
-  s.cycles += 8;
-  mem_write_word(s.cs, LZ77_BYTES_LEFT, sub16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT), s.ax));
-  mem_write_word(s.cs, LZ77_BYTES_LEFT + 2,
-                 sbb16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0));
+  lz77_take_chunk(s);
+  s.cycles += 6;
   mem_write_word(s.ds, XMS_MOVE_LENGTH, s.ax);
   push(s, s.ax);
   mem_write_byte(s.ds, DOS_BUSY, inc8(s, mem_read_byte(s.ds, DOS_BUSY)));
@@ -697,7 +690,7 @@ int block_1732(CpuState& s) {
   s.cx = pop(s);
   s.di = pop(s);
   s.es = pop(s);
-  if (cond(s, CC_C)) return jump_to(s, FATAL_BAD_PACKED_FILE);
+  if (cond(s, CC_C)) return loader_jump(s, FATAL_BAD_PACKED_FILE);
   s.cycles += 2;
   s.si = xor16(s, s.si, s.si);
   return next_flag_word(s);
@@ -725,14 +718,11 @@ int block_1756(CpuState& s) {
 int block_1772(CpuState& s) {
   s.cycles += 2;
   cmp16(s, s.ax, XMS_SUCCESS);
-  if (cond(s, CC_NE)) return jump_to(s, FATAL_XMS_ERROR);
-  s.cycles += 9;
+  if (cond(s, CC_NE)) return loader_jump(s, FATAL_XMS_ERROR);
+  s.cycles += 7;
   mem_write_byte(s.ds, DOS_BUSY, dec8(s, mem_read_byte(s.ds, DOS_BUSY)));
   s.ax = pop(s);
-  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET,
-                 add16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET), s.ax));
-  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2,
-                 adc16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2), 0));
+  xms_source_advance(s);
   s.ds = pop(s);
   s.dx = pop(s);
   s.cx = pop(s);

@@ -157,6 +157,7 @@
 //   0B8F  mov dx, si / ret
 #include "cpu/block.h"
 #include "game/memory_picture.h"
+#include "game/register_keep.h"
 #include "game/system/entry_points.h"
 #include "game/system/file_loader.h"
 
@@ -247,12 +248,6 @@ constexpr uint8_t XMS_MOVE = 0x0B;
 constexpr uint16_t XMS_SUCCESS = 1;
 constexpr uint8_t DRIVE_B = 1;
 
-int jump_to(CpuState& s, uint16_t target) {
-  s.cycles += 1;
-  s.ip = target;
-  return 1;
-}
-
 // mov dx, ax / mov cl, 6 / shr dx, cl / mov cl, 10 / shl ax, cl: KB in AX to bytes in DX:AX.
 void kb_to_bytes(CpuState& s) {
   s.cycles += 5;
@@ -284,24 +279,6 @@ void xms_move(CpuState& s, uint16_t return_ip) {
   set_hi(s.ax, XMS_MOVE);
   s.si = XMS_MOVE_RECORD;
   call_far(s, mem_read_word(s.ds, XMS_ENTRY + 2), mem_read_word(s.ds, XMS_ENTRY), return_ip);
-}
-
-// m := lz77_chunk_size, or lz77_bytes_left when that is smaller; lz77_bytes_left -= m.
-void take_chunk_from_bytes_left(CpuState& s) {
-  s.cycles += 3;
-  s.ax = mem_read_word(s.cs, LZ77_CHUNK_SIZE);
-  cmp16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0);
-  if (cond(s, CC_E)) {
-    s.cycles += 2;
-    cmp16(s, s.ax, mem_read_word(s.cs, LZ77_BYTES_LEFT));
-    if (cond(s, CC_A)) {
-      s.cycles += 1;
-      s.ax = mem_read_word(s.cs, LZ77_BYTES_LEFT);
-    }
-  }
-  s.cycles += 2;
-  mem_write_word(s.cs, LZ77_BYTES_LEFT, sub16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT), s.ax));
-  mem_write_word(s.cs, LZ77_BYTES_LEFT + 2, sbb16(s, mem_read_word(s.cs, LZ77_BYTES_LEFT + 2), 0));
 }
 
 // ---- load_resource ----
@@ -468,7 +445,7 @@ int xms_move_succeeded(CpuState& s) {
   mem_write_byte(s.ds, DOS_BUSY, dec8(s, mem_read_byte(s.ds, DOS_BUSY)));
   cmp16(s, s.ax, XMS_SUCCESS);
   if (cond(s, CC_E)) return 1;
-  jump_to(s, FATAL_XMS_ERROR);
+  loader_jump(s, FATAL_XMS_ERROR);
   return 0;
 }
 
@@ -491,7 +468,7 @@ int block_0560(CpuState& s) {
   s.cycles += 3;
   s.ax = add16(s, s.ax, mem_read_word(s.ds, LOAD_SEGMENT));
   cmp16(s, s.ax, mem_read_word(s.cs, MEMORY_TOP));
-  if (!cond(s, CC_B)) return jump_to(s, FATAL_OUT_OF_MEMORY);
+  if (!cond(s, CC_B)) return loader_jump(s, FATAL_OUT_OF_MEMORY);
   s.cycles += 5;
   push(s, s.ax);
   s.bx = mem_read_word(s.cs, MEMORY_TOP);
@@ -509,7 +486,7 @@ int block_0560(CpuState& s) {
   mem_write_word(s.cs, LZ77_CHUNK_SIZE, s.bx);
   s.bx = sub16(s, s.bx, REFILL_MARGIN);
   mem_write_word(s.cs, LZ77_REFILL_LIMIT, s.bx);
-  take_chunk_from_bytes_left(s);
+  lz77_take_chunk(s);
   s.cycles += 6;
   mem_write_word(s.ds, XMS_MOVE_LENGTH, s.ax);
   mem_write_word(s.ds, XMS_MOVE_DEST_OFFSET, 0);
@@ -523,12 +500,9 @@ int block_0560(CpuState& s) {
 
 int block_05e4(CpuState& s) {
   if (!xms_move_succeeded(s)) return 1;
-  s.cycles += 10;
+  s.cycles += 8;
   s.ax = pop(s);
-  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET,
-                 add16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET), s.ax));
-  mem_write_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2,
-                 adc16(s, mem_read_word(s.ds, XMS_MOVE_SOURCE_OFFSET + 2), 0));
+  xms_source_advance(s);
   s.bx = pop(s);
   s.es = pop(s);
   s.di = xor16(s, s.di, s.di);
@@ -808,30 +782,15 @@ int block_0a09(CpuState& s) {
 
 // ---- the copiers ----
 
+// The nine registers kept around a copier, in the game's usual order.
 void push_all(CpuState& s) {
   s.cycles += 9;
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
+  push_nine_bp_last(s);
 }
 
 void pop_all(CpuState& s) {
   s.cycles += 9;
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
+  pop_nine_bp_last(s);
 }
 
 // push si / mov cx, si / call get_resource_file_name
@@ -989,7 +948,7 @@ int block_0b54(CpuState& s) {
 int block_0b64(CpuState& s) {
   s.cycles += 2;
   cmp16(s, s.ax, XMS_SUCCESS);
-  if (cond(s, CC_NE)) return jump_to(s, FATAL_XMS_ERROR);
+  if (cond(s, CC_NE)) return loader_jump(s, FATAL_XMS_ERROR);
   s.cycles += 1;
   mem_write_byte(s.ds, DOS_BUSY, dec8(s, mem_read_byte(s.ds, DOS_BUSY)));
   pop_all(s);
