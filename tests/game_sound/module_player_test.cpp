@@ -222,6 +222,19 @@ TEST_F(MixerTest, LoopingSampleUsesTheGamesAddresses) {
   EXPECT_EQ(channel_word(CHANNEL_POSITION, 1), 8) << "the pointer less the data offset";
 }
 
+TEST_F(MixerTest, LoopingSampleEndingWithTheBlockStartsAgainAtItsRepeat) {
+  set_sample_bytes(200, [](uint16_t i) { return uint8_t(i & 0x3F); });
+  MixSetup m;
+  m.length = MIX_BLOCK_BYTES;  // the last byte of the block is the sample's last
+  m.repeat_start = 10;
+  m.repeat_length = 20;
+  set_up_channel(m);
+  ASSERT_TRUE(mix(0));
+  EXPECT_EQ(out(MIX_BLOCK_BYTES - 1), (MIX_BLOCK_BYTES - 1) & 0x3F);
+  EXPECT_EQ(channel_word(CHANNEL_END, 0), 30);
+  EXPECT_EQ(channel_word(CHANNEL_POSITION, 0), 10);
+}
+
 TEST_F(MixerTest, SilentChannelAddsNothing) {
   MixSetup m;
   set_up_channel(m);

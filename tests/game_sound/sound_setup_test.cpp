@@ -109,6 +109,7 @@ TEST_F(SoundSetupTest, LineThatCountedTwiceIsNoAnswerAndTheSpeakerIsUsed) {
   set_cs_byte(CPU_CLASS, 3);
   ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
   EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 2);
+  EXPECT_EQ(cs_byte(PROBE_VECTORS_SWAPPED), 0);
   EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR)) << "the mask as it was";
   EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
   EXPECT_EQ(cs_byte(ADLIB_MODE), 0);  // ports 388h/389h read FFh: no OPL
@@ -118,6 +119,32 @@ TEST_F(SoundSetupTest, LineThatCountedTwiceIsNoAnswerAndTheSpeakerIsUsed) {
   EXPECT_EQ(count_line("out 43 b6"), 1);
   EXPECT_EQ(port61_value & 3, 3);
   EXPECT_EQ(effect_byte(1), 0x7F) << "not converted";
+}
+
+TEST_F(SoundSetupTest, TwoLinesThatAnsweredAreNoAnswer) {
+  set_ds_byte(IRQ_PROBE_FLAGS + 2, 1);  // left from before: IRQ 2 counts as answering too
+  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 1);
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR));
+}
+
+TEST_F(SoundSetupTest, ProbeHandlerCountsAcknowledgesAndChains) {
+  constexpr uint16_t REPLACED_HANDLER = 0xFFE0;  // no game code there
+  set_cs_word(SB_STATUS_PORT, 0x22E);
+  set_ds_word(IRQ_PROBE_TABLE + 4 * 2, REPLACED_HANDLER);
+  set_ds_word(IRQ_PROBE_TABLE + 4 * 2 + 2, CODE_SEGMENT);
+  set_ds_byte(IRQ_PROBE_FLAGS + 2, 4);
+  stub_interrupt(REPLACED_HANDLER);
+  cpu.ax = 0x1234, cpu.dx = 0x5678;
+  enter_interrupt_frame();
+  ASSERT_TRUE(run_from(IRQ2_PROBE_HANDLER));
+  EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 2), 5);
+  const std::vector<std::string> expected = {"in 22e 7f", "out 20 20"};
+  EXPECT_EQ(port_log(), expected);
+  ASSERT_EQ(calls(REPLACED_HANDLER).size(), 1u);
+  EXPECT_EQ(calls(REPLACED_HANDLER)[0].regs.ax, 0x1234) << "registers back before the chain";
+  EXPECT_EQ(calls(REPLACED_HANDLER)[0].regs.dx, 0x5678);
 }
 
 TEST_F(SoundSetupTest, AdlibSampleModeWithAnOplOnItsPorts) {
@@ -222,6 +249,38 @@ TEST_F(SoundSetupTest, DmaPageAndOffset) {
     EXPECT_EQ(returned.dx, c.address) << std::hex << c.segment;
     EXPECT_EQ(returned.ax, 0xBEEF);
   }
+}
+
+// A DSP that never gets ready: its write-status port reads busy.
+BusObserver* busy_below = nullptr;
+int busy_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != 0x22C) return 0;
+  *value = 0xFF;
+  if (busy_below && busy_below->after) busy_below->after(kind, address, *value);
+  return 1;
+}
+void busy_after(BusAccessKind kind, uint32_t address, uint8_t value) {
+  if (busy_below && busy_below->after) busy_below->after(kind, address, value);
+}
+BusObserver busy_dsp{busy_before, busy_after};
+
+TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
+  const uint32_t irq7_vector = vector(IRQ7_VECTOR);
+  busy_below = bus_observer;
+  bus_observer = &busy_dsp;
+  testing::internal::CaptureStderr();
+  const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
+  const std::string text = captured_stderr();
+  ASSERT_TRUE(ran);
+  // The first DSP write (speaker on, during the probe) polled 10 x 65,535 times.
+  EXPECT_EQ(count_line("in 22c ff"), 10 * 65535);
+  EXPECT_NE(text.find("Sound card does not answer"), std::string::npos) << text;
+  EXPECT_EQ(calls(PROMPT_WAIT_ENTER).size(), 1u);
+  EXPECT_EQ(cs_byte(PROBE_VECTORS_SWAPPED), 0) << "the probe vectors put back";
+  EXPECT_EQ(vector(IRQ7_VECTOR), irq7_vector);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR));
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
 }
 
 }  // namespace
