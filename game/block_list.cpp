@@ -53,6 +53,8 @@ extern const BlockList module_player_block_list;
 
 extern const BlockList scrolling_block_list;
 extern const BlockList compose_playfield_block_list;
+extern const BlockList tile_animation_block_list;
+extern const BlockList rain_block_list;
 const BlockList* const game_block_lists[] = {
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
@@ -87,6 +89,8 @@ const BlockList* const game_block_lists[] = {
     &module_player_block_list,       // game/sound/module_player.cpp
     &scrolling_block_list,           // game/graphics/scrolling.cpp
     &compose_playfield_block_list,   // game/graphics/compose_playfield.cpp
+    &tile_animation_block_list,      // game/graphics/tile_animation.cpp
+    &rain_block_list,                // game/graphics/rain.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
@@ -302,12 +306,19 @@ const ResumePoint game_resume_points[] = {
     {0x35E0, "refresh_transparent_tiles: back from set_write_mode1"},
     {0x3600, "refresh_transparent_tiles: a row of the view a pass"},
     {0x362E, "refresh_transparent_tiles: back from draw_tile"},
+    {0x367D, "animate_tiles: back from set_write_mode1"},
+    {0x36C3, "animate_tiles: a row of the view a pass"},
+    {0x36F5, "animate_tiles: back from draw_tile"},
     {0x373E, "overlay_foreground_tiles: back from set_write_mode0, a sprite slot a pass"},
     {0x379A, "overlay_foreground_tiles: back from draw_foreground_tile (two columns left)"},
     {0x37B0, "overlay_foreground_tiles: back from draw_foreground_tile (one column left)"},
     {0x37C8, "overlay_foreground_tiles: back from draw_foreground_tile (the sprite's column)"},
     {0x37E3, "overlay_foreground_tiles: back from draw_foreground_tile (one column right)"},
     {0x3886, "draw_foreground_tile: one plane a pass"},
+    {0x398B, "update_rain: a particle a pass"},
+    {0x39CB, "update_rain: back from get_random_byte, the particle's index"},
+    {0x39D2, "update_rain: back from get_random_byte, the high byte"},
+    {0x39D7, "update_rain: back from get_random_byte, the low byte"},
     {0x3A54, "compose_playfield: back from set_write_mode1"},
     {0x3A98, "compose_playfield: a page line a pass"},
     {0x3ACC, "compose_playfield: back from set_write_mode0"},

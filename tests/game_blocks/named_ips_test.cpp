@@ -230,6 +230,9 @@ const NamedIp NAMED_IPS[] = {
     {0x350C, "draw_ring_tile_column"},
     {0x3A27, "compose_playfield"},
     {0x3AF2, "show_level_start"},
+    // Tile animation and rain.
+    {0x3668, "animate_tiles"},
+    {0x3922, "update_rain"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
