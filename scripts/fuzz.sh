@@ -12,7 +12,7 @@ build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DGK_FUZZ=ON -DGK_SANITIZE=ON -DGK_CROSS_WINDOWS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_sqz fuzz_pack fuzz_mz fuzz_dos fuzz_cpu fuzz_read_input \
-  fuzz_switch_scan fuzz_loader fuzz_draw_objects fuzz_seeds
+  fuzz_switch_scan fuzz_loader fuzz_draw_objects fuzz_load_level fuzz_seeds
 
 rm -rf "$build/seeds"
 "$build/tests/fuzz/fuzz_seeds" "$build/seeds"
@@ -21,7 +21,7 @@ mkdir -p "$build/findings"
 # target, largest input in bytes, and for some a shorter time (the game's blocks through
 # the harness: 30 s at most)
 for entry in sqz:65536 pack:16384 mz:32768 dos:4096 cpu:4096 read_input:2200:30 switch_scan:128:30 \
-  loader:40000:30 draw_objects:512:30; do
+  loader:40000:30 draw_objects:512:30 load_level:24576:30; do
   IFS=: read -r target max_len cap <<<"$entry"
   target_seconds=$seconds
   if [ -n "$cap" ] && [ "$cap" -lt "$seconds" ]; then target_seconds=$cap; fi
@@ -30,7 +30,9 @@ for entry in sqz:65536 pack:16384 mz:32768 dos:4096 cpu:4096 read_input:2200:30 
   # The emulated programs of dos and cpu write to the standard error stream: closed for
   # the target, while libFuzzer and the sanitizers report on a copy of it.
   quiet=()
-  case $target in dos | cpu | read_input | switch_scan | loader | draw_objects) quiet=(-close_fd_mask=2) ;; esac
+  case $target in dos | cpu | read_input | switch_scan | loader | draw_objects | load_level)
+    quiet=(-close_fd_mask=2) ;;
+  esac
   echo "fuzzing $target for $target_seconds s"
   "$build/tests/fuzz/fuzz_$target" -max_total_time="$target_seconds" -max_len="$max_len" \
     -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "${quiet[@]}" \

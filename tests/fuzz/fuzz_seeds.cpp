@@ -1,12 +1,14 @@
 // Writes the seed corpora of the fuzz targets into <folder>/sqz, <folder>/pack, <folder>/mz,
-// <folder>/dos, <folder>/cpu, <folder>/read_input, <folder>/switch_scan and <folder>/loader,
-// all made by our own packers from synthetic data or written here by hand.
+// <folder>/dos, <folder>/cpu, <folder>/read_input, <folder>/switch_scan, <folder>/loader,
+// <folder>/draw_objects and <folder>/load_level, all made by our own packers and level maker
+// from synthetic data or written here by hand.
 #include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tools/level_maker/level_maker.h"
 #include "tools/packers/file_io.h"
 #include "tools/packers/lz77_pack.h"
 #include "tools/packers/mz_build.h"
@@ -111,8 +113,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::filesystem::path root = argv[1];
-  for (const char* name :
-       {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan", "loader", "draw_objects"}) {
+  for (const char* name : {"sqz", "pack", "mz", "dos", "cpu", "read_input", "switch_scan", "loader",
+                           "draw_objects", "load_level"}) {
     std::filesystem::create_directories(root / name);
   }
 
@@ -230,5 +232,31 @@ int main(int argc, char** argv) {
   };
   for (const Bytes& slot : slots) sprites.insert(sprites.end(), slot.begin(), slot.end());
   write_seed(root / "draw_objects", sprites);
+  // load_level: level, map rows, game mode, then a level file made from a description.
+  const struct {
+    Bytes header;
+    const char* description;
+  } levels[] = {
+      {{0, 12, 0},
+       "rows 12\ntile 0 own clear\ntile 1 own solid 6\ntile 2 own checker 12\ntile 3 common 1\n"
+       "tile 10 own solid 9\nattribute 10 0x80\nattribute 253 0x80\nmap 11 0 1 1 1 2 3 10\n"
+       "start 40 176\nsprite-bases 0x200 0x300\nbonus 0 100 150 0x2E6\nbonus 1 120 150 0x2E6\n"
+       "bonus 2 140 150 0x2E6\nbonus 3 160 150 0x2E6\nplatform 0 200 120 0x210\n"
+       "spawn 16 0x310\nspawn 50 0x220\nblock 0 4 9 7\nmoving 0 8 12 2 2 3\n"},
+      {{10, 3, 1}, "rows 3\ntile 9 common 1\nstart 11 22\nmoving 14 2 250 6 1 2\n"},
+      {{3, 40, 0}, "rows 40\ntile 0 own solid 1\ntile 1 index 0\ntile 2 index 0\nspawn 1 0\n"},
+  };
+  for (const auto& l : levels) {
+    LevelDescription level;
+    std::string error;
+    if (!level_parse(l.description, &level, &error)) {
+      std::fprintf(stderr, "fuzz_seeds: %s\n", error.c_str());
+      return 1;
+    }
+    Bytes seed = l.header;
+    const Bytes file = level_file_bytes(level);
+    seed.insert(seed.end(), file.begin(), file.end());
+    write_seed(root / "load_level", seed);
+  }
   return 0;
 }

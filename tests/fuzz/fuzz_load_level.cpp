@@ -1,0 +1,125 @@
+// Fuzz target: load_level (the game's translated blocks) on a level file of random
+// contents, through the game-routine harness with the real DOS services and the game's own
+// file loader. The file is packed with our encoder, so the loader unpacks exactly the bytes
+// given: a map row count that does not fit the file, index values that point anywhere in
+// the common tile file's segment, a level block read past the file's end, spawn entries of
+// any length, moving blocks of any size, animation groups at the last tiles. Every access
+// must stay inside guest memory (the sanitizers judge) and the call must return within its
+// frame budget, unless the game itself is stuck in a loop that never ends (a spawn entry
+// of length 0), which must then run a pass per block call: the host is never held. Each
+// input starts from the same conventional memory (a walk of the spawn list that never ends
+// rebases words all over the data segment).
+//
+// Input: byte 0 the level (low 4 bits), byte 1 its map row count, byte 2 the game mode,
+// then the unpacked level file.
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cpu/memory.h"
+#include "game/graphics/entry_points.h"
+#include "game/level/level_file.h"
+#include "game/memory_picture.h"
+#include "game/screens/entry_points.h"
+#include "game/system/entry_points.h"
+#include "tests/fuzz/game_harness_fuzz.h"
+#include "tools/level_maker/level_maker.h"
+
+namespace {
+
+constexpr size_t HEADER_BYTES = 3;
+constexpr uint16_t HEAP_SEGMENT = 0x3000;
+constexpr uint16_t MEMORY_TOP_SEGMENT = 0x9000;
+constexpr int LEVELS = 16;
+constexpr int FRAMES_PER_LOAD = 60;
+// load_level's return address from rebase_script_sprites, on the stack below the call's
+// sentinel and load_level's saved DS while the spawn list is walked.
+constexpr uint16_t AFTER_SCRIPT_SPRITES = 0x4012;
+constexpr uint16_t WALK_RETURN_SLOT = HARNESS_STACK_TOP - 6;
+constexpr uint16_t MARKED_DS = 0x1234;
+constexpr size_t CONVENTIONAL_MEMORY = 0xA0000;
+
+class LoadLevelFuzz : public FuzzHarness {
+ public:
+  std::vector<uint8_t> common_file;
+  std::vector<uint8_t> memory_at_start;
+
+  void prepare() {
+    set_cs_word(MEMORY_TOP, MEMORY_TOP_SEGMENT);
+    call_or_fail(SET_VIDEO_MODE, 5);
+    for (int n = 0; n < LEVELS; ++n) {
+      set_ds_byte(uint16_t(BACKDROP_LETTER_TABLE + n), uint8_t('A' + n));
+      set_ds_byte(uint16_t(SECRET_LEVEL_TABLE + n), n % 3 ? NO_SECRET_LEVEL : uint8_t(n + 1));
+    }
+    set_ds_string(LEVEL_FILE_NAME, "LEVEL1.DAT");
+    set_ds_string(BACKDROP_FILE_NAME, "BACKA.DAT");
+    LevelDescription level;
+    std::string error;
+    level_parse("common 0 solid 5\ncommon 1 checker 9\n", &level, &error);
+    common_file = common_tile_file_bytes(level);
+    std::vector<uint8_t> backdrop;
+    level_pack_file(backdrop_picture_bytes(), 0, &backdrop);
+    for (int n = 0; n < LEVELS; ++n)
+      folder.write(std::string("BACK") + char('A' + n) + ".DAT", backdrop);
+    // load_resource: the common tile file at `load_segment`, which it moves past it.
+    stub(LOAD_RESOURCE, [this](StubContext& c) {
+      const uint16_t at = ds_word(LOAD_SEGMENT);
+      for (size_t i = 0; i < common_file.size(); ++i) {
+        mem_write_byte(uint16_t(at + i / 16), uint16_t(i % 16), common_file[i]);
+      }
+      c.s.ax = at;
+      set_ds_word(LOAD_SEGMENT, uint16_t(at + (common_file.size() + 15) / 16));
+    });
+    stub(COMPUTE_LEVEL_CODE, [](StubContext& c) { c.s.ax = 0x1234; });
+    memory_at_start.assign(guest_memory, guest_memory + CONVENTIONAL_MEMORY);
+  }
+
+  void run(const uint8_t* data, size_t size) {
+    if (size < HEADER_BYTES) return;
+    const int level = data[0] % LEVELS;
+    const std::vector<uint8_t> unpacked(data + HEADER_BYTES, data + size);
+    std::vector<uint8_t> packed;
+    if (!level_pack_file(unpacked, 1, &packed)) return;
+    std::memcpy(guest_memory, memory_at_start.data(), CONVENTIONAL_MEMORY);
+    const char level_char = char(level < 9 ? '1' + level : 'A' + (level - 9));
+    folder.write(std::string("LEVEL") + level_char + ".DAT", packed);
+    set_ds_byte(uint16_t(LEVEL_ROWS_TABLE + level), data[1]);
+    set_ds_byte(ACTIVE_GAME_MODE, data[2]);
+    set_ds_word(LOAD_SEGMENT, HEAP_SEGMENT);
+    cpu.sp = HARNESS_STACK_TOP;
+    cpu.ax = uint16_t(0xFF00 | level);
+    cpu.ds = MARKED_DS;
+    testing::AssertionResult result = call(LOAD_LEVEL, FRAMES_PER_LOAD);
+    bus.clear();
+    if (!result) {
+      // A spawn entry of length 0: the game walks on the spot for ever, a pass a call.
+      if (mem_read_word(HARNESS_STACK_SEGMENT, WALK_RETURN_SLOT) == AFTER_SCRIPT_SPRITES) return;
+      fail(result.message());
+    }
+    if (returned.ds != MARKED_DS) fail("load_level did not keep DS");
+    const uint16_t map_end = uint16_t(ds_word(MAP_SEGMENT) + data[1] * 16);
+    if (ds_byte(MAP_ROWS) != data[1] || ds_word(LOAD_SEGMENT) != map_end) {
+      fail("the heap does not end after the map");
+    }
+  }
+};
+
+LoadLevelFuzz* harness_instance = nullptr;
+
+void stop_harness() { delete harness_instance; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  harness_instance = new LoadLevelFuzz();
+  harness_instance->start();
+  harness_instance->prepare();
+  std::atexit(stop_harness);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  harness_instance->run(data, size);
+  return 0;
+}
