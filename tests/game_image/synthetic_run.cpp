@@ -1,0 +1,272 @@
+// The synthetic game's run in this process (synthetic_run.h).
+#include "tests/game_image/synthetic_run.h"
+
+#include <cstdio>
+
+#include "cpu/block.h"
+#include "cpu/memory.h"
+#include "game/actors/entry_points.h"
+#include "game/graphics/entry_points.h"
+#include "game/level/entry_points.h"
+#include "game/memory_picture.h"
+#include "game/screens/entry_points.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
+#include "pc/boot.h"
+#include "pc/clock.h"
+#include "tools/game_image/game_image.h"
+#include "tools/headless_host/headless_host.h"
+
+SyntheticRun synthetic_run;
+
+namespace {
+
+// The trap's and the parking's IPs: in the data segment's part of segment 0130h, where no
+// game code is.
+constexpr uint16_t PARK_IP = 0xFFF0;
+constexpr uint16_t TRAP_IP = 0xFFF4;
+constexpr int INVALID_OPCODE_VECTOR = 6;
+constexpr uint16_t PLAYER_STEP_PIXELS = 4;
+constexpr uint16_t PLAYER_LEFTMOST_X = 16;
+// The view's tile columns inside which the player may walk before the camera scrolls.
+constexpr int VIEW_LEFT_MARGIN_TILES = 6;
+constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
+constexpr uint16_t STUB_EFFECT = 3;  // the sound effect the item check starts
+// `init_level` zeroes these 72 bytes (the camera's, the rain's and the shake's state).
+constexpr uint16_t LEVEL_RESET_AREA = 0x6BC4;
+constexpr uint16_t LEVEL_RESET_BYTES = 72;
+
+uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
+uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
+void set_ds_byte(uint16_t offset, uint8_t v) { mem_write_byte(DATA_SEGMENT, offset, v); }
+void set_ds_word(uint16_t offset, uint16_t v) { mem_write_word(DATA_SEGMENT, offset, v); }
+
+// ---- the stand-ins: each returns 1 when it handed control on itself (a tail call) ----
+
+int stub_return(CpuState&) { return 0; }
+
+int stub_load_ds(CpuState& s) {
+  s.ds = DATA_SEGMENT;
+  return 0;
+}
+
+// A chosen game of level 0 in mode 1: the demo state cleared, the recording buffer filled
+// with the end marker and the game's level and mode in its last two bytes.
+int stub_run_title_sequence(CpuState& s) {
+  s.ds = DATA_SEGMENT;
+  set_ds_byte(DEMO_PLAYBACK, 0);
+  set_ds_word(DEMO_POSITION, 0);
+  set_ds_byte(DEMO_INPUT_BYTE, 0);
+  set_ds_byte(DEMO_REPEAT_LEFT, 0);
+  for (uint16_t i = 0; i < DEMO_BUFFER_SIZE; i += 2) set_ds_word(uint16_t(DEMO_BUFFER + i), DEMO_STREAM_END);
+  set_ds_byte(LEVEL_NUMBER, uint8_t(GAME_IMAGE_LEVEL));
+  set_ds_byte(ACTIVE_GAME_MODE, 1);
+  set_ds_byte(uint16_t(DEMO_BUFFER + DEMO_STREAM_LEVEL), uint8_t(GAME_IMAGE_LEVEL));
+  set_ds_byte(uint16_t(DEMO_BUFFER + DEMO_STREAM_MODE), 1);
+  return 0;
+}
+
+int stub_init_level(CpuState& s) {
+  s.ds = DATA_SEGMENT;
+  for (uint16_t i = 0; i < LEVEL_OBJECT_PART_SIZE; ++i) {
+    set_ds_byte(uint16_t(LEVEL_OBJECT_PART + i), ds_byte(uint16_t(LEVEL_BLOCK_PRISTINE + i)));
+  }
+  for (uint16_t i = 0; i < LEVEL_RESET_BYTES; ++i) set_ds_byte(uint16_t(LEVEL_RESET_AREA + i), 0);
+  set_ds_word(CAMERA_MEMO, CAMERA_MEMO_FORCE);
+  set_ds_word(RAIN_TIMER, 0);
+  return 0;
+}
+
+int stub_reset_sprite_objects(CpuState& s) {
+  s.ds = DATA_SEGMENT;
+  for (uint16_t n = 0; n < SPRITE_OBJECT_COUNT; ++n) {
+    set_ds_word(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * n + SPRITE_OBJECT_SPRITE_WORD),
+                SPRITE_WORD_FREE);
+  }
+  set_ds_word(PLAYER_X, ds_word(LEVEL_START_X));
+  set_ds_word(PLAYER_Y, ds_word(LEVEL_START_Y));
+  set_ds_word(uint16_t(PLAYER_X + SPRITE_OBJECT_SPRITE_WORD), GAME_IMAGE_PLAYER_SPRITE);
+  set_ds_byte(uint16_t(PLAYER_X + SPRITE_OBJECT_BLINK), 0);
+  return 0;
+}
+
+// The player walks by the flags read in the frame before; then the game's read_input runs
+// with this routine's return address (a tail call).
+int stub_update_player(CpuState& s) {
+  s.ds = DATA_SEGMENT;
+  uint16_t x = ds_word(PLAYER_X);
+  if (ds_byte(INPUT_RIGHT)) x = uint16_t(x + PLAYER_STEP_PIXELS);
+  if (ds_byte(INPUT_LEFT) && x >= PLAYER_LEFTMOST_X + PLAYER_STEP_PIXELS) {
+    x = uint16_t(x - PLAYER_STEP_PIXELS);
+  }
+  set_ds_word(PLAYER_X, x);
+  s.ip = READ_INPUT;
+  return 1;
+}
+
+// The camera follows the player by whole tiles through the game's scroll routines.
+int stub_scroll_camera(CpuState& s) {
+  const int column = int(ds_word(PLAYER_X) / 16) - int(ds_word(CAMERA_X));
+  if (column > VIEW_RIGHT_MARGIN_TILES) {
+    s.ip = SCROLL_RIGHT_TILE;
+    return 1;
+  }
+  if (column < VIEW_LEFT_MARGIN_TILES && ds_word(CAMERA_X) > 0) {
+    s.ip = SCROLL_LEFT_TILE;
+    return 1;
+  }
+  return 0;
+}
+
+// While fire is held an effect starts (the game's play_sound_effect, DX = effect).
+int stub_check_player_vs_items(CpuState& s) {
+  if (!ds_byte(INPUT_FIRE)) return 0;
+  synthetic_run.effects_started += 1;
+  s.dx = STUB_EFFECT;
+  s.ip = PLAY_SOUND_EFFECT;
+  return 1;
+}
+
+int stub_check_level_state(CpuState& s) {
+  s.ax = 0;
+  clc(s);
+  s.ds = DATA_SEGMENT;
+  return 0;
+}
+
+int stub_frame_loop_first(CpuState&) {
+  synthetic_run.frame_loop_passes += 1;
+  return 0;
+}
+
+struct StandIn {
+  uint16_t ip;
+  int (*effect)(CpuState& s);
+};
+
+// Subsystems 6, 7 and 9: no blocks of the game yet.
+const StandIn STAND_INS[] = {
+    // front-end screens
+    {READ_RTC_YEAR, stub_load_ds},
+    {SHOW_YEAR_NOTICE, stub_load_ds},
+    {SHOW_FIRST_LOGO, stub_load_ds},
+    {SHOW_LOGO_WITH_PALETTE_MORPH, stub_load_ds},
+    {FADE_PALETTE_OUT, stub_return},
+    {RUN_TITLE_SEQUENCE, stub_run_title_sequence},
+    {SHOW_LEVEL_MAP, stub_load_ds},
+    {SHOW_VGA_PICTURE, stub_return},
+    {COMPUTE_LEVEL_CODE, stub_return},
+    // level and player
+    {INIT_LEVEL, stub_init_level},
+    {RESET_SPRITE_OBJECTS, stub_reset_sprite_objects},
+    {SCROLL_CAMERA_FORCED, stub_load_ds},
+    {UPDATE_DUST_PUFFS, stub_frame_loop_first},
+    {UPDATE_PLATFORMS, stub_return},
+    {UPDATE_PLAYER, stub_update_player},
+    {CHECK_DOOR_TELEPORT, stub_load_ds},
+    {UPDATE_MOVING_BLOCKS, stub_return},
+    {SCROLL_CAMERA, stub_scroll_camera},
+    {UPDATE_DRAW_SPARKS, stub_return},
+    {UPDATE_DRAW_SWARM, stub_return},
+    {CHECK_LEVEL_STATE, stub_check_level_state},
+    {UPDATE_SCREEN_SHAKE, stub_return},
+    {ADD_LIFE, stub_return},
+    // enemies, items and bosses
+    {CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, stub_return},
+    {UPDATE_ENEMIES_AND_BOSSES, stub_return},
+    {UPDATE_PLAYER_PROJECTILES, stub_return},
+    {UPDATE_BOUNCING_ITEMS, stub_return},
+    {UPDATE_RISING_POPUPS, stub_return},
+    {CHECK_PLAYER_VS_ENEMIES_AND_ITEMS, stub_check_player_vs_items},
+    {ACTIVATE_BONUS_PLACEMENTS, stub_return},
+    {CHECK_COLLECTABLE_SETS, stub_return},
+    {SPAWN_SCORE_POPUP, stub_return},
+};
+
+// Routines of the graphics subsystem whose blocks are still to land: stood in for (doing
+// nothing) only while the game's block list has none, and listed in `awaited_stubbed`.
+const uint16_t AWAITED_ROUTINES[] = {ANIMATE_TILES, UPDATE_RAIN};
+
+int (*stand_in_by_ip[65536])(CpuState& s) = {};
+
+int stand_in_block(CpuState& s) {
+  const uint16_t ip = s.ip;
+  s.cycles += 1;
+  synthetic_run.stub_calls[ip] += 1;
+  if (!stand_in_by_ip[ip](s)) ret_near(s);
+  return 1;
+}
+
+int park_block(CpuState& s) {
+  s.cycles += 1;
+  s.halted = 1;
+  s.ip = PARK_IP;
+  return 1;
+}
+
+// The invalid-opcode interrupt: the frame on the stack holds the address of the F1h byte.
+int trap_block(CpuState& s) {
+  s.cycles += 1;
+  if (!synthetic_run.trapped) {
+    synthetic_run.trapped = 1;
+    synthetic_run.trap_ip = mem_read_word(s.ss, s.sp);
+    synthetic_run.trap_cs = mem_read_word(s.ss, uint16_t(s.sp + 2));
+  }
+  cli(s);
+  s.stop = 1;
+  s.halted = 1;
+  s.ip = PARK_IP;
+  return 1;
+}
+
+void install(uint16_t ip, int (*effect)(CpuState& s)) {
+  stand_in_by_ip[ip] = effect;
+  block_table[ip] = stand_in_block;
+}
+
+}  // namespace
+
+int synthetic_run_boot(const std::string& dir, std::string* error) {
+  synthetic_run = SyntheticRun();
+  if (!game_image_write_folder(dir, error)) return 0;
+  headless_host_reset();
+  headless.game_dir = dir;
+  char text[512] = "";
+  if (!boot_game(text, sizeof text)) {
+    *error = std::string("boot_game: ") + text;
+    return 0;
+  }
+  if (block_dispatcher == nullptr) {
+    *error = "the boot took the synthetic image for another version: no blocks";
+    return 0;
+  }
+  for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
+  for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
+  for (uint16_t ip : AWAITED_ROUTINES) {
+    if (block_table[ip] != nullptr) continue;
+    install(ip, stub_return);
+    synthetic_run.awaited_stubbed.push_back(ip);
+  }
+  block_table[PARK_IP] = park_block;
+  block_table[TRAP_IP] = trap_block;
+  mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);
+  mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4 + 2), CODE_SEGMENT);
+  return 1;
+}
+
+int synthetic_run_frames_until(int (*done)(), int max_frames) {
+  int frames = 0;
+  while (frames < max_frames && !synthetic_run.trapped && !(done && done())) {
+    if (!run_frame()) break;
+    frames += 1;
+  }
+  return frames;
+}
+
+std::string synthetic_run_trap_text() {
+  if (!synthetic_run.trapped) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, "execution reached %04X:%04X, where no block exists",
+                synthetic_run.trap_cs, synthetic_run.trap_ip);
+  return text;
+}

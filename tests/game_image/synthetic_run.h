@@ -1,0 +1,41 @@
+// The synthetic game (tools/game_image) booted in this process through boot_game with the
+// game's blocks and run by the frame scheduler, for the end-to-end test and the benchmark.
+//
+// The routines of the level and player, enemy and front-end subsystems have no blocks yet;
+// test-only blocks stand at their entry IPs (never part of the program's block list). They
+// do what the game needs of them to reach a level and play it: the title stub starts level
+// 0 as a chosen game, init_level and reset_sprite_objects prepare the level and place the
+// player, update_player moves the player by the input flags of the frame before and goes on
+// into the game's own read_input, scroll_camera scrolls by a tile through the game's scroll
+// routines when the player nears an edge of the view, the item check starts a sound effect
+// while fire is held, and check_level_state lets the level go on. The others return at once.
+//
+// Every other IP of the game's code segment holds F1h in the image: executing one raises
+// the invalid-opcode interrupt, whose vector leads to a block here that records the IP
+// and parks the processor.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+struct SyntheticRun {
+  int trapped = 0;
+  uint16_t trap_cs = 0, trap_ip = 0;
+  std::map<uint16_t, int> stub_calls;     // calls of each stand-in block by entry IP
+  std::vector<uint16_t> awaited_stubbed;  // game routines stood in for until their blocks land
+  int frame_loop_passes = 0;              // level_frame_loop passes (calls of its first callee)
+  int effects_started = 0;
+};
+extern SyntheticRun synthetic_run;
+
+// Writes the synthetic game into `dir`, boots it and installs the stand-ins and the trap.
+// 0 with the reason in `error`: a build or boot failure, or an image the boot did not
+// accept as the version the blocks stand for (no blocks installed).
+int synthetic_run_boot(const std::string& dir, std::string* error);
+// Runs frames until `done` holds, a trap, the program's end or `max_frames`; returns the
+// frames run.
+int synthetic_run_frames_until(int (*done)(), int max_frames);
+// "execution reached CS:IP, where no block exists" after a trap, else "".
+std::string synthetic_run_trap_text();

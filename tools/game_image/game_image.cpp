@@ -1,0 +1,473 @@
+// The synthetic game image and its data files (game_image.h).
+#include "tools/game_image/game_image.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "game/graphics/graphics_data.h"
+#include "game/level/level_file.h"
+#include "game/memory_picture.h"
+#include "game/sound/entry_points.h"
+#include "game/system/entry_points.h"
+#include "tests/game_sound/module_builder.h"
+#include "tests/game_video/status_graphics.h"
+#include "tools/level_maker/level_maker.h"
+#include "tools/packers/file_io.h"
+#include "tools/packers/mz_build.h"
+#include "tools/packers/sqz_pack.h"
+#include "tools/sprite_bank/sprite_bank.h"
+
+namespace {
+
+// The program loads at segment 0110h: the code segment 0130h starts 200h bytes into the
+// load module, the data segment right behind the code.
+constexpr uint16_t PROGRAM_LOAD_PARAGRAPH = 0x0110;
+constexpr uint16_t CODE_IN_HEADER = CODE_SEGMENT - PROGRAM_LOAD_PARAGRAPH;
+constexpr size_t CODE_IN_MODULE = size_t(CODE_IN_HEADER) * 16;
+constexpr size_t DATA_IN_MODULE = CODE_IN_MODULE + CODE_SEGMENT_SIZE;
+// F1h outside the BIOS segment raises the invalid-opcode interrupt.
+constexpr uint8_t NO_CODE_FILL = 0xF1;
+
+// The places where the game's own bytes run in the interpreter, and where they lead.
+constexpr uint16_t EXIT_TAIL = 0x1938;           // the emergency exit's tail
+constexpr uint16_t EXIT_TERMINATE = 0x195A;      //   continues here
+constexpr uint16_t CPU_PROBE = 0x1C40;           // detect_cpu_type's probe, to 1C4A
+constexpr uint16_t VIDEO_TEST_FAILED = 0x441F;   // detect_or_set_video's failure
+constexpr uint16_t VIDEO_ERROR_PRINT = 0x4434;   //   continues here
+constexpr uint16_t ADAPTER_ERROR_TEXT_AT = ADAPTER_ERROR_TEXT;
+
+// The start-up files, the effects file, the sprite bank and the level's files.
+const char* const DEMO_FILE = "DEMO.DAT";
+const char* const STATUS_FILE = "STATUS.DAT";
+const char* const FOREGROUND_FILE = "FORE.DAT";
+const char* const END_PICTURE_FILE = "END.DAT";
+const char* const EFFECTS_FILE = "SFX.DAT";
+const char* const SPRITE_BANK_FILE = "SPRITES.DAT";
+const char* const LEVEL_FILE = "LEVEL1.DAT";    // the loader writes the level's character
+const char* const BACKDROP_FILE = "BACKA.DAT";  // and the backdrop's letter into these
+
+constexpr int LEVELS = 16;
+constexpr int RESOURCES = RESOURCE_COUNT;
+// resource_flags bit 3: delivered to the heap (not a music module).
+constexpr uint8_t RESOURCE_TO_HEAP_FLAG = 0x08;
+// The effect lengths of the eleven effects, in bytes.
+const uint16_t EFFECT_LENGTHS[SOUND_EFFECT_COUNT] = {400, 300, 200, 500, 250, 120,
+                                                     600, 180, 90, 350, 220};
+constexpr int ITEM_ICONS = 5;
+// Item icon k's place in the status bar's box: three above, two below.
+const uint16_t ITEM_PLACES[ITEM_ICONS] = {176 * 40 + 33, 176 * 40 + 35, 176 * 40 + 37,
+                                          187 * 40 + 34, 187 * 40 + 36};
+// Sixteen distinct colours in the EGA manner: components 0, 21, 42 and 63.
+const uint8_t BASE_PALETTE[DAC_PALETTE16_SIZE] = {
+    0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
+    21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
+
+std::string resource_name(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "R%02d.DAT", n);
+  return name;
+}
+
+int is_music_resource(int n) { return n == GAME_IMAGE_TITLE_MUSIC || n == GAME_IMAGE_LEVEL_MUSIC; }
+
+uint8_t bit_reversed(uint8_t v) {
+  uint8_t r = 0;
+  for (int i = 0; i < 8; ++i) r = uint8_t(r | (((v >> i) & 1) << (7 - i)));
+  return r;
+}
+
+// The load module and writers into its two segments.
+struct Module {
+  std::vector<uint8_t> bytes;
+  uint8_t& code(uint16_t offset) { return bytes[CODE_IN_MODULE + offset]; }
+  uint8_t& data(uint16_t offset) { return bytes[DATA_IN_MODULE + offset]; }
+  void code_word(uint16_t offset, uint16_t value) {
+    code(offset) = uint8_t(value);
+    code(uint16_t(offset + 1)) = uint8_t(value >> 8);
+  }
+  void code_bytes(uint16_t offset, const std::vector<uint8_t>& values) {
+    for (size_t i = 0; i < values.size(); ++i) code(uint16_t(offset + i)) = values[i];
+  }
+  void data_word(uint16_t offset, uint16_t value) {
+    data(offset) = uint8_t(value);
+    data(uint16_t(offset + 1)) = uint8_t(value >> 8);
+  }
+  void data_bytes(uint16_t offset, const std::vector<uint8_t>& values) {
+    for (size_t i = 0; i < values.size(); ++i) data(uint16_t(offset + i)) = values[i];
+  }
+  void data_string(uint16_t offset, const std::string& text) {  // with its NUL
+    for (size_t i = 0; i < text.size(); ++i) data(uint16_t(offset + i)) = uint8_t(text[i]);
+    data(uint16_t(offset + text.size())) = 0;
+  }
+  void data_text(uint16_t offset, const std::string& text) {  // '$'-terminated, as given
+    for (size_t i = 0; i < text.size(); ++i) data(uint16_t(offset + i)) = uint8_t(text[i]);
+  }
+};
+
+// A near jump at `from` to `to` (E9h and a 16-bit displacement).
+std::vector<uint8_t> near_jump(uint16_t from, uint16_t to) {
+  const uint16_t displacement = uint16_t(to - (from + 3));
+  return {0xE9, uint8_t(displacement), uint8_t(displacement >> 8)};
+}
+
+// The code segment: the islands with their start values, the handlers' vector table, and
+// our code where the interpreter runs the game's bytes; F1h everywhere else.
+void place_code_segment(Module* m) {
+  for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) m->code(at) = NO_CODE_FILL;
+  const uint16_t zero_ranges[][2] = {
+      {SB_PORTS, 0x0282},           {LOADER_HANDLE, 0x1208},
+      {LZ77_BYTES_LEFT, 0x1414},    {PACING_TICK_COUNT, 0x1D6F},
+      {PROBE_VECTORS_SWAPPED, 0x1F91}, {SPRITE_RENDERER_SCRATCH, 0x26F8},
+      {SHAKE_BYTES, 0x3A27},        {0x3050, 0x3054},  // the wipes' two step words
+             {FADE_COLOUR_COUNT, 0x9155},
+  };
+  for (const auto& range : zero_ranges) {
+    for (uint16_t at = range[0]; at < range[1]; ++at) m->code(at) = 0;
+  }
+  m->code(PIXEL_SHIFT) = 3;
+  m->code(DISPLAY_ADAPTER) = DISPLAY_ADAPTER_UNKNOWN;
+  m->code(SOUND_ENABLED) = 1;
+  // Palette fades and the foreground tiles on; no resource cache, so every resource comes
+  // from its file.
+  m->code_word(SWITCH_FLAGS, SWITCH_PALETTE_FADES | SWITCH_FOREGROUND_TILES);
+  m->code(DRAW_OBJECTS_GUARD) = 0x50;  // push ax
+  m->code(GLYPHS_DRAWN) = 0;
+  for (int v = 0; v < 256; ++v) m->code(uint16_t(BIT_REVERSE_TABLE + v)) = bit_reversed(uint8_t(v));
+  m->code_word(GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER);
+  m->code_word(GAME_VECTOR_TABLE + 2, CODE_IN_HEADER);
+  m->code_word(GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
+  m->code_word(GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
+
+  // The emergency exit's tail: on to the terminate call.
+  m->code_bytes(EXIT_TAIL, near_jump(EXIT_TAIL, EXIT_TERMINATE));
+  // The processor probe: an opcode of the 80286 (0Fh, SMSW AX) that this processor
+  // rejects, so the game's invalid-opcode handler classifies it; the rest is NOPs.
+  m->code_bytes(CPU_PROBE, {0x0F, 0x01, 0xE0, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
+  // The failed adapter test: on to the error print.
+  m->code_bytes(VIDEO_TEST_FAILED, near_jump(VIDEO_TEST_FAILED, VIDEO_ERROR_PRINT));
+}
+
+// The record copy at DS:0000 (called as CS:9DF0): 18 bytes from DS:SI to ES:DI, SI and DI
+// kept.
+void place_record_copy(Module* m) {
+  m->data_bytes(RECORD_COPY_ROUTINE, {
+                                         0x56,              // push si
+                                         0x57,              // push di
+                                         0x51,              // push cx
+                                         0xB9, 0x09, 0x00,  // mov cx, 9
+                                         0xF3, 0xA5,        // rep movsw
+                                         0x59,              // pop cx
+                                         0x5F,              // pop di
+                                         0x5E,              // pop si
+                                         0xC3,              // ret
+                                     });
+}
+
+void place_names_and_messages(Module* m) {
+  m->data_string(DEMO_FILE_NAME, DEMO_FILE);
+  m->data_string(STATUS_GRAPHICS_FILE_NAME, STATUS_FILE);
+  m->data_string(FOREGROUND_TILES_FILE_NAME, FOREGROUND_FILE);
+  m->data_string(MODE0_END_PICTURE_NAME, END_PICTURE_FILE);
+  m->data_text(OUT_OF_MEMORY_MESSAGE, "Out of memory.$");
+  m->data_string(EFFECTS_FILE_NAME, EFFECTS_FILE);
+  m->data_text(CRITICAL_ERROR_MESSAGE, "Disk error.$");
+  m->data_text(BAD_PACKED_FILE_MESSAGE, "Damaged file.$");
+  m->data_text(XMS_ERROR_MESSAGE, "Extended memory error.$");
+  m->data_text(READ_ERROR_MESSAGE, "Read error.$");
+  m->data_text(OPEN_FAILED_MESSAGE, "Cannot open $");
+  m->data_text(FATAL_EXIT_MESSAGE, "Stopped.$");
+  m->data_text(PROMPT_ENTER_MESSAGE, " - press Enter.$");
+  m->data_string(EMERGENCY_EXIT_MESSAGE, "Synthetic game ended.\r\n");
+  m->data_text(DSP_TIMEOUT_MESSAGE, "Sound card does not answer.$");
+  m->data_text(MUSIC_MEMORY_MESSAGE, "No memory for music.$");
+  m->data_text(ADAPTER_ERROR_TEXT_AT, "VGA needed.$");
+  m->data_string(SPRITE_BANK_FILE_NAME, SPRITE_BANK_FILE);
+  m->data_string(LEVEL_FILE_NAME, LEVEL_FILE);
+  m->data_string(BACKDROP_FILE_NAME, BACKDROP_FILE);
+  m->data_bytes(TALLY_SCORE_LABEL, {'S', 'C', 'O', 'R', 'E', '$'});
+  m->data_bytes(TALLY_PERCENTAGE_LABEL, {'D', 'O', 'N', 'E', '$'});
+}
+
+// The resource list: names, cache order, sizes, flags; no handles.
+void place_resources(Module* m) {
+  uint16_t at = RESOURCE_NAMES;
+  for (int n = 0; n < RESOURCES; ++n) {
+    m->data_string(at, resource_name(n));
+    at = uint16_t(at + resource_name(n).size() + 1);
+    m->data(uint16_t(RESOURCE_CACHE_ORDER + n)) = uint8_t(n);
+    m->data(uint16_t(RESOURCE_SIZE_KB + n)) = 1;
+    m->data(uint16_t(RESOURCE_FLAGS + n)) = is_music_resource(n) ? 0 : RESOURCE_TO_HEAP_FLAG;
+  }
+  m->data_word(XMS_HANDLE, NO_HANDLE);
+  m->data_word(EMS_HANDLE, NO_HANDLE);
+  m->data_bytes(EMS_DEVICE_NAME, {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'});
+}
+
+// Effect command -> handler of the module player (tracker commands 0Ah-0Fh).
+uint16_t music_effect_handler(int command) {
+  switch (command) {
+    case 0x0A: return MUSIC_EFFECT_VOLUME_SLIDE;
+    case 0x0B: return MUSIC_EFFECT_POSITION_JUMP;
+    case 0x0C: return MUSIC_EFFECT_SET_VOLUME;
+    case 0x0D: return MUSIC_EFFECT_PATTERN_BREAK;
+    case 0x0F: return MUSIC_EFFECT_SET_SPEED;
+    default: return MUSIC_EFFECT_NONE;
+  }
+}
+
+// The sound driver's tables: the IRQ probe handlers, the effect lengths, the player's
+// periods, steps and effect handlers.
+void place_sound_tables(Module* m) {
+  const uint16_t handlers[8] = {0, 0, IRQ2_PROBE_HANDLER, IRQ3_PROBE_HANDLER,
+                                0, IRQ5_PROBE_HANDLER, 0, IRQ7_PROBE_HANDLER};
+  for (uint16_t n = 0; n < 8; ++n) {
+    const int ours = handlers[n] != 0;
+    m->data_word(uint16_t(IRQ_PROBE_TABLE + 4 * n), ours ? handlers[n] : 0xFFFF);
+    m->data_word(uint16_t(IRQ_PROBE_TABLE + 4 * n + 2), ours ? CODE_SEGMENT : 0xFFFF);
+  }
+  for (uint16_t n = 0; n < SOUND_EFFECT_COUNT; ++n) {
+    m->data_word(uint16_t(SOUND_EFFECT_TABLE + 4 * n), 0);
+    m->data_word(uint16_t(SOUND_EFFECT_TABLE + 4 * n + 2), EFFECT_LENGTHS[n]);
+  }
+  for (int i = 0; i < 36; ++i) {
+    m->data_word(uint16_t(PERIOD_TABLE + 2 * i), TEST_PERIODS[i]);
+    m->data_word(uint16_t(STEP_TABLE + 2 * (i + 1)), test_step(i + 1));
+  }
+  for (int command = 0; command < 16; ++command) {
+    m->data_word(uint16_t(MUSIC_EFFECT_HANDLERS + 2 * command), music_effect_handler(command));
+  }
+}
+
+// Palettes, the screen's palette registers, the adapter test's values, the status bar's
+// tables, the sprite tables, and the level tables.
+void place_graphics_and_level_tables(Module* m) {
+  m->data_bytes(FIXED_PALETTE, std::vector<uint8_t>(BASE_PALETTE, BASE_PALETTE + DAC_PALETTE16_SIZE));
+  for (int i = 0; i < 16; ++i) m->data(uint16_t(SCREEN_PALETTE_REGISTERS + i)) = uint8_t(i);
+  for (int i = 0; i < 30; ++i) m->data(uint16_t(DAC_TEST_VALUES + i)) = uint8_t(7 * i + 3);
+  for (int level = 0; level < LEVELS; ++level) {
+    const uint16_t at = uint16_t(GAME_IMAGE_LEVEL_PALETTES + DAC_PALETTE16_SIZE * level);
+    m->data_bytes(at, game_image_level_palette(level));
+    m->data_word(uint16_t(LEVEL_PALETTE_TABLE + 2 * level), at);
+  }
+  uint32_t power = 1;
+  for (int k = 0; k < DECIMAL_DIGITS; ++k, power *= 10) {
+    m->data_word(uint16_t(POWERS_OF_TEN + 4 * k), uint16_t(power >> 16));
+    m->data_word(uint16_t(POWERS_OF_TEN + 4 * k + 2), uint16_t(power));
+  }
+  m->data(uint16_t(DECIMAL_TEXT + DECIMAL_DIGITS)) = '$';
+  for (int k = 0; k < ITEM_ICONS; ++k) m->data_word(uint16_t(ITEM_BOX_POSITIONS + 2 * k), ITEM_PLACES[k]);
+  m->data_word(ROW_STRIDE, 40);
+
+  const std::vector<SyntheticSprite> sprites = synthetic_sprite_set();
+  const std::vector<uint16_t> sizes = sprite_size_words(sprites);
+  const std::vector<uint16_t> hotspots = sprite_hotspot_words(sprites);
+  for (size_t n = 0; n < sizes.size(); ++n) {
+    m->data_word(uint16_t(SPRITE_SIZE_TABLE + 2 * n), sizes[n]);
+    m->data_word(uint16_t(SPRITE_HOTSPOT_TABLE + 2 * n), hotspots[n]);
+  }
+
+  // Every level: the image's map height, its backdrop letter, no secret level, an empty
+  // rain schedule, the level music.
+  m->data_word(uint16_t(GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_START), RAIN_SCHEDULE_END);
+  for (int n = 0; n < LEVELS; ++n) {
+    m->data(uint16_t(LEVEL_ROWS_TABLE + n)) = uint8_t(GAME_IMAGE_MAP_ROWS);
+    m->data(uint16_t(BACKDROP_LETTER_TABLE + n)) = uint8_t('A' + n);
+    m->data(uint16_t(SECRET_LEVEL_TABLE + n)) = NO_SECRET_LEVEL;
+    m->data_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), GAME_IMAGE_RAIN_SCHEDULES);
+    m->data(uint16_t(LEVEL_TUNE_TABLE + n)) = GAME_IMAGE_LEVEL_MUSIC;
+  }
+}
+
+// Packed as the game's loader reads its files: LZW with the data files' control codes.
+int pack_data_file(const std::vector<uint8_t>& data, std::vector<uint8_t>* out) {
+  return sqz_pack(data.data(), data.size(), SQZ_METHOD_LZW, SQZ_GAME_CLEAR_CODE,
+                  SQZ_GAME_END_CODE, out);
+}
+
+// Start-up file #1: the built-in demo stream (no recorded input, the end marker first),
+// then some bytes the game drops with the rest of the file.
+std::vector<uint8_t> demo_file() {
+  std::vector<uint8_t> data(DEMO_BUFFER_SIZE + 0x100, 0);
+  data[0] = uint8_t(DEMO_STREAM_END);
+  data[1] = uint8_t(DEMO_STREAM_END >> 8);
+  data[DEMO_STREAM_LEVEL] = uint8_t(GAME_IMAGE_LEVEL);
+  for (size_t i = DEMO_BUFFER_SIZE; i < data.size(); ++i) data[i] = uint8_t(i);
+  return data;
+}
+
+// Start-up file #3: the sixteen foreground graphics of a frame in colour 15 - g.
+std::vector<uint8_t> foreground_file() {
+  std::vector<uint8_t> data;
+  for (int g = 0; g < 16; ++g) {
+    for (int plane = 0; plane < 4; ++plane) {
+      for (int line = 0; line < 16; ++line) {
+        uint16_t bits = 0;
+        for (int x = 0; x < 16; ++x) {
+          const int edge = line == 0 || line == 15 || x == 0 || x == 15;
+          const int colour = edge ? 15 - g : 0;
+          if ((colour >> plane) & 1) bits = uint16_t(bits | (0x8000 >> x));
+        }
+        data.push_back(uint8_t(bits >> 8));
+        data.push_back(uint8_t(bits));
+      }
+    }
+  }
+  return data;
+}
+
+// Start-up file #4: a 256-colour picture (palette, then 320 x 200 pixels).
+std::vector<uint8_t> end_picture_file() {
+  std::vector<uint8_t> data(768 + 320 * 200);
+  for (int i = 0; i < 256; ++i) {
+    data[3 * i] = uint8_t(i >> 2);
+    data[3 * i + 1] = uint8_t((255 - i) >> 2);
+    data[3 * i + 2] = uint8_t((i * 5) & 63);
+  }
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x) data[768 + 320 * y + x] = uint8_t(x + y);
+  }
+  return data;
+}
+
+// The effects file: the eleven effects back to back, 8-bit unsigned samples of a falling
+// tone each.
+std::vector<uint8_t> effects_file() {
+  std::vector<uint8_t> data;
+  for (uint16_t n = 0; n < SOUND_EFFECT_COUNT; ++n) {
+    const int period = 6 + 2 * n;
+    for (uint16_t i = 0; i < EFFECT_LENGTHS[n]; ++i) {
+      data.push_back((i / (period + i / 64)) % 2 ? 0xC0 : 0x40);
+    }
+  }
+  return data;
+}
+
+}  // namespace
+
+std::string game_image_level_description() {
+  std::string text =
+      "# The synthetic level: a floor, columns every eight tiles, platforms, a backdrop\n"
+      "# behind the see-through tile 0.\n"
+      "rows 12\n"
+      "tile 0 own clear\n"
+      "tile 1 own solid 6\n"
+      "tile 2 own checker 12\n"
+      "tile 3 own stripes 4 14\n"
+      "tile 4 common 0\n"
+      "tile 5 common 1\n"
+      "common 0 solid 2\n"
+      "common 1 stripes 9 10\n"
+      "start 48 176\n"
+      "sprite-bases 0x200 0x300\n";
+  std::string floor = "map 11 0";
+  for (int c = 0; c < 256; ++c) floor += c % 16 == 15 ? " 5" : " 1";
+  text += floor + "\n";
+  for (int c = 4; c < 256; c += 8) {
+    for (int r = 8; r <= 10; ++r) text += "map " + std::to_string(r) + " " + std::to_string(c) + " 3\n";
+  }
+  for (int c = 10; c < 250; c += 12) text += "map 5 " + std::to_string(c) + " 2 2 4 2\n";
+  text += "word 0x306 " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
+  return text;
+}
+
+std::vector<uint8_t> game_image_level_palette(int level) {
+  std::vector<uint8_t> palette(DAC_PALETTE16_SIZE);
+  for (int colour = 0; colour < 16; ++colour) {
+    const int from = (colour + level) % 16;
+    for (int c = 0; c < 3; ++c) palette[colour * 3 + c] = BASE_PALETTE[from * 3 + c];
+  }
+  return palette;
+}
+
+std::vector<uint8_t> game_image_music_module() {
+  ModuleSpec spec;
+  ModuleSample square;
+  for (int i = 0; i < 32; ++i) square.data.push_back(int8_t(i < 16 ? 96 : -96));
+  square.volume = 48;
+  square.repeat_start_words = 0;
+  square.repeat_length_words = 16;
+  spec.samples.push_back(square);
+  ModulePattern pattern{};
+  // A rising phrase on channel 0 and a bass note every bar on channel 1.
+  const int notes[8] = {12, 16, 19, 24, 19, 16, 12, 7};
+  for (int k = 0; k < 8; ++k) {
+    pattern[size_t(8 * k)][0] = ModuleNote{1, TEST_PERIODS[notes[k]], 0, 0};
+    if (k % 2 == 0) pattern[size_t(8 * k)][1] = ModuleNote{1, TEST_PERIODS[notes[k] % 12], 0, 0};
+  }
+  spec.song_length = 1;
+  spec.orders = {0};
+  spec.patterns.push_back(pattern);
+  return build_module(spec);
+}
+
+std::vector<uint8_t> game_image_program() {
+  Module m;
+  m.bytes.assign(DATA_IN_MODULE + DATA_SEGMENT_SIZE, 0);
+  place_code_segment(&m);
+  place_record_copy(&m);
+  place_names_and_messages(&m);
+  place_resources(&m);
+  place_sound_tables(&m);
+  place_graphics_and_level_tables(&m);
+
+  MzBuildOptions options;
+  options.cs = CODE_IN_HEADER;
+  options.ip = GAME_MAIN;
+  options.ss = CODE_IN_HEADER;  // the game sets up no stack: the top of its code segment
+  options.sp = 0xFFFE;
+  options.relocations.push_back({CODE_IN_HEADER, uint16_t(GAME_VECTOR_TABLE + 2)});
+  options.relocations.push_back({CODE_IN_HEADER, uint16_t(GAME_VECTOR_TABLE + 6)});
+  std::vector<uint8_t> exe;
+  if (!mz_build(m.bytes.data(), m.bytes.size(), options, &exe)) return {};
+  return exe;
+}
+
+int game_image_sqz(std::vector<uint8_t>* out) {
+  const std::vector<uint8_t> exe = game_image_program();
+  if (exe.empty()) return 0;
+  return sqz_pack_huffman(exe.data(), exe.size(), out);
+}
+
+int game_image_files(std::vector<GameImageFile>* files) {
+  files->clear();
+  std::vector<uint8_t> packed;
+  if (!game_image_sqz(&packed)) return 0;
+  files->push_back({"GRKL.SQZ", packed});
+  auto add = [&](const std::string& name, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> file;
+    if (!pack_data_file(data, &file)) return 0;
+    files->push_back({name, file});
+    return 1;
+  };
+  LevelDescription level;
+  std::string error;
+  if (!level_parse(game_image_level_description(), &level, &error)) return 0;
+  const std::vector<uint8_t> module = game_image_music_module();
+  const int ok = add(DEMO_FILE, demo_file()) && add(STATUS_FILE, status_graphics_file()) &&
+                 add(FOREGROUND_FILE, foreground_file()) &&
+                 add(END_PICTURE_FILE, end_picture_file()) && add(EFFECTS_FILE, effects_file()) &&
+                 add(SPRITE_BANK_FILE, sprite_bank_file(synthetic_sprite_set())) &&
+                 add(LEVEL_FILE, level_file_bytes(level)) &&
+                 add(BACKDROP_FILE, backdrop_picture_bytes()) &&
+                 add(resource_name(COMMON_TILES_RESOURCE), common_tile_file_bytes(level)) &&
+                 add(resource_name(GAME_IMAGE_TITLE_MUSIC), module) &&
+                 add(resource_name(GAME_IMAGE_LEVEL_MUSIC), module);
+  return ok;
+}
+
+int game_image_write_folder(const std::string& dir, std::string* error) {
+  std::vector<GameImageFile> files;
+  if (!game_image_files(&files)) {
+    *error = "the synthetic game does not build";
+    return 0;
+  }
+  for (const GameImageFile& file : files) {
+    const std::string path = (std::filesystem::path(dir) / file.name).string();
+    if (!write_whole_file(path, file.data)) {
+      *error = "cannot write " + path;
+      return 0;
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,57 @@
+// Test tooling (never part of the program): a synthetic game of our own that the emulated PC
+// boots like the user's copy, for the end-to-end tests of the translated blocks.
+//
+// - GRKL.SQZ: an MZ program whose code segment lands at 0130h and data segment at 0B0Fh.
+//   The code segment holds the variables the game keeps there (the islands) with their
+//   start values, `game_vector_table` with its relocated segment words, the byte that
+//   draw_objects' block checks, our own small code at the four places where the game's own
+//   bytes run in the interpreter (the tail of the emergency exit, the processor probe, the
+//   failed adapter test, the record copy at the data segment's start), and everywhere else
+//   the byte F1h, which raises the invalid-opcode interrupt: so execution that reaches an IP
+//   without a block shows. The data segment holds the file names, messages, palettes,
+//   sound tables, resource list, sprite tables and level tables at the places the memory
+//   picture names, with values of our own. Packed with our Huffman encoder.
+// - The data files beside it: start-up files #1-#4, the effects file, the sprite bank, the
+//   level file, backdrop, common tiles and two music modules, each packed with our encoders
+//   from the fixtures of the routine tests (sprite_bank, level_maker, status graphics,
+//   module builder).
+//
+//   game_image.cpp, game_image_main.cpp (the `gk-game-image` program)
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GameImageFile {
+  std::string name;
+  std::vector<uint8_t> data;
+};
+
+// What the image chooses, for the tests that check the run against it.
+constexpr int GAME_IMAGE_LEVEL = 0;                 // the level the title stub starts
+constexpr uint8_t GAME_IMAGE_TITLE_MUSIC = 3;       // resource played at start-up and title
+constexpr uint8_t GAME_IMAGE_LEVEL_MUSIC = 1;       // resource of level 0's music
+constexpr uint16_t GAME_IMAGE_PLAYER_SPRITE = 4;    // the synthetic bank's 32x20 sprite
+constexpr int GAME_IMAGE_MAP_ROWS = 12;
+constexpr uint16_t GAME_IMAGE_START_X = 48;         // the player's start, world pixels
+constexpr uint16_t GAME_IMAGE_START_Y = 176;        // (y at the feet: the floor's top line)
+constexpr uint16_t GAME_IMAGE_RIGHT_SCROLL_LIMIT = 200;  // last camera_x the level allows
+// Where the image keeps its own tables in the data segment's free room.
+constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0xA580;   // one empty schedule for all levels
+constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0xA600;   // 16 DacPalette16, one per level
+
+// The level's description for the level maker.
+std::string game_image_level_description();
+// The DAC palette of level n (16 colours x 3 six-bit values).
+std::vector<uint8_t> game_image_level_palette(int level);
+// The music module the two music resources hold.
+std::vector<uint8_t> game_image_music_module();
+
+// The unpacked MZ program (header and load module), and GRKL.SQZ (it packed).
+std::vector<uint8_t> game_image_program();
+int game_image_sqz(std::vector<uint8_t>* out);
+// GRKL.SQZ and every data file. 0 when something does not pack.
+int game_image_files(std::vector<GameImageFile>* files);
+// All of them written into the folder `dir`; 0 with a reason in `error` otherwise.
+int game_image_write_folder(const std::string& dir, std::string* error);
