@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "cpu/memory.h"
 #include "game/graphics/entry_points.h"
+#include "game/sound/entry_points.h"
 #include "game/graphics/sprite_data.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -148,6 +150,34 @@ TEST_F(DrawObjectsTest, LowerSlotsLieOnTopAndFreeSlotsAreSkipped) {
   const FrameImage image = shown_picture();
   write_picture(image, "sprites");
   expect_picture_checksum(image, "sprites", 0x27BE551F6AF93BD2ull);
+}
+
+// A full list takes longer than a tick of the game's 72.8 Hz timer: the timer interrupts
+// come between the blocks (a row each) and the drawing goes on where it was.
+TEST_F(DrawObjectsTest, AFullListDrawnWhileTheTimerInterrupts) {
+  stub_pacing_timer();
+  std::vector<uint16_t> interrupted;  // the IP each timer interrupt came at
+  stub_interrupt(TIMER_INTERRUPT_HANDLER, [&interrupted](StubContext& c) {
+    interrupted.push_back(mem_read_word(c.s.ss, c.s.sp));
+    io_port_out(0x20, 0x20);
+  });
+  const int sprite_of_slot[] = {SPRITE_16X10, SPRITE_24X16, SPRITE_8X8, SPRITE_32X20, SPRITE_16X11};
+  std::vector<PlacedSprite> in_order;
+  for (int slot = SPRITE_OBJECT_COUNT - 1; slot >= 0; --slot) {
+    const PlacedSprite placed = {sprite_of_slot[slot % 5], (slot * 37) % 340 - 20, (slot * 23) % 200 - 12,
+                                 (slot / 3) % 2};
+    place(slot, placed);
+    in_order.push_back(placed);
+  }
+  cpu.flags = uint16_t(cpu.flags | FLAG_IF);
+  for (int round = 0; round < 4; ++round) {
+    paint_background();
+    draw();
+    EXPECT_TRUE(back_page_shows(expected_picture(in_order))) << "round " << round;
+  }
+  int inside = 0;
+  for (uint16_t ip : interrupted) inside += ip > DRAW_OBJECTS && ip < LOAD_SPRITE_BANK;
+  EXPECT_GE(inside, 2) << "timer interrupts came during the drawing";
 }
 
 TEST_F(DrawObjectsTest, AllSlotsFreeTouchNothingButTheFrameCounter) {
