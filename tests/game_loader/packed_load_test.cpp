@@ -163,6 +163,7 @@ TEST_F(PackedLoadTest, RawFilesAreCopiedAndCutAtFFFEh) {
     const uint16_t heap = ds_word(LOAD_SEGMENT);
     put_file("RAW.DAT", data);
     set_ds_byte(LOADER_KIND, 0);
+    guest_memory[(uint32_t(heap) << 4) + 0xFFFE] = 0xEE;  // one past the longest read
     ASSERT_TRUE(call(LOAD_RAW_FILE)) << c.what;
     const size_t kept = c.size < 0xFFFE ? c.size : 0xFFFE;
     EXPECT_EQ(returned.ax, heap) << c.what;
@@ -171,6 +172,7 @@ TEST_F(PackedLoadTest, RawFilesAreCopiedAndCutAtFFFEh) {
                 std::vector<uint8_t>(data.begin(), data.begin() + long(kept)))
         << c.what;
     EXPECT_EQ(ds_byte(LOADER_KIND), 0) << c.what;
+    EXPECT_EQ(guest_memory[(uint32_t(heap) << 4) + 0xFFFE], 0xEE) << c.what;
   }
 }
 
