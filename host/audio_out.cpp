@@ -1,6 +1,7 @@
 // Sound output through the wave-out device: eight prepared 512-frame buffers fed from the
 // audio ring (host/logic/audio_ring.cpp) without callbacks. A buffer is free when the device
-// has set its WHDR_DONE flag; the flags are only read, when a batch arrives.
+// has set its WHDR_DONE flag; the flags are only read, when a batch arrives. While the device
+// starts, it plays silence and the game waits (the warm-up, host/logic/audio_ring.h).
 #include "host/host.h"
 
 // These build on windows.h, which host.h includes.
@@ -8,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "host/logic/audio_ring.h"
 #include "pc/host_services.h"
@@ -76,6 +78,36 @@ int audio_open() {
 void audio_push(const int16_t* frames, int count) { audio_ring_write(frames, count); }
 
 void audio_set_mute(int on) { audio_ring.audio_muted = on ? 1 : 0; }
+
+namespace {
+
+AudioWarmUp warm_up;
+uint64_t warm_up_submitted_frames = 0;
+
+}  // namespace
+
+void audio_start_warm_up() {
+  if (!wave_out) return;
+  audio_warm_up_begin(&warm_up, clock_microseconds());
+  warm_up_submitted_frames = 0;
+  audio_warming_up();
+}
+
+int audio_warming_up() {
+  if (!warm_up.active) return 0;
+  int32_t in_flight = audio_buffers_in_flight();
+  uint64_t played = warm_up_submitted_frames - uint64_t(in_flight) * AUDIO_BUFFER_FRAMES;
+  // Once it keeps time, the silence still in flight leads the game's sound.
+  if (!audio_warm_up_step(&warm_up, clock_microseconds(), played)) return 0;
+  for (int32_t i = 0; i < AUDIO_BUFFER_COUNT && in_flight < AUDIO_WARM_UP_BUFFERS; ++i) {
+    if (!wave_buffer_free(i)) continue;
+    std::memset(audio_ring.buffers[i], 0, sizeof(audio_ring.buffers[i]));
+    wave_play_buffer(i);
+    warm_up_submitted_frames += AUDIO_BUFFER_FRAMES;
+    in_flight += 1;
+  }
+  return 1;
+}
 
 void audio_shutdown() {
   if (!wave_out) {

@@ -112,6 +112,10 @@ DisplayRect compute_display_rect(int32_t cw, int32_t ch);
 int audio_open();
 void audio_set_mute(int on);
 void audio_shutdown();
+// Starts the device on silence; audio_warming_up then keeps it fed, and says 1 while the
+// game is to wait for the device to keep time (0 at once without a device).
+void audio_start_warm_up();
+int audio_warming_up();
 
 // ---- about.cpp -----------------------------------------------------------------
 void show_about_box();

@@ -115,6 +115,7 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
 
   audio_open();
   audio_set_mute(host_settings.mute);
+  audio_start_warm_up();
   char error[512] = {};
   if (!boot_from_game_folder(error, sizeof(error))) {
     // A folder with a damaged game file is no dead end: another one can be chosen.

@@ -49,7 +49,9 @@ void report_program_end() {
 
 void run_host_loop() {
   while (!host_state.quit_requested) {
-    if (emulation_held(host_state.game_running, host_state.modal_depth,
+    // While the sound device starts, the game waits (audio_warming_up, audio_out.cpp).
+    if (audio_warming_up() ||
+        emulation_held(host_state.game_running, host_state.modal_depth,
                        IsIconic(host_state.main_window) ? 1 : 0, host_state.app_inactive,
                        host_settings.pause_inactive)) {
       poll_gamepad();

@@ -42,6 +42,8 @@ extern AudioRing audio_ring;
 
 // Back to closed and empty.
 void audio_ring_reset();
+// The device buffers handed over and not yet back.
+int32_t audio_buffers_in_flight();
 // Queues `count` interleaved stereo frames and feeds the device; nothing happens (and
 // nothing is counted) without an open device.
 void audio_ring_write(const int16_t* frames, int32_t count);
@@ -50,3 +52,31 @@ void audio_ring_write(const int16_t* frames, int32_t count);
 void audio_submit_buffers();
 // "pushes %lu dropped_frames %lu underruns %lu\n", then "%lu " per recorded underrun push.
 void audio_write_report(FILE* file);
+
+// The device's start. Wine's wave-out device, in the first one to two and a half seconds of
+// the process, takes its buffers back at only 55-65 % of the sound's rate and splices what
+// it plays every 10 ms or so: the game's opening sound came out cut to pieces (and the
+// ring, finding the device behind, trimmed most of it). So the device first plays silence,
+// and the game starts once the device keeps time: it has handed back at least nine tenths
+// of the sound's rate over the last half second (shorter spans passed within the slow
+// start). A device that keeps time from its first buffer holds the game for about half a
+// second; one that never does, for AUDIO_WARM_UP_LIMIT_US.
+constexpr uint64_t AUDIO_WARM_UP_LIMIT_US = 4000000;
+constexpr uint64_t AUDIO_WARM_UP_WINDOW_US = 500000;
+constexpr int32_t AUDIO_WARM_UP_BUFFERS = 4;  // silence in flight while warming up
+constexpr int32_t AUDIO_WARM_UP_HISTORY = 128;
+
+struct AudioWarmUp {
+  int32_t active = 0;
+  uint64_t started_us = 0;
+  // The device's progress at past steps: time and frames handed back, oldest first.
+  uint64_t step_us[AUDIO_WARM_UP_HISTORY] = {};
+  uint64_t step_played[AUDIO_WARM_UP_HISTORY] = {};
+  int32_t steps = 0;
+};
+
+void audio_warm_up_begin(AudioWarmUp* warm_up, uint64_t now_us);
+// One step with the frames the device has handed back since the warm-up began: 1 while the
+// game is still to wait, 0 once the device keeps time or the limit has passed (from then
+// on always 0).
+int audio_warm_up_step(AudioWarmUp* warm_up, uint64_t now_us, uint64_t played_frames);

@@ -174,4 +174,37 @@ TEST(AudioRing, ReportRecordsAtMostTheFirst64Underruns) {
   EXPECT_EQ(text.size(), expected.size());
 }
 
+// The warm-up against devices that hand back frames at given rates, stepped every 15 ms as
+// the held main loop does: the time of the first step that lets the game start.
+uint64_t warm_up_end_us(uint64_t (*played_by)(uint64_t us)) {
+  AudioWarmUp warm_up;
+  audio_warm_up_begin(&warm_up, 0);
+  for (uint64_t us = 0; us < 10000000; us += 15000) {
+    if (!audio_warm_up_step(&warm_up, us, played_by(us))) {
+      EXPECT_EQ(audio_warm_up_step(&warm_up, us + 15000, played_by(us + 15000)), 0);
+      return us;
+    }
+  }
+  return ~uint64_t(0);
+}
+
+TEST(AudioWarmUp, TheGameStartsOnceTheDeviceKeepsTime) {
+  // From its first buffer back at 30 ms on, in real time: the first half second with the
+  // device running ends the wait (the step at 45 ms is the first with frames back).
+  uint64_t prompt = warm_up_end_us(
+      [](uint64_t us) -> uint64_t { return us < 30000 ? 0 : (us - 30000) * 44100 / 1000000; });
+  EXPECT_EQ(prompt, 555000u);
+  // At 60 % of real time for two seconds, then in real time: the half-second window holds
+  // nine tenths of real time from 2.375 s on.
+  uint64_t slow_start = warm_up_end_us([](uint64_t us) -> uint64_t {
+    const uint64_t slow_us = 2000000;
+    if (us < slow_us) return us * 44100 * 6 / 10 / 1000000;
+    return slow_us * 44100 * 6 / 10 / 1000000 + (us - slow_us) * 44100 / 1000000;
+  });
+  EXPECT_GE(slow_start, 2375000u);
+  EXPECT_LT(slow_start, 2400000u);
+  // A device that never hands anything back holds the game for the limit only.
+  uint64_t silent = warm_up_end_us([](uint64_t) -> uint64_t { return 0; });
+  EXPECT_EQ(silent, 4005000u);
+}
 }  // namespace

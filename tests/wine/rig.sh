@@ -44,7 +44,9 @@
 #                            $RIG_WORK/exe.out, its standard error stream, which also gets
 #                            what the game writes to DOS handles 1 and 2, in exe.err);
 #                            RIG_EXE_CWD, when set, is its working folder; RIG_EXE another
-#                            program file (e.g. one made by "rig_ctl add-pack")
+#                            program file (e.g. one made by "rig_ctl add-pack");
+#                            RIG_EXE_NICE a niceness (negative: before the machine's other
+#                            work, where allowed)
 #   rig_wait_exit [SECONDS]  waits for the program's end; sets RIG_EXIT_CODE; 1 on timeout
 #   rig_ctl ARGS...          runs gk-winctl (tests/wine/winctl.cpp); its output without CRs
 #   rig_info KEY             one value line of "gk-winctl info" (e.g. rig_info client -> "960 720")
@@ -304,7 +306,7 @@ rig_winpath() {
 
 rig_run_exe() {
   local cwd=${RIG_EXE_CWD:-$RIG_WORK}
-  (cd "$cwd" && exec timeout -s KILL 300 wine "$RIG_EXE" "$@") \
+  (cd "$cwd" && exec nice -n "${RIG_EXE_NICE:-0}" timeout -s KILL 300 wine "$RIG_EXE" "$@") \
     >"$RIG_WORK/exe.out" 2>"$RIG_WORK/exe.err" &
   RIG_EXE_PID=$!
 }

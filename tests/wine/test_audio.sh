@@ -1,58 +1,80 @@
 #!/usr/bin/env bash
-# Sound output through wave-out:
-#   1. without a sound server Wine offers no wave-out device: the game runs silent (its
-#      picture shows, the program ends normally) and the GK_AUDIOLOG report says so;
-#   2. with a private PulseAudio and its null sink the device opens and consumes the sound
-#      in real time; at the end GK_AUDIOLOG gets the report, whose first line counts the
-#      batches (more than 50 in the run), the frames dropped to keep the latency bound
-#      (less than half of what the game made: a stalled device would have had nearly all
-#      dropped) and the underruns, followed by no further line. How much sound the game
-#      made follows from its own clock: the BIOS tick count since the boot, which the test
-#      program shows (18.2 ticks, 44100 frames a second).
+# Sound output through wave-out, with a game that makes a known sound from its first moment
+# (programs/sb_tone.asm: a 500 Hz Sound Blaster tone of exactly two seconds, one second of
+# silence, then the program ends, and with it Gronk2.exe):
+#   1. without a sound server Wine offers no wave-out device: the game runs silent, the
+#      program ends normally, and the GK_AUDIOLOG report says that no device opened;
+#   2. with a private PulseAudio and its null sink, what reaches the sound server is recorded
+#      from the sink's monitor (parec) and judged by gk-tonecheck (tests/wine/tone_check.cpp):
+#      the tone is there, at its pitch, as long as the game made it, and continuous from its
+#      first period on (gk-tonecheck lets a few stalls of a busy host pass, not a cut). The
+#      report counts more than 50 batches, at most a quarter of a second of sound dropped to
+#      keep the latency bound, at most ten underruns, and has no further line. (A cut
+#      opening dropped 18000-41000 frames and left 0.3-1.5 s of the tone, broken every 12 ms.)
+#   3. with Mute on, the same game gives silence: every recorded sample is 0, while the
+#      device was fed as before.
 source "$(dirname "$0")/rig.sh"
 rig_init audio
 rig_start_x 1280 1024
-rig_make_game "$RIG_WORK/game" wine_pattern
-rig_set_ini Mute=0 PauseInactive=0
+rig_make_game "$RIG_WORK/game" wine_tone
+RIG_TONECHECK=$RIG_BUILD_DIR/tests/wine/gk-tonecheck
 
-run_game() {  # LOG SECONDS_OF_GAME_TIME
+# Runs the game to its end; with a sound server, while recording what reaches it.
+play_game() {  # NAME MUTE
+  rig_set_ini "Mute=$2" PauseInactive=0
+  local recorder=""
+  if [ -n "$RIG_PULSE_PID" ]; then
+    parec -d gk_null.monitor --format=s16le --rate=44100 --channels=2 --raw \
+      "$RIG_WORK/$1.raw" 2>>"$RIG_WORK/parec.err" &
+    recorder=$!
+  fi
   export GK_AUDIOLOG
-  GK_AUDIOLOG=$(rig_winpath "$RIG_WORK/$1")
-  rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
+  GK_AUDIOLOG=$(rig_winpath "$RIG_WORK/$1.log")
+  # Sound in real time on a machine busy with other work: the program (its Wine processes)
+  # goes first, as a desktop's foreground application does.
+  RIG_EXE_NICE=-10 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
   unset GK_AUDIOLOG
-  rig_ctl wait-window 20000 >/dev/null || rig_fail "$1: no window"
-  read -r x y <<<"$(rig_info client_origin)"
-  rig_wait_check "$1" "$1: the picture" picture "$x" "$y" 960 720 320 200 1 0 0 bars
-  rig_ctl key T >/dev/null
-  # The game's own clock (18.2 ticks a second) tells how long it has run.
-  local tries
-  for tries in $(seq 100); do
-    rig_shot_ppm "$1_ticks"
-    game_ticks=$(rig_pattern_ticks "$1_ticks")
-    [ "$game_ticks" -ge $(($2 * 182 / 10)) ] && break
-    sleep 0.2
-  done
-  [ "$game_ticks" -ge $(($2 * 182 / 10)) ] || rig_fail "$1: the game's clock stands at $game_ticks"
-  rig_ctl close >/dev/null
-  rig_wait_exit 20 || rig_fail "$1: did not end after WM_CLOSE"
+  rig_wait_exit 120 || rig_fail "$1: the game did not end"
   [ "$RIG_EXIT_CODE" = 0 ] || rig_fail "$1: exit code $RIG_EXIT_CODE"
+  if [ -n "$recorder" ]; then
+    sleep 0.5  # the recorder's last data
+    kill "$recorder" 2>/dev/null || rig_fail "$1: parec did not record (parec.err)"
+    wait "$recorder" || true
+  fi
+  [ -f "$RIG_WORK/$1.log" ] || rig_fail "$1: no GK_AUDIOLOG report"
 }
 
-run_game silent.log 1
-[ -f "$RIG_WORK/silent.log" ] || rig_fail "no GK_AUDIOLOG report without a sound device"
+# The report's counters: pushes, dropped_frames, underruns.
+read_report() {  # NAME
+  local first
+  read -r first <"$RIG_WORK/$1.log"
+  first=${first%$'\r'}
+  [[ "$first" =~ ^pushes\ ([0-9]+)\ dropped_frames\ ([0-9]+)\ underruns\ ([0-9]+)$ ]] ||
+    rig_fail "$1: report: $first"
+  pushes=${BASH_REMATCH[1]} dropped=${BASH_REMATCH[2]} underruns=${BASH_REMATCH[3]}
+  [ "$pushes" -gt 50 ] || rig_fail "$1: only $pushes batches: $first"
+  [ "$(tr -cd '\n' <"$RIG_WORK/$1.log" | wc -c)" = 1 ] || rig_fail "$1: more than one line ended"
+  report=$first
+}
+
+# 1.
+play_game silent 0
 grep -q '^no audio device: waveOutOpen returned [1-9]' "$RIG_WORK/silent.log" ||
   rig_fail "report without a sound device: $(cat "$RIG_WORK/silent.log")"
 
+# 2.
 rig_start_pulse
-run_game audio.log 3
-[ -f "$RIG_WORK/audio.log" ] || rig_fail "no GK_AUDIOLOG report with the null sink"
-read -r first <"$RIG_WORK/audio.log"
-first=${first%$'\r'}
-[[ "$first" =~ ^pushes\ ([0-9]+)\ dropped_frames\ ([0-9]+)\ underruns\ ([0-9]+)$ ]] ||
-  rig_fail "report: $first"
-pushes=${BASH_REMATCH[1]} dropped=${BASH_REMATCH[2]}
-[ "$pushes" -gt 50 ] || rig_fail "only $pushes batches: $first"
-made=$((game_ticks * 44100 * 10000 / 182065))  # at least: the game ran on a little
-[ "$dropped" -lt $((made / 2)) ] || rig_fail "the device did not keep up ($made frames made): $first"
-[ "$(tr -cd '\n' <"$RIG_WORK/audio.log" | wc -c)" = 1 ] || rig_fail "more than one line ended"
+play_game tone 0
+read_report tone
+[ "$dropped" -le 11025 ] || rig_fail "the device did not keep up: $report"
+[ "$underruns" -le 10 ] || rig_fail "the device ran dry: $report"
+verdict=$("$RIG_TONECHECK" tone "$RIG_WORK/tone.raw" 500 2) ||
+  rig_fail "the recorded sound: $verdict (report: $report)"
+echo "$verdict; $report"
+
+# 3.
+play_game muted 1
+read_report muted
+verdict=$("$RIG_TONECHECK" silence "$RIG_WORK/muted.raw") ||
+  rig_fail "muted: $verdict (report: $report)"
 rig_pass
