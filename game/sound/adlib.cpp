@@ -58,6 +58,7 @@
 #include "cpu/block.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 #include "game/sound/sound_ports.h"
 
 namespace {
@@ -68,7 +69,7 @@ constexpr uint16_t SLOW_VALUE_DELAY = 35;
 constexpr uint16_t FAST_REGISTER_DELAY = 40;
 constexpr uint16_t FAST_VALUE_DELAY = 280;
 constexpr uint16_t STATUS_POLLS = 0xFFFF;
-constexpr uint8_t TIMER_FLAGS = 0x60;     // status bits 6 and 5: timer 1 and 2 overflow
+constexpr uint8_t TIMER_FLAGS = 0x60;  // status bits 6 and 5: timer 1 and 2 overflow
 constexpr uint8_t TIMER1_EXPIRED = 0x40;
 constexpr uint8_t TIMER2_EXPIRED = 0x20;
 constexpr uint8_t STATUS_BUSY_BITS = 0xF0;
@@ -76,21 +77,49 @@ constexpr uint16_t SAMPLE_TIMER_RELOAD = 0x008E;  // 8,402.7 Hz
 constexpr int TIMER_VECTOR = 8;
 
 enum : uint16_t {
-  WR_CLASS = 0x1CF6, WR_SLOW_COUNT = 0x1CFA, WR_SLOW_DELAY = 0x1CFD, WR_SLOW_VALUE = 0x1CFF,
-  WR_SLOW_VALUE_COUNT = 0x1D03, WR_SLOW_VALUE_DELAY = 0x1D06, WR_SLOW_DONE = 0x1D08,
-  WR_FAST_COUNT = 0x1D0C, WR_FAST_DELAY = 0x1D10, WR_FAST_PAUSE = 0x1D13,
-  WR_FAST_VALUE = 0x1D15, WR_FAST_VALUE_COUNT = 0x1D19, WR_FAST_VALUE_DELAY = 0x1D1C,
+  WR_CLASS = 0x1CF6,
+  WR_SLOW_COUNT = 0x1CFA,
+  WR_SLOW_DELAY = 0x1CFD,
+  WR_SLOW_VALUE = 0x1CFF,
+  WR_SLOW_VALUE_COUNT = 0x1D03,
+  WR_SLOW_VALUE_DELAY = 0x1D06,
+  WR_SLOW_DONE = 0x1D08,
+  WR_FAST_COUNT = 0x1D0C,
+  WR_FAST_DELAY = 0x1D10,
+  WR_FAST_PAUSE = 0x1D13,
+  WR_FAST_VALUE = 0x1D15,
+  WR_FAST_VALUE_COUNT = 0x1D19,
+  WR_FAST_VALUE_DELAY = 0x1D1C,
   WR_FAST_DONE = 0x1D1E,
 
-  DA_RESET_TIMERS = 0x1D28, DA_POLL_SETUP = 0x1D2E, DA_POLL_IDLE = 0x1D34,
-  DA_TEST_IDLE = 0x1D35, DA_LOOP_IDLE = 0x1D39, DA_START_TIMER1 = 0x1D3B,
-  DA_TIMER1_COUNT = 0x1D41, DA_POLL_TIMER1 = 0x1D44, DA_TEST_TIMER1 = 0x1D45,
-  DA_LOOP_TIMER1 = 0x1D4B, DA_TIMER1_FAILED = 0x1D4D, DA_START_TIMER2 = 0x1D4F,
-  DA_TIMER2_COUNT = 0x1D55, DA_POLL_TIMER2 = 0x1D58, DA_TEST_TIMER2 = 0x1D59,
-  DA_LOOP_TIMER2 = 0x1D5F, DA_TIMER2_FAILED = 0x1D61, DA_ABSENT = 0x1D63, DA_FOUND = 0x1D65,
+  DA_RESET_TIMERS = 0x1D28,
+  DA_POLL_SETUP = 0x1D2E,
+  DA_POLL_IDLE = 0x1D34,
+  DA_TEST_IDLE = 0x1D35,
+  DA_LOOP_IDLE = 0x1D39,
+  DA_START_TIMER1 = 0x1D3B,
+  DA_TIMER1_COUNT = 0x1D41,
+  DA_POLL_TIMER1 = 0x1D44,
+  DA_TEST_TIMER1 = 0x1D45,
+  DA_LOOP_TIMER1 = 0x1D4B,
+  DA_TIMER1_FAILED = 0x1D4D,
+  DA_START_TIMER2 = 0x1D4F,
+  DA_TIMER2_COUNT = 0x1D55,
+  DA_POLL_TIMER2 = 0x1D58,
+  DA_TEST_TIMER2 = 0x1D59,
+  DA_LOOP_TIMER2 = 0x1D5F,
+  DA_TIMER2_FAILED = 0x1D61,
+  DA_ABSENT = 0x1D63,
+  DA_FOUND = 0x1D65,
 
-  DS_IDLE = 0x08A7, DS_POLL = 0x08AB, DS_TEST = 0x08AC, DS_LAST_WRITES = 0x08B0,
-  DS_RELOAD_LOW = 0x08C2, DS_RELOAD_HIGH = 0x08C6, DS_HOOK = 0x08CA, DS_DONE = 0x08DB,
+  DS_IDLE = 0x08A7,
+  DS_POLL = 0x08AB,
+  DS_TEST = 0x08AC,
+  DS_LAST_WRITES = 0x08B0,
+  DS_RELOAD_LOW = 0x08C2,
+  DS_RELOAD_HIGH = 0x08C6,
+  DS_HOOK = 0x08CA,
+  DS_DONE = 0x08DB,
 };
 
 // `mov ax, value * 256 + register / call adlib_write_register`.
@@ -325,40 +354,67 @@ int block_08ca(CpuState& s) {
   return 1;
 }
 
-int block_08db(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
-  return 1;
-}
-
 }  // namespace
 
 const BlockListEntry adlib_blocks[] = {
-    {0x0853, 2, setup_write}, {0x0859, 2, setup_write}, {0x085F, 2, setup_write},
-    {0x0865, 2, setup_write}, {0x086B, 2, setup_write}, {0x0871, 2, setup_write},
-    {0x0877, 2, setup_write}, {0x087D, 2, setup_write}, {0x0883, 2, setup_write},
-    {0x0889, 2, setup_write}, {0x088F, 2, setup_write}, {0x0895, 2, setup_write},
-    {0x089B, 2, setup_write}, {0x08A1, 2, setup_write}, {DS_IDLE, 2, block_08a7},
-    {DS_POLL, 1, block_08ab}, {DS_TEST, 2, block_08ac}, {DS_LAST_WRITES, 2, block_08b0},
-    {0x08B6, 2, block_08b6}, {0x08BC, 2, block_08bc}, {DS_RELOAD_LOW, 2, block_08c2},
-    {DS_RELOAD_HIGH, 2, block_08c6}, {DS_HOOK, 5, block_08ca}, {DS_DONE, 1, block_08db},
-    {ADLIB_WRITE_REGISTER, 5, block_1ceb}, {WR_CLASS, 2, block_1cf6},
-    {WR_SLOW_COUNT, 1, block_1cfa}, {WR_SLOW_DELAY, 1, block_1cfd},
-    {WR_SLOW_VALUE, 3, block_1cff}, {WR_SLOW_VALUE_COUNT, 1, block_1d03},
-    {WR_SLOW_VALUE_DELAY, 1, block_1d06}, {WR_SLOW_DONE, 4, block_1d08},
-    {WR_FAST_COUNT, 2, block_1d0c}, {WR_FAST_DELAY, 1, block_1d10},
-    {WR_FAST_PAUSE, 1, block_1d13}, {WR_FAST_VALUE, 3, block_1d15},
-    {WR_FAST_VALUE_COUNT, 1, block_1d19}, {WR_FAST_VALUE_DELAY, 1, block_1d1c},
+    {0x0853, 2, setup_write},
+    {0x0859, 2, setup_write},
+    {0x085F, 2, setup_write},
+    {0x0865, 2, setup_write},
+    {0x086B, 2, setup_write},
+    {0x0871, 2, setup_write},
+    {0x0877, 2, setup_write},
+    {0x087D, 2, setup_write},
+    {0x0883, 2, setup_write},
+    {0x0889, 2, setup_write},
+    {0x088F, 2, setup_write},
+    {0x0895, 2, setup_write},
+    {0x089B, 2, setup_write},
+    {0x08A1, 2, setup_write},
+    {DS_IDLE, 2, block_08a7},
+    {DS_POLL, 1, block_08ab},
+    {DS_TEST, 2, block_08ac},
+    {DS_LAST_WRITES, 2, block_08b0},
+    {0x08B6, 2, block_08b6},
+    {0x08BC, 2, block_08bc},
+    {DS_RELOAD_LOW, 2, block_08c2},
+    {DS_RELOAD_HIGH, 2, block_08c6},
+    {DS_HOOK, 5, block_08ca},
+    {DS_DONE, 1, ret_block},
+    {ADLIB_WRITE_REGISTER, 5, block_1ceb},
+    {WR_CLASS, 2, block_1cf6},
+    {WR_SLOW_COUNT, 1, block_1cfa},
+    {WR_SLOW_DELAY, 1, block_1cfd},
+    {WR_SLOW_VALUE, 3, block_1cff},
+    {WR_SLOW_VALUE_COUNT, 1, block_1d03},
+    {WR_SLOW_VALUE_DELAY, 1, block_1d06},
+    {WR_SLOW_DONE, 4, block_1d08},
+    {WR_FAST_COUNT, 2, block_1d0c},
+    {WR_FAST_DELAY, 1, block_1d10},
+    {WR_FAST_PAUSE, 1, block_1d13},
+    {WR_FAST_VALUE, 3, block_1d15},
+    {WR_FAST_VALUE_COUNT, 1, block_1d19},
+    {WR_FAST_VALUE_DELAY, 1, block_1d1c},
     {WR_FAST_DONE, 4, block_1d1e},
-    {DETECT_ADLIB, 2, block_1d22}, {DA_RESET_TIMERS, 2, block_1d28},
-    {DA_POLL_SETUP, 2, block_1d2e}, {DA_POLL_IDLE, 1, block_1d34},
-    {DA_TEST_IDLE, 2, block_1d35}, {DA_LOOP_IDLE, 1, block_1d39},
-    {DA_START_TIMER1, 2, block_1d3b}, {DA_TIMER1_COUNT, 1, block_1d41},
-    {DA_POLL_TIMER1, 1, block_1d44}, {DA_TEST_TIMER1, 3, block_1d45},
-    {DA_LOOP_TIMER1, 1, block_1d4b}, {DA_TIMER1_FAILED, 1, block_1d4d},
-    {DA_START_TIMER2, 2, block_1d4f}, {DA_TIMER2_COUNT, 1, block_1d55},
-    {DA_POLL_TIMER2, 1, block_1d58}, {DA_TEST_TIMER2, 3, block_1d59},
-    {DA_LOOP_TIMER2, 1, block_1d5f}, {DA_TIMER2_FAILED, 1, block_1d61},
-    {DA_ABSENT, 2, block_1d63}, {DA_FOUND, 2, block_1d65},
+    {DETECT_ADLIB, 2, block_1d22},
+    {DA_RESET_TIMERS, 2, block_1d28},
+    {DA_POLL_SETUP, 2, block_1d2e},
+    {DA_POLL_IDLE, 1, block_1d34},
+    {DA_TEST_IDLE, 2, block_1d35},
+    {DA_LOOP_IDLE, 1, block_1d39},
+    {DA_START_TIMER1, 2, block_1d3b},
+    {DA_TIMER1_COUNT, 1, block_1d41},
+    {DA_POLL_TIMER1, 1, block_1d44},
+    {DA_TEST_TIMER1, 3, block_1d45},
+    {DA_LOOP_TIMER1, 1, block_1d4b},
+    {DA_TIMER1_FAILED, 1, block_1d4d},
+    {DA_START_TIMER2, 2, block_1d4f},
+    {DA_TIMER2_COUNT, 1, block_1d55},
+    {DA_POLL_TIMER2, 1, block_1d58},
+    {DA_TEST_TIMER2, 3, block_1d59},
+    {DA_LOOP_TIMER2, 1, block_1d5f},
+    {DA_TIMER2_FAILED, 1, block_1d61},
+    {DA_ABSENT, 2, block_1d63},
+    {DA_FOUND, 2, block_1d65},
 };
 extern const BlockList adlib_block_list = make_block_list("sound/adlib", adlib_blocks);

@@ -60,6 +60,7 @@
 #include "game/memory_picture.h"
 #include "game/register_keep.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 #include "game/sound/sound_ports.h"
 
 namespace {
@@ -70,26 +71,48 @@ constexpr uint16_t BLOCK_COUNT = MIX_BLOCK_BYTES - 1;  // DMA and DSP count: 168
 constexpr uint8_t CHAIN_RUNNING = SOUND_BIT_OUTPUT | SOUND_BIT_MUSIC;
 
 enum : uint16_t {
-  DP_SPARE = 0x2044, DP_DONE = 0x204C,
-  IH_COUNT = 0x2064, IH_STOPPED = 0x2072, IH_SWAP = 0x2075, IH_FLIP = 0x2091,
-  IH_ADDRESS_LOW = 0x2095, IH_ADDRESS_HIGH = 0x209A, IH_PAGE = 0x209E, IH_COUNT_LOW = 0x20A2,
-  IH_COUNT_HIGH = 0x20A7, IH_UNMASK = 0x20AB, IH_OUTPUT = 0x20AF, IH_LENGTH_LOW = 0x20B4,
-  IH_LENGTH_HIGH = 0x20BC, IH_MUSIC = 0x20C3, IH_TICK = 0x20CC, IH_FILL = 0x20CF,
-  IH_CLAMP = 0x20E0, IH_FULL_BLOCK = 0x20E6, IH_COPY = 0x20E9, IH_SILENCE = 0x2112,
-  IH_MIX = 0x2119, IH_MIX0 = 0x2122, IH_MIX1 = 0x2127, IH_MIX2 = 0x212D, IH_EFFECT_LEFT = 0x2133,
-  IH_MIX3 = 0x213A, IH_END_OF_INTERRUPT = 0x2140, IH_RETURN = 0x2144,
-  KP_FLIP = 0x2159, KP_ADDRESS_LOW = 0x215D, KP_ADDRESS_HIGH = 0x2162, KP_PAGE = 0x2166,
-  KP_COUNT_LOW = 0x216A, KP_COUNT_HIGH = 0x216F, KP_UNMASK = 0x2173, KP_OUTPUT = 0x2177,
-  KP_LENGTH_LOW = 0x217C, KP_LENGTH_HIGH = 0x2184, KP_RETURN = 0x218B,
+  DP_SPARE = 0x2044,
+  DP_DONE = 0x204C,
+  IH_COUNT = 0x2064,
+  IH_STOPPED = 0x2072,
+  IH_SWAP = 0x2075,
+  IH_FLIP = 0x2091,
+  IH_ADDRESS_LOW = 0x2095,
+  IH_ADDRESS_HIGH = 0x209A,
+  IH_PAGE = 0x209E,
+  IH_COUNT_LOW = 0x20A2,
+  IH_COUNT_HIGH = 0x20A7,
+  IH_UNMASK = 0x20AB,
+  IH_OUTPUT = 0x20AF,
+  IH_LENGTH_LOW = 0x20B4,
+  IH_LENGTH_HIGH = 0x20BC,
+  IH_MUSIC = 0x20C3,
+  IH_TICK = 0x20CC,
+  IH_FILL = 0x20CF,
+  IH_CLAMP = 0x20E0,
+  IH_FULL_BLOCK = 0x20E6,
+  IH_COPY = 0x20E9,
+  IH_SILENCE = 0x2112,
+  IH_MIX = 0x2119,
+  IH_MIX0 = 0x2122,
+  IH_MIX1 = 0x2127,
+  IH_MIX2 = 0x212D,
+  IH_EFFECT_LEFT = 0x2133,
+  IH_MIX3 = 0x213A,
+  IH_END_OF_INTERRUPT = 0x2140,
+  IH_RETURN = 0x2144,
+  KP_FLIP = 0x2159,
+  KP_ADDRESS_LOW = 0x215D,
+  KP_ADDRESS_HIGH = 0x2162,
+  KP_PAGE = 0x2166,
+  KP_COUNT_LOW = 0x216A,
+  KP_COUNT_HIGH = 0x216F,
+  KP_UNMASK = 0x2173,
+  KP_OUTPUT = 0x2177,
+  KP_LENGTH_LOW = 0x217C,
+  KP_LENGTH_HIGH = 0x2184,
+  KP_RETURN = 0x218B,
 };
-
-int out_al(CpuState& s, uint16_t port, uint8_t value, uint16_t next_ip) {
-  s.cycles += 2;
-  set_lo(s.ax, value);
-  out8(port, lo(s.ax));
-  s.ip = next_ip;
-  return 1;
-}
 
 // The DMA programming shared by the handler and the kick, BX = the descriptor.
 int dma_address_low(CpuState& s, uint16_t next_ip) {
@@ -100,7 +123,7 @@ int dma_address_low(CpuState& s, uint16_t next_ip) {
   return 1;
 }
 int dma_page(CpuState& s, uint16_t next_ip) {
-  return out_al(s, DMA_CHANNEL1_PAGE, mem_read_byte(s.ds, s.bx), next_ip);
+  return out_al_block(s, DMA_CHANNEL1_PAGE, mem_read_byte(s.ds, s.bx), next_ip);
 }
 int dma_count_low(CpuState& s, uint16_t next_ip) {
   s.cycles += 2;
@@ -162,12 +185,6 @@ int block_2044(CpuState& s) {
   return 1;
 }
 
-int block_204c(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
-  return 1;
-}
-
 // ---- sb_interrupt_handler ----
 
 int block_204d(CpuState& s) {
@@ -219,13 +236,15 @@ int block_2075(CpuState& s) {
   return 1;
 }
 
-int block_2091(CpuState& s) { return out_al(s, DMA_CLEAR_FLIP_FLOP, 0, IH_ADDRESS_LOW); }
+int block_2091(CpuState& s) { return out_al_block(s, DMA_CLEAR_FLIP_FLOP, 0, IH_ADDRESS_LOW); }
 int block_2095(CpuState& s) { return dma_address_low(s, IH_ADDRESS_HIGH); }
-int block_209a(CpuState& s) { return out_al(s, DMA_CHANNEL1_ADDRESS, hi(s.ax), IH_PAGE); }
+int block_209a(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_ADDRESS, hi(s.ax), IH_PAGE); }
 int block_209e(CpuState& s) { return dma_page(s, IH_COUNT_LOW); }
 int block_20a2(CpuState& s) { return dma_count_low(s, IH_COUNT_HIGH); }
-int block_20a7(CpuState& s) { return out_al(s, DMA_CHANNEL1_COUNT, hi(s.ax), IH_UNMASK); }
-int block_20ab(CpuState& s) { return out_al(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, IH_OUTPUT); }
+int block_20a7(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_COUNT, hi(s.ax), IH_UNMASK); }
+int block_20ab(CpuState& s) {
+  return out_al_block(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, IH_OUTPUT);
+}
 int block_20af(CpuState& s) { return dsp_output(s, IH_LENGTH_LOW); }
 int block_20b4(CpuState& s) { return dsp_length_low(s, IH_LENGTH_HIGH); }
 int block_20bc(CpuState& s) { return dsp_length_high(s, IH_MUSIC); }
@@ -326,7 +345,7 @@ int block_2133(CpuState& s) {
 
 int block_213a(CpuState& s) { return mix_channel_call(s, 6, IH_END_OF_INTERRUPT); }
 
-int block_2140(CpuState& s) { return out_al(s, PIC_COMMAND, END_OF_INTERRUPT, IH_RETURN); }
+int block_2140(CpuState& s) { return out_al_block(s, PIC_COMMAND, END_OF_INTERRUPT, IH_RETURN); }
 
 int block_2144(CpuState& s) {
   s.cycles += 10;
@@ -349,13 +368,15 @@ int block_214e(CpuState& s) {
   return 1;
 }
 
-int block_2159(CpuState& s) { return out_al(s, DMA_CLEAR_FLIP_FLOP, 0, KP_ADDRESS_LOW); }
+int block_2159(CpuState& s) { return out_al_block(s, DMA_CLEAR_FLIP_FLOP, 0, KP_ADDRESS_LOW); }
 int block_215d(CpuState& s) { return dma_address_low(s, KP_ADDRESS_HIGH); }
-int block_2162(CpuState& s) { return out_al(s, DMA_CHANNEL1_ADDRESS, hi(s.ax), KP_PAGE); }
+int block_2162(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_ADDRESS, hi(s.ax), KP_PAGE); }
 int block_2166(CpuState& s) { return dma_page(s, KP_COUNT_LOW); }
 int block_216a(CpuState& s) { return dma_count_low(s, KP_COUNT_HIGH); }
-int block_216f(CpuState& s) { return out_al(s, DMA_CHANNEL1_COUNT, hi(s.ax), KP_UNMASK); }
-int block_2173(CpuState& s) { return out_al(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, KP_OUTPUT); }
+int block_216f(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_COUNT, hi(s.ax), KP_UNMASK); }
+int block_2173(CpuState& s) {
+  return out_al_block(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, KP_OUTPUT);
+}
 int block_2177(CpuState& s) { return dsp_output(s, KP_LENGTH_LOW); }
 int block_217c(CpuState& s) { return dsp_length_low(s, KP_LENGTH_HIGH); }
 int block_2184(CpuState& s) { return dsp_length_high(s, KP_RETURN); }
@@ -373,23 +394,50 @@ int block_218b(CpuState& s) {
 }  // namespace
 
 const BlockListEntry block_chain_blocks[] = {
-    {DMA_PAGE_AND_OFFSET, 14, block_2026}, {DP_SPARE, 3, block_2044}, {DP_DONE, 1, block_204c},
-    {SB_INTERRUPT_HANDLER, 15, block_204d}, {IH_COUNT, 5, block_2064},
-    {IH_STOPPED, 1, block_2072}, {IH_SWAP, 9, block_2075}, {IH_FLIP, 2, block_2091},
-    {IH_ADDRESS_LOW, 2, block_2095}, {IH_ADDRESS_HIGH, 2, block_209a}, {IH_PAGE, 2, block_209e},
-    {IH_COUNT_LOW, 2, block_20a2}, {IH_COUNT_HIGH, 2, block_20a7}, {IH_UNMASK, 2, block_20ab},
-    {IH_OUTPUT, 2, block_20af}, {IH_LENGTH_LOW, 3, block_20b4},
-    {IH_LENGTH_HIGH, 3, block_20bc}, {IH_MUSIC, 2, block_20c3}, {IH_TICK, 1, block_20cc},
-    {IH_FILL, 6, block_20cf}, {IH_CLAMP, 2, block_20e0}, {IH_FULL_BLOCK, 1, block_20e6},
-    {IH_COPY, 16, block_20e9}, {IH_SILENCE, 3, block_2112}, {IH_MIX, 2, block_2119},
-    {IH_MIX0, 2, block_2122}, {IH_MIX1, 2, block_2127}, {IH_MIX2, 2, block_212d},
-    {IH_EFFECT_LEFT, 2, block_2133}, {IH_MIX3, 2, block_213a},
-    {IH_END_OF_INTERRUPT, 2, block_2140}, {IH_RETURN, 10, block_2144},
-    {SB_KICK_PLAYBACK, 6, block_214e}, {KP_FLIP, 2, block_2159},
-    {KP_ADDRESS_LOW, 2, block_215d}, {KP_ADDRESS_HIGH, 2, block_2162}, {KP_PAGE, 2, block_2166},
-    {KP_COUNT_LOW, 2, block_216a}, {KP_COUNT_HIGH, 2, block_216f}, {KP_UNMASK, 2, block_2173},
-    {KP_OUTPUT, 2, block_2177}, {KP_LENGTH_LOW, 3, block_217c},
-    {KP_LENGTH_HIGH, 3, block_2184}, {KP_RETURN, 4, block_218b},
+    {DMA_PAGE_AND_OFFSET, 14, block_2026},
+    {DP_SPARE, 3, block_2044},
+    {DP_DONE, 1, ret_block},
+    {SB_INTERRUPT_HANDLER, 15, block_204d},
+    {IH_COUNT, 5, block_2064},
+    {IH_STOPPED, 1, block_2072},
+    {IH_SWAP, 9, block_2075},
+    {IH_FLIP, 2, block_2091},
+    {IH_ADDRESS_LOW, 2, block_2095},
+    {IH_ADDRESS_HIGH, 2, block_209a},
+    {IH_PAGE, 2, block_209e},
+    {IH_COUNT_LOW, 2, block_20a2},
+    {IH_COUNT_HIGH, 2, block_20a7},
+    {IH_UNMASK, 2, block_20ab},
+    {IH_OUTPUT, 2, block_20af},
+    {IH_LENGTH_LOW, 3, block_20b4},
+    {IH_LENGTH_HIGH, 3, block_20bc},
+    {IH_MUSIC, 2, block_20c3},
+    {IH_TICK, 1, block_20cc},
+    {IH_FILL, 6, block_20cf},
+    {IH_CLAMP, 2, block_20e0},
+    {IH_FULL_BLOCK, 1, block_20e6},
+    {IH_COPY, 16, block_20e9},
+    {IH_SILENCE, 3, block_2112},
+    {IH_MIX, 2, block_2119},
+    {IH_MIX0, 2, block_2122},
+    {IH_MIX1, 2, block_2127},
+    {IH_MIX2, 2, block_212d},
+    {IH_EFFECT_LEFT, 2, block_2133},
+    {IH_MIX3, 2, block_213a},
+    {IH_END_OF_INTERRUPT, 2, block_2140},
+    {IH_RETURN, 10, block_2144},
+    {SB_KICK_PLAYBACK, 6, block_214e},
+    {KP_FLIP, 2, block_2159},
+    {KP_ADDRESS_LOW, 2, block_215d},
+    {KP_ADDRESS_HIGH, 2, block_2162},
+    {KP_PAGE, 2, block_2166},
+    {KP_COUNT_LOW, 2, block_216a},
+    {KP_COUNT_HIGH, 2, block_216f},
+    {KP_UNMASK, 2, block_2173},
+    {KP_OUTPUT, 2, block_2177},
+    {KP_LENGTH_LOW, 3, block_217c},
+    {KP_LENGTH_HIGH, 3, block_2184},
+    {KP_RETURN, 4, block_218b},
 };
 extern const BlockList block_chain_block_list =
     make_block_list("sound/block_chain", block_chain_blocks);

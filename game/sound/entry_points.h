@@ -7,7 +7,7 @@
 constexpr uint16_t PLAY_SOUND_EFFECT = 0x0282;
 constexpr uint16_t PLAY_MUSIC = 0x02CC;
 constexpr uint16_t SAMPLE_TIMER_INTERRUPT_HANDLER = 0x06F6;  // INT 8, AdLib sample mode
-constexpr uint16_t TIMER_INTERRUPT_HANDLER = 0x075C;  // INT 8, 72.8 Hz
+constexpr uint16_t TIMER_INTERRUPT_HANDLER = 0x075C;         // INT 8, 72.8 Hz
 constexpr uint16_t ADVANCE_PACING_TICK = 0x07AD;
 constexpr uint16_t INIT_SOUND = 0x07C9;
 constexpr uint16_t ADLIB_DIGITAL_SETUP = 0x0853;

@@ -93,6 +93,7 @@
 #include "cpu/block.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 
 namespace {
 
@@ -102,20 +103,52 @@ constexpr uint16_t ROWS_PER_PATTERN = 64;
 constexpr uint16_t NO_POSITION = 0xFFFF;
 constexpr uint16_t NOTE_NUMBER_MASK = 0x7FFF;
 constexpr uint8_t HIGH_INSTRUMENT_BIT = 0x10;  // byte 1 bit 4
-constexpr uint16_t SHORTEST_LOOP = 2;           // repeat lengths of 2 bytes or less: one-shot
+constexpr uint16_t SHORTEST_LOOP = 2;          // repeat lengths of 2 bytes or less: one-shot
 
 enum : uint16_t {
-  MT_SLIDE = 0x227E, MT_ADD = 0x2286, MT_NEGATIVE = 0x228C, MT_LIMIT = 0x228E, MT_MAX = 0x2293,
-  MT_STORE = 0x2296, MT_NEXT = 0x229A, MT_COUNT = 0x22A1, MT_ROW = 0x22A7, MT_NOTE1 = 0x22D7,
-  MT_NOTE2 = 0x22DF, MT_NOTE3 = 0x22E7, MT_NEXT_ROW = 0x22EF, MT_NEXT_POSITION = 0x22FA,
-  MT_WRAP = 0x2304, MT_SET_POSITION = 0x2306, MT_RETURN = 0x230F, MT_EARLY_RETURN = 0x2310,
-  RN_EFFECT = 0x2324, RN_INSTRUMENT = 0x2344, RN_NOTE = 0x236D, RN_STEP = 0x2372,
-  RN_HANDLER = 0x2382, VS_DOWN = 0x239D, VS_NEGATE = 0x23A3, VS_STORE = 0x23A5,
-  SV_MAX = 0x23BC, SV_STORE = 0x23BF,
-  MX_SILENT = 0x21B2, MX_SETUP = 0x21B5, MX_BYTE = 0x21E6, MX_LOOP = 0x21F9,
-  MX_DONE = 0x21FB, MX_END = 0x21FD, MX_REPEAT = 0x221A, MX_ONE_SHOT = 0x222A,
-  MX_RAMP = 0x2231, MX_RAMP_LOOP = 0x2237, MX_STORE = 0x2239, MX_AFTER_END = 0x2261,
-  MX_RESTART = 0x226D, MX_POSITION = 0x2277, MX_RETURN = 0x227B,
+  MT_SLIDE = 0x227E,
+  MT_ADD = 0x2286,
+  MT_NEGATIVE = 0x228C,
+  MT_LIMIT = 0x228E,
+  MT_MAX = 0x2293,
+  MT_STORE = 0x2296,
+  MT_NEXT = 0x229A,
+  MT_COUNT = 0x22A1,
+  MT_ROW = 0x22A7,
+  MT_NOTE1 = 0x22D7,
+  MT_NOTE2 = 0x22DF,
+  MT_NOTE3 = 0x22E7,
+  MT_NEXT_ROW = 0x22EF,
+  MT_NEXT_POSITION = 0x22FA,
+  MT_WRAP = 0x2304,
+  MT_SET_POSITION = 0x2306,
+  MT_RETURN = 0x230F,
+  MT_EARLY_RETURN = 0x2310,
+  RN_EFFECT = 0x2324,
+  RN_INSTRUMENT = 0x2344,
+  RN_NOTE = 0x236D,
+  RN_STEP = 0x2372,
+  RN_HANDLER = 0x2382,
+  VS_DOWN = 0x239D,
+  VS_NEGATE = 0x23A3,
+  VS_STORE = 0x23A5,
+  SV_MAX = 0x23BC,
+  SV_STORE = 0x23BF,
+  MX_SILENT = 0x21B2,
+  MX_SETUP = 0x21B5,
+  MX_BYTE = 0x21E6,
+  MX_LOOP = 0x21F9,
+  MX_DONE = 0x21FB,
+  MX_END = 0x21FD,
+  MX_REPEAT = 0x221A,
+  MX_ONE_SHOT = 0x222A,
+  MX_RAMP = 0x2231,
+  MX_RAMP_LOOP = 0x2237,
+  MX_STORE = 0x2239,
+  MX_AFTER_END = 0x2261,
+  MX_RESTART = 0x226D,
+  MX_POSITION = 0x2277,
+  MX_RETURN = 0x227B,
 };
 
 // ---- music_tick ----
@@ -249,12 +282,6 @@ int block_2306(CpuState& s) {
   mem_write_word(s.ds, MUSIC_POSITION, s.ax);
   mem_write_word(s.ds, MUSIC_ROW, 0);
   s.ip = MT_RETURN;
-  return 1;
-}
-
-int return_block(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
   return 1;
 }
 
@@ -558,7 +585,8 @@ int block_2239(CpuState& s) {
   set_lo(s.cx, 4);
   s.di = shl16(s, s.di, lo(s.cx));
   s.ax = s.si;
-  s.ax = sub16(s, s.ax, mem_read_word(s.ds, uint16_t(s.di + INSTRUMENT_RECORDS + INSTRUMENT_DATA_OFFSET)));
+  s.ax = sub16(s, s.ax,
+               mem_read_word(s.ds, uint16_t(s.di + INSTRUMENT_RECORDS + INSTRUMENT_DATA_OFFSET)));
   s.cx = mem_read_word(s.ds, uint16_t(s.bx + CHANNEL_END));
   cmp16(s, s.cx, s.ax);
   s.ip = cond(s, CC_A) ? uint16_t(MX_POSITION) : uint16_t(MX_AFTER_END);
@@ -593,28 +621,58 @@ int block_2277(CpuState& s) {
 }  // namespace
 
 const BlockListEntry module_player_blocks[] = {
-    {MIX_MUSIC_CHANNEL, 13, block_218f}, {MX_SILENT, 1, block_21b2}, {MX_SETUP, 17, block_21b5},
-    {MX_BYTE, 11, block_21e6}, {MX_LOOP, 1, block_21f9}, {MX_DONE, 1, block_21fb},
-    {MX_END, 10, block_21fd}, {MX_REPEAT, 5, block_221a}, {MX_ONE_SHOT, 3, block_222a},
-    {MX_RAMP, 4, block_2231}, {MX_RAMP_LOOP, 1, block_2237}, {MX_STORE, 14, block_2239},
-    {MX_AFTER_END, 4, block_2261}, {MX_RESTART, 3, block_226d}, {MX_POSITION, 1, block_2277},
-    {MX_RETURN, 1, return_block},
-    {MUSIC_TICK, 1, block_227c}, {MT_SLIDE, 3, block_227e}, {MT_ADD, 2, block_2286},
-    {MT_NEGATIVE, 1, block_228c}, {MT_LIMIT, 2, block_228e}, {MT_MAX, 1, block_2293},
-    {MT_STORE, 1, block_2296}, {MT_NEXT, 4, block_229a}, {MT_COUNT, 2, block_22a1},
-    {MT_ROW, 18, block_22a7}, {MT_NOTE1, 4, block_22d7}, {MT_NOTE2, 4, block_22df},
-    {MT_NOTE3, 4, block_22e7}, {MT_NEXT_ROW, 3, block_22ef},
-    {MT_NEXT_POSITION, 4, block_22fa}, {MT_WRAP, 1, block_2304},
-    {MT_SET_POSITION, 2, block_2306}, {MT_RETURN, 1, return_block},
-    {MT_EARLY_RETURN, 1, return_block},
-    {MUSIC_READ_NOTE, 6, block_2311}, {RN_EFFECT, 14, block_2324},
-    {RN_INSTRUMENT, 12, block_2344}, {RN_NOTE, 2, block_236d}, {RN_STEP, 5, block_2372},
-    {RN_HANDLER, 5, block_2382}, {MUSIC_EFFECT_NONE, 1, return_block},
-    {MUSIC_EFFECT_VOLUME_SLIDE, 6, block_2391}, {VS_DOWN, 3, block_239d},
-    {VS_NEGATE, 1, block_23a3}, {VS_STORE, 2, block_23a5},
-    {MUSIC_EFFECT_POSITION_JUMP, 4, block_23aa}, {MUSIC_EFFECT_SET_VOLUME, 3, block_23b6},
-    {SV_MAX, 1, block_23bc}, {SV_STORE, 2, block_23bf},
-    {MUSIC_EFFECT_PATTERN_BREAK, 5, block_23c4}, {MUSIC_EFFECT_SET_SPEED, 2, block_23cf},
+    {MIX_MUSIC_CHANNEL, 13, block_218f},
+    {MX_SILENT, 1, block_21b2},
+    {MX_SETUP, 17, block_21b5},
+    {MX_BYTE, 11, block_21e6},
+    {MX_LOOP, 1, block_21f9},
+    {MX_DONE, 1, block_21fb},
+    {MX_END, 10, block_21fd},
+    {MX_REPEAT, 5, block_221a},
+    {MX_ONE_SHOT, 3, block_222a},
+    {MX_RAMP, 4, block_2231},
+    {MX_RAMP_LOOP, 1, block_2237},
+    {MX_STORE, 14, block_2239},
+    {MX_AFTER_END, 4, block_2261},
+    {MX_RESTART, 3, block_226d},
+    {MX_POSITION, 1, block_2277},
+    {MX_RETURN, 1, ret_block},
+    {MUSIC_TICK, 1, block_227c},
+    {MT_SLIDE, 3, block_227e},
+    {MT_ADD, 2, block_2286},
+    {MT_NEGATIVE, 1, block_228c},
+    {MT_LIMIT, 2, block_228e},
+    {MT_MAX, 1, block_2293},
+    {MT_STORE, 1, block_2296},
+    {MT_NEXT, 4, block_229a},
+    {MT_COUNT, 2, block_22a1},
+    {MT_ROW, 18, block_22a7},
+    {MT_NOTE1, 4, block_22d7},
+    {MT_NOTE2, 4, block_22df},
+    {MT_NOTE3, 4, block_22e7},
+    {MT_NEXT_ROW, 3, block_22ef},
+    {MT_NEXT_POSITION, 4, block_22fa},
+    {MT_WRAP, 1, block_2304},
+    {MT_SET_POSITION, 2, block_2306},
+    {MT_RETURN, 1, ret_block},
+    {MT_EARLY_RETURN, 1, ret_block},
+    {MUSIC_READ_NOTE, 6, block_2311},
+    {RN_EFFECT, 14, block_2324},
+    {RN_INSTRUMENT, 12, block_2344},
+    {RN_NOTE, 2, block_236d},
+    {RN_STEP, 5, block_2372},
+    {RN_HANDLER, 5, block_2382},
+    {MUSIC_EFFECT_NONE, 1, ret_block},
+    {MUSIC_EFFECT_VOLUME_SLIDE, 6, block_2391},
+    {VS_DOWN, 3, block_239d},
+    {VS_NEGATE, 1, block_23a3},
+    {VS_STORE, 2, block_23a5},
+    {MUSIC_EFFECT_POSITION_JUMP, 4, block_23aa},
+    {MUSIC_EFFECT_SET_VOLUME, 3, block_23b6},
+    {SV_MAX, 1, block_23bc},
+    {SV_STORE, 2, block_23bf},
+    {MUSIC_EFFECT_PATTERN_BREAK, 5, block_23c4},
+    {MUSIC_EFFECT_SET_SPEED, 2, block_23cf},
 };
 extern const BlockList module_player_block_list =
     make_block_list("sound/module_player", module_player_blocks);

@@ -77,10 +77,10 @@ constexpr uint16_t LOAD_MARGIN_PARAGRAPHS = 0x80;
 constexpr uint16_t RESOURCE_COUNT = 18;
 constexpr uint8_t RESOURCE_IN_MUSIC_BUFFER = 0x01;
 constexpr uint8_t RESOURCE_ON_HEAP = 0x08;
-constexpr uint16_t SAMPLE_HEADERS = 20;       // offset of the first sample header
+constexpr uint16_t SAMPLE_HEADERS = 20;  // offset of the first sample header
 constexpr uint16_t SAMPLE_NAME_BYTES = 22;
-constexpr uint16_t MARK_WORD_1 = 0x2E4D;      // "M." at 438h
-constexpr uint16_t MARK_WORD_2 = 0x2E4B;      // "K." at 43Ah
+constexpr uint16_t MARK_WORD_1 = 0x2E4D;  // "M." at 438h
+constexpr uint16_t MARK_WORD_2 = 0x2E4B;  // "K." at 43Ah
 constexpr uint16_t MARK_OFFSET_1 = 0x0438;
 constexpr uint16_t MARK_OFFSET_2 = 0x043A;
 constexpr uint16_t SAMPLES_WITHOUT_MARK = 15;
@@ -91,16 +91,44 @@ constexpr uint8_t START_SPEED = 6;
 constexpr uint16_t CHANNEL_ARRAY_WORDS = 32;  // channel_end ... channel_fraction
 
 enum : uint16_t {
-  PM_EXIT = 0x02C9, PM_NOT_CURRENT = 0x02E3, PM_DEMO = 0x02ED, PM_NO_MUSIC = 0x02F4,
-  PM_CHAIN_ONLY = 0x02FD, PM_MARK_CURRENT = 0x0300, PM_FLAG = 0x030A, PM_HEAP_BIT = 0x030E,
-  PM_CLEAR_FLAG = 0x0315, PM_NEXT_FLAG = 0x031A, PM_LOAD = 0x031D, PM_HEADER = 0x0328,
-  PM_MARK2 = 0x0342, PM_31 = 0x034A, PM_COUNT = 0x034C, PM_SAMPLE_HEADER = 0x0351,
-  PM_ORDERS = 0x0380, PM_SKIP_MARK = 0x039E, PM_PATTERNS = 0x03A1, PM_MAX = 0x03AC,
-  PM_NEW_MAX = 0x03B2, PM_NEXT_ORDER = 0x03B4, PM_SAMPLE_DATA = 0x03B7, PM_SAMPLE = 0x03D3,
-  PM_CONVERT_SETUP = 0x03F2, PM_CONVERT = 0x03F8, PM_CONVERTED = 0x0405,
-  PM_NEXT_SAMPLE = 0x0407, PM_NOTES = 0x0410, PM_NOTE = 0x0425, PM_PERIOD = 0x042A,
-  PM_NEXT_NOTE = 0x043F, PM_RESET = 0x0444, PM_CHAIN = 0x046F, PM_KICK_TEST = 0x0470,
-  PM_KICK = 0x0478, PM_RUNNING = 0x047B, PM_DONE = 0x0482,
+  PM_EXIT = 0x02C9,
+  PM_NOT_CURRENT = 0x02E3,
+  PM_DEMO = 0x02ED,
+  PM_NO_MUSIC = 0x02F4,
+  PM_CHAIN_ONLY = 0x02FD,
+  PM_MARK_CURRENT = 0x0300,
+  PM_FLAG = 0x030A,
+  PM_HEAP_BIT = 0x030E,
+  PM_CLEAR_FLAG = 0x0315,
+  PM_NEXT_FLAG = 0x031A,
+  PM_LOAD = 0x031D,
+  PM_HEADER = 0x0328,
+  PM_MARK2 = 0x0342,
+  PM_31 = 0x034A,
+  PM_COUNT = 0x034C,
+  PM_SAMPLE_HEADER = 0x0351,
+  PM_ORDERS = 0x0380,
+  PM_SKIP_MARK = 0x039E,
+  PM_PATTERNS = 0x03A1,
+  PM_MAX = 0x03AC,
+  PM_NEW_MAX = 0x03B2,
+  PM_NEXT_ORDER = 0x03B4,
+  PM_SAMPLE_DATA = 0x03B7,
+  PM_SAMPLE = 0x03D3,
+  PM_CONVERT_SETUP = 0x03F2,
+  PM_CONVERT = 0x03F8,
+  PM_CONVERTED = 0x0405,
+  PM_NEXT_SAMPLE = 0x0407,
+  PM_NOTES = 0x0410,
+  PM_NOTE = 0x0425,
+  PM_PERIOD = 0x042A,
+  PM_NEXT_NOTE = 0x043F,
+  PM_RESET = 0x0444,
+  PM_CHAIN = 0x046F,
+  PM_KICK_TEST = 0x0470,
+  PM_KICK = 0x0478,
+  PM_RUNNING = 0x047B,
+  PM_DONE = 0x0482,
 };
 
 // Big-endian word of the module.
@@ -185,7 +213,8 @@ int block_030e(CpuState& s) {
 int block_0315(CpuState& s) {
   s.cycles += 1;
   const uint16_t flag = uint16_t(s.si + RESOURCE_FLAGS_CS);
-  mem_write_byte(s.cs, flag, and8(s, mem_read_byte(s.cs, flag), uint8_t(~RESOURCE_IN_MUSIC_BUFFER)));
+  mem_write_byte(s.cs, flag,
+                 and8(s, mem_read_byte(s.cs, flag), uint8_t(~RESOURCE_IN_MUSIC_BUFFER)));
   s.ip = PM_NEXT_FLAG;
   return 1;
 }
@@ -498,20 +527,45 @@ int block_0482(CpuState& s) {
 }  // namespace
 
 const BlockListEntry music_modules_blocks[] = {
-    {PM_EXIT, 1, block_02c9}, {PLAY_MUSIC, 12, block_02cc}, {PM_NOT_CURRENT, 4, block_02e3},
-    {PM_DEMO, 2, block_02ed}, {PM_NO_MUSIC, 2, block_02f4}, {PM_CHAIN_ONLY, 1, block_02fd},
-    {PM_MARK_CURRENT, 3, block_0300}, {PM_FLAG, 2, block_030a}, {PM_HEAP_BIT, 2, block_030e},
-    {PM_CLEAR_FLAG, 1, block_0315}, {PM_NEXT_FLAG, 2, block_031a}, {PM_LOAD, 3, block_031d},
-    {PM_HEADER, 8, block_0328}, {PM_MARK2, 2, block_0342}, {PM_31, 1, block_034a},
-    {PM_COUNT, 1, block_034c}, {PM_SAMPLE_HEADER, 19, block_0351}, {PM_ORDERS, 11, block_0380},
-    {PM_SKIP_MARK, 1, block_039e}, {PM_PATTERNS, 4, block_03a1}, {PM_MAX, 3, block_03ac},
-    {PM_NEW_MAX, 1, block_03b2}, {PM_NEXT_ORDER, 2, block_03b4},
-    {PM_SAMPLE_DATA, 10, block_03b7}, {PM_SAMPLE, 12, block_03d3},
-    {PM_CONVERT_SETUP, 3, block_03f2}, {PM_CONVERT, 7, block_03f8},
-    {PM_CONVERTED, 1, block_0405}, {PM_NEXT_SAMPLE, 3, block_0407}, {PM_NOTES, 7, block_0410},
-    {PM_NOTE, 3, block_0425}, {PM_PERIOD, 8, block_042a}, {PM_NEXT_NOTE, 4, block_043f},
-    {PM_RESET, 13, block_0444}, {PM_CHAIN, 1, block_046f}, {PM_KICK_TEST, 2, block_0470},
-    {PM_KICK, 1, block_0478}, {PM_RUNNING, 2, block_047b}, {PM_DONE, 11, block_0482},
+    {PM_EXIT, 1, block_02c9},
+    {PLAY_MUSIC, 12, block_02cc},
+    {PM_NOT_CURRENT, 4, block_02e3},
+    {PM_DEMO, 2, block_02ed},
+    {PM_NO_MUSIC, 2, block_02f4},
+    {PM_CHAIN_ONLY, 1, block_02fd},
+    {PM_MARK_CURRENT, 3, block_0300},
+    {PM_FLAG, 2, block_030a},
+    {PM_HEAP_BIT, 2, block_030e},
+    {PM_CLEAR_FLAG, 1, block_0315},
+    {PM_NEXT_FLAG, 2, block_031a},
+    {PM_LOAD, 3, block_031d},
+    {PM_HEADER, 8, block_0328},
+    {PM_MARK2, 2, block_0342},
+    {PM_31, 1, block_034a},
+    {PM_COUNT, 1, block_034c},
+    {PM_SAMPLE_HEADER, 19, block_0351},
+    {PM_ORDERS, 11, block_0380},
+    {PM_SKIP_MARK, 1, block_039e},
+    {PM_PATTERNS, 4, block_03a1},
+    {PM_MAX, 3, block_03ac},
+    {PM_NEW_MAX, 1, block_03b2},
+    {PM_NEXT_ORDER, 2, block_03b4},
+    {PM_SAMPLE_DATA, 10, block_03b7},
+    {PM_SAMPLE, 12, block_03d3},
+    {PM_CONVERT_SETUP, 3, block_03f2},
+    {PM_CONVERT, 7, block_03f8},
+    {PM_CONVERTED, 1, block_0405},
+    {PM_NEXT_SAMPLE, 3, block_0407},
+    {PM_NOTES, 7, block_0410},
+    {PM_NOTE, 3, block_0425},
+    {PM_PERIOD, 8, block_042a},
+    {PM_NEXT_NOTE, 4, block_043f},
+    {PM_RESET, 13, block_0444},
+    {PM_CHAIN, 1, block_046f},
+    {PM_KICK_TEST, 2, block_0470},
+    {PM_KICK, 1, block_0478},
+    {PM_RUNNING, 2, block_047b},
+    {PM_DONE, 11, block_0482},
 };
 extern const BlockList music_modules_block_list =
     make_block_list("sound/music_modules", music_modules_blocks);

@@ -16,10 +16,16 @@
 #include "cpu/block.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 
 namespace {
 
-enum : uint16_t { PE_BLASTER = 0x028A, PE_SPEAKER = 0x0292, PE_DIGITISED = 0x02A9, PE_RETURN = 0x02C8 };
+enum : uint16_t {
+  PE_BLASTER = 0x028A,
+  PE_SPEAKER = 0x0292,
+  PE_DIGITISED = 0x02A9,
+  PE_RETURN = 0x02C8
+};
 
 int block_0282(CpuState& s) {
   s.cycles += 2;
@@ -76,17 +82,11 @@ int block_02a9(CpuState& s) {
   return 1;
 }
 
-int block_02c8(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
-  return 1;
-}
-
 }  // namespace
 
 const BlockListEntry sound_effects_blocks[] = {
     {PLAY_SOUND_EFFECT, 2, block_0282}, {PE_BLASTER, 2, block_028a}, {PE_SPEAKER, 13, block_0292},
-    {PE_DIGITISED, 15, block_02a9}, {PE_RETURN, 1, block_02c8},
+    {PE_DIGITISED, 15, block_02a9},     {PE_RETURN, 1, ret_block},
 };
 extern const BlockList sound_effects_block_list =
     make_block_list("sound/sound_effects", sound_effects_blocks);

@@ -174,6 +174,7 @@
 #include "game/memory_picture.h"
 #include "game/register_keep.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 #include "game/sound/sound_ports.h"
 #include "game/system/entry_points.h"
 
@@ -187,9 +188,9 @@ constexpr uint16_t SB_RESET_POLLS = 2000;
 constexpr uint8_t DSP_READY_BYTE = 0xAA;
 constexpr uint8_t PROBE_IRQ_MASK = 0x53;  // IRQ 2, 3, 5 and 7 open
 constexpr uint16_t PROBE_RETRACES = 10;
-constexpr uint8_t PROBE_TIME_CONSTANT = 0xC1;     // 15,873 Hz
-constexpr uint8_t SAMPLE_TIME_CONSTANT = 0x89;    // 8,403 Hz
-constexpr uint8_t PROBE_DMA_MODE = 0x49;          // single, increment, read, channel 1
+constexpr uint8_t PROBE_TIME_CONSTANT = 0xC1;      // 15,873 Hz
+constexpr uint8_t SAMPLE_TIME_CONSTANT = 0x89;     // 8,403 Hz
+constexpr uint8_t PROBE_DMA_MODE = 0x49;           // single, increment, read, channel 1
 constexpr uint16_t PROBE_TRANSFER_COUNT = 0x0010;  // 17 bytes
 constexpr uint16_t VOLUME_ROWS = 65;
 constexpr uint16_t VOLUME_COLUMNS = 64;
@@ -210,52 +211,144 @@ constexpr uint8_t DOS_PRINT_STRING = 0x09;
 
 // Block IPs inside the routines.
 enum : uint16_t {
-  IS_CHECK_ENABLED = 0x07D9, IS_LOAD = 0x07E4, IS_AFTER_LOAD = 0x07EC, IS_OFFSETS = 0x0802,
-  IS_TRY_BLASTER = 0x080E, IS_AFTER_BLASTER = 0x0811, IS_BLASTER = 0x0813,
-  IS_TRY_ADLIB = 0x081B, IS_AFTER_ADLIB = 0x081E, IS_CPU_CLASS = 0x0820,
-  IS_ADLIB_SETUP = 0x0828, IS_ADLIB = 0x082B, IS_SPEAKER = 0x0839,
-  IS_SPEAKER_GATE_READ = 0x0843, IS_SPEAKER_GATE = 0x0845, IS_DONE = 0x0849,
+  IS_CHECK_ENABLED = 0x07D9,
+  IS_LOAD = 0x07E4,
+  IS_AFTER_LOAD = 0x07EC,
+  IS_OFFSETS = 0x0802,
+  IS_TRY_BLASTER = 0x080E,
+  IS_AFTER_BLASTER = 0x0811,
+  IS_BLASTER = 0x0813,
+  IS_TRY_ADLIB = 0x081B,
+  IS_AFTER_ADLIB = 0x081E,
+  IS_CPU_CLASS = 0x0820,
+  IS_ADLIB_SETUP = 0x0828,
+  IS_ADLIB = 0x082B,
+  IS_SPEAKER = 0x0839,
+  IS_SPEAKER_GATE_READ = 0x0843,
+  IS_SPEAKER_GATE = 0x0845,
+  IS_DONE = 0x0849,
 
-  SB_RESET = 0x1D77, SB_DELAY_COUNT = 0x1D7A, SB_DELAY = 0x1D7D, SB_DELAY_LOOP = 0x1D7F,
-  SB_RESET_END = 0x1D81, SB_POLL_SETUP = 0x1D84, SB_POLL = 0x1D8D, SB_POLL_TEST = 0x1D8E,
-  SB_POLL_DONE = 0x1D92, SB_READ_DATA = 0x1D94, SB_CHECK_AA = 0x1D9B, SB_FOUND = 0x1D9F,
-  SB_NEXT_BASE = 0x1DC7, SB_FAIL = 0x1DD2, SB_FAIL_RET = 0x1DD7, SB_PROBE = 0x1DD9,
-  SB_PROBE_SWAP = 0x1DDD, SB_RETRACE_COUNT = 0x1DE0, SB_RETRACE = 0x1DE3,
-  SB_RETRACE_LOOP = 0x1DE6, SB_SPEAKER_ON = 0x1DE8, SB_AFTER_SPEAKER_ON = 0x1DED,
-  SB_PROBE_RATE = 0x1DEF, SB_AFTER_RATE = 0x1DF8, SB_PROBE_RATE_VALUE = 0x1DFA,
-  SB_AFTER_RATE_VALUE = 0x1DFF, SB_DMA_MASK = 0x1E01, SB_DMA_FLIP = 0x1E05,
-  SB_DMA_MODE = 0x1E09, SB_DMA_ADDRESS_LOW = 0x1E0D, SB_DMA_ADDRESS_HIGH = 0x1E11,
-  SB_DMA_PAGE = 0x1E15, SB_DMA_COUNT_LOW = 0x1E19, SB_DMA_COUNT_HIGH = 0x1E1E,
-  SB_DMA_UNMASK = 0x1E22, SB_OUTPUT = 0x1E26, SB_AFTER_OUTPUT = 0x1E2B,
-  SB_OUTPUT_LOW = 0x1E2D, SB_AFTER_OUTPUT_LOW = 0x1E35, SB_OUTPUT_HIGH = 0x1E37,
-  SB_AFTER_OUTPUT_HIGH = 0x1E3E, SB_WAIT_1 = 0x1E40, SB_WAIT_2 = 0x1E43,
-  SB_PROBE_UNSWAP = 0x1E46, SB_SPEAKER_OFF = 0x1E49, SB_AFTER_SPEAKER_OFF = 0x1E4E,
-  SB_SCAN = 0x1E50, SB_SCAN_BYTE = 0x1E59, SB_SCAN_FOUND = 0x1E5E, SB_SCAN_SECOND = 0x1E62,
-  SB_SCAN_RECORD = 0x1E65, SB_SCAN_NEXT = 0x1E6A, SB_SCAN_DONE = 0x1E6D,
-  SB_SCAN_NONE = 0x1E71, SB_IRQ_FOUND = 0x1E74, SB_VOLUME = 0x1E86, SB_VOLUME_ROW = 0x1E90,
-  SB_VOLUME_BYTE = 0x1E92, SB_VOLUME_NEXT_ROW = 0x1EAA, SB_HOOK = 0x1EB1,
-  SB_HOOK_VECTOR = 0x1EC3, SB_DESCRIPTOR_A = 0x1ED6, SB_DESCRIPTOR_B = 0x1EDE,
-  SB_MUSIC_BUFFER = 0x1EEE, SB_MUSIC_MEMORY = 0x1EFF, SB_NO_MEMORY = 0x1F0C,
-  SB_NO_MEMORY_TEXT = 0x1F11, SB_NO_MEMORY_PROMPT = 0x1F18, SB_NO_MUSIC = 0x1F1B,
-  SB_RESERVE = 0x1F23, SB_CONVERT = 0x1F2F, SB_CONVERT_BYTE = 0x1F3F,
-  SB_OUTPUT_ON = 0x1F4B, SB_AFTER_OUTPUT_ON = 0x1F56, SB_OUTPUT_ON_FAIL = 0x1F58,
-  SB_RATE = 0x1F5B, SB_AFTER_RATE_COMMAND = 0x1F60, SB_RATE_FAIL = 0x1F62,
-  SB_RATE_VALUE = 0x1F65, SB_AFTER_RATE_VALUE_8403 = 0x1F6A, SB_RATE_VALUE_FAIL = 0x1F6C,
+  SB_RESET = 0x1D77,
+  SB_DELAY_COUNT = 0x1D7A,
+  SB_DELAY = 0x1D7D,
+  SB_DELAY_LOOP = 0x1D7F,
+  SB_RESET_END = 0x1D81,
+  SB_POLL_SETUP = 0x1D84,
+  SB_POLL = 0x1D8D,
+  SB_POLL_TEST = 0x1D8E,
+  SB_POLL_DONE = 0x1D92,
+  SB_READ_DATA = 0x1D94,
+  SB_CHECK_AA = 0x1D9B,
+  SB_FOUND = 0x1D9F,
+  SB_NEXT_BASE = 0x1DC7,
+  SB_FAIL = 0x1DD2,
+  SB_FAIL_RET = 0x1DD7,
+  SB_PROBE = 0x1DD9,
+  SB_PROBE_SWAP = 0x1DDD,
+  SB_RETRACE_COUNT = 0x1DE0,
+  SB_RETRACE = 0x1DE3,
+  SB_RETRACE_LOOP = 0x1DE6,
+  SB_SPEAKER_ON = 0x1DE8,
+  SB_AFTER_SPEAKER_ON = 0x1DED,
+  SB_PROBE_RATE = 0x1DEF,
+  SB_AFTER_RATE = 0x1DF8,
+  SB_PROBE_RATE_VALUE = 0x1DFA,
+  SB_AFTER_RATE_VALUE = 0x1DFF,
+  SB_DMA_MASK = 0x1E01,
+  SB_DMA_FLIP = 0x1E05,
+  SB_DMA_MODE = 0x1E09,
+  SB_DMA_ADDRESS_LOW = 0x1E0D,
+  SB_DMA_ADDRESS_HIGH = 0x1E11,
+  SB_DMA_PAGE = 0x1E15,
+  SB_DMA_COUNT_LOW = 0x1E19,
+  SB_DMA_COUNT_HIGH = 0x1E1E,
+  SB_DMA_UNMASK = 0x1E22,
+  SB_OUTPUT = 0x1E26,
+  SB_AFTER_OUTPUT = 0x1E2B,
+  SB_OUTPUT_LOW = 0x1E2D,
+  SB_AFTER_OUTPUT_LOW = 0x1E35,
+  SB_OUTPUT_HIGH = 0x1E37,
+  SB_AFTER_OUTPUT_HIGH = 0x1E3E,
+  SB_WAIT_1 = 0x1E40,
+  SB_WAIT_2 = 0x1E43,
+  SB_PROBE_UNSWAP = 0x1E46,
+  SB_SPEAKER_OFF = 0x1E49,
+  SB_AFTER_SPEAKER_OFF = 0x1E4E,
+  SB_SCAN = 0x1E50,
+  SB_SCAN_BYTE = 0x1E59,
+  SB_SCAN_FOUND = 0x1E5E,
+  SB_SCAN_SECOND = 0x1E62,
+  SB_SCAN_RECORD = 0x1E65,
+  SB_SCAN_NEXT = 0x1E6A,
+  SB_SCAN_DONE = 0x1E6D,
+  SB_SCAN_NONE = 0x1E71,
+  SB_IRQ_FOUND = 0x1E74,
+  SB_VOLUME = 0x1E86,
+  SB_VOLUME_ROW = 0x1E90,
+  SB_VOLUME_BYTE = 0x1E92,
+  SB_VOLUME_NEXT_ROW = 0x1EAA,
+  SB_HOOK = 0x1EB1,
+  SB_HOOK_VECTOR = 0x1EC3,
+  SB_DESCRIPTOR_A = 0x1ED6,
+  SB_DESCRIPTOR_B = 0x1EDE,
+  SB_MUSIC_BUFFER = 0x1EEE,
+  SB_MUSIC_MEMORY = 0x1EFF,
+  SB_NO_MEMORY = 0x1F0C,
+  SB_NO_MEMORY_TEXT = 0x1F11,
+  SB_NO_MEMORY_PROMPT = 0x1F18,
+  SB_NO_MUSIC = 0x1F1B,
+  SB_RESERVE = 0x1F23,
+  SB_CONVERT = 0x1F2F,
+  SB_CONVERT_BYTE = 0x1F3F,
+  SB_OUTPUT_ON = 0x1F4B,
+  SB_AFTER_OUTPUT_ON = 0x1F56,
+  SB_OUTPUT_ON_FAIL = 0x1F58,
+  SB_RATE = 0x1F5B,
+  SB_AFTER_RATE_COMMAND = 0x1F60,
+  SB_RATE_FAIL = 0x1F62,
+  SB_RATE_VALUE = 0x1F65,
+  SB_AFTER_RATE_VALUE_8403 = 0x1F6A,
+  SB_RATE_VALUE_FAIL = 0x1F6C,
   SB_DONE = 0x1F6F,
 
-  DW_POLL = 0x1C97, DW_TEST = 0x1C98, DW_WRITE = 0x1C9C, DW_DONE = 0x1C9F,
-  DT_PASS = 0x1CB0, DT_POLL = 0x1CB3, DT_TEST = 0x1CB4, DT_PASS_END = 0x1CB8,
-  DT_WRITE = 0x1CBA, DT_WRITTEN = 0x1CBD, DT_MISS = 0x1CC3, DT_FAILED = 0x1CC6,
-  DT_UNSWAP = 0x1CCE, DT_MASK = 0x1CD1, DT_TEXT_MODE = 0x1CD6, DT_MESSAGE = 0x1CDB,
-  DT_PROMPT = 0x1CE2, DT_FAILED_RET = 0x1CE5,
+  DW_POLL = 0x1C97,
+  DW_TEST = 0x1C98,
+  DW_WRITE = 0x1C9C,
+  DW_DONE = 0x1C9F,
+  DT_PASS = 0x1CB0,
+  DT_POLL = 0x1CB3,
+  DT_TEST = 0x1CB4,
+  DT_PASS_END = 0x1CB8,
+  DT_WRITE = 0x1CBA,
+  DT_WRITTEN = 0x1CBD,
+  DT_MISS = 0x1CC3,
+  DT_FAILED = 0x1CC6,
+  DT_UNSWAP = 0x1CCE,
+  DT_MASK = 0x1CD1,
+  DT_TEXT_MODE = 0x1CD6,
+  DT_MESSAGE = 0x1CDB,
+  DT_PROMPT = 0x1CE2,
+  DT_FAILED_RET = 0x1CE5,
 
-  VR_MONO = 0x1F81, VR_WAIT_END = 0x1F83, VR_TEST_END = 0x1F84, VR_WAIT_START = 0x1F88,
-  VR_TEST_START = 0x1F89, VR_DONE = 0x1F8D,
+  VR_MONO = 0x1F81,
+  VR_WAIT_END = 0x1F83,
+  VR_TEST_END = 0x1F84,
+  VR_WAIT_START = 0x1F88,
+  VR_TEST_START = 0x1F89,
+  VR_DONE = 0x1F8D,
 
-  PV_SETUP = 0x1F97, PV_ENTRY = 0x1FA9, PV_SWAP_OFFSET = 0x1FB3, PV_SWAP_SEGMENT = 0x1FB8,
-  PV_NEXT = 0x1FC4, PV_STI = 0x1FCC, PV_RET = 0x1FCD,
+  PV_SETUP = 0x1F97,
+  PV_ENTRY = 0x1FA9,
+  PV_SWAP_OFFSET = 0x1FB3,
+  PV_SWAP_SEGMENT = 0x1FB8,
+  PV_NEXT = 0x1FC4,
+  PV_STI = 0x1FCC,
+  PV_RET = 0x1FCD,
 
-  IRQ2_COUNT = 0x1FD6, IRQ2_CHAIN = 0x1FDE, IRQ7_COUNT = 0x2018, IRQ7_CHAIN = 0x2020,
+  IRQ2_COUNT = 0x1FD6,
+  IRQ2_CHAIN = 0x1FDE,
+  IRQ7_COUNT = 0x2018,
+  IRQ7_CHAIN = 0x2020,
 };
 
 // `mov al, value / call sb_dsp_write_timeout`, coming back to `return_ip`.
@@ -272,11 +365,26 @@ int leave_on_carry(CpuState& s, uint16_t next_ip) {
 }
 
 // `mov al, value / out port, al`.
-int out_block(CpuState& s, uint16_t port, uint8_t value, uint16_t next_ip) {
+
+// The failure notices: text mode, the "$" message, the Enter prompt.
+int text_mode_block(CpuState& s, uint16_t return_ip) {
   s.cycles += 2;
-  set_lo(s.ax, value);
-  out8(port, lo(s.ax));
-  s.ip = next_ip;
+  s.ax = VIDEO_TEXT_MODE;
+  int_n(s, VIDEO_INTERRUPT, return_ip);
+  return 1;
+}
+
+int print_message_block(CpuState& s, uint16_t message, uint16_t return_ip) {
+  s.cycles += 3;
+  set_hi(s.ax, DOS_PRINT_STRING);
+  s.dx = message;
+  int_n(s, DOS_INTERRUPT, return_ip);
+  return 1;
+}
+
+int prompt_block(CpuState& s, uint16_t return_ip) {
+  s.cycles += 1;
+  call_near(s, PROMPT_WAIT_ENTER, return_ip);
   return 1;
 }
 
@@ -557,7 +665,7 @@ int block_1dd7(CpuState& s) {
 
 // ---- init_sound_blaster: the IRQ probe ----
 
-int block_1dd9(CpuState& s) { return out_block(s, PIC_MASK, PROBE_IRQ_MASK, SB_PROBE_SWAP); }
+int block_1dd9(CpuState& s) { return out_al_block(s, PIC_MASK, PROBE_IRQ_MASK, SB_PROBE_SWAP); }
 
 int block_1ddd(CpuState& s) {
   s.cycles += 1;
@@ -612,13 +720,17 @@ int block_1dff(CpuState& s) { return leave_on_carry(s, SB_DMA_MASK); }
 
 // 1E01-1E22: DMA channel 1 for 17 bytes from linear address 0.
 int block_1e01(CpuState& s) {
-  return out_block(s, DMA_SINGLE_MASK, DMA_MASK_CHANNEL1, SB_DMA_FLIP);
+  return out_al_block(s, DMA_SINGLE_MASK, DMA_MASK_CHANNEL1, SB_DMA_FLIP);
 }
-int block_1e05(CpuState& s) { return out_block(s, DMA_CLEAR_FLIP_FLOP, 0, SB_DMA_MODE); }
-int block_1e09(CpuState& s) { return out_block(s, DMA_MODE, PROBE_DMA_MODE, SB_DMA_ADDRESS_LOW); }
-int block_1e0d(CpuState& s) { return out_block(s, DMA_CHANNEL1_ADDRESS, 0, SB_DMA_ADDRESS_HIGH); }
-int block_1e11(CpuState& s) { return out_block(s, DMA_CHANNEL1_ADDRESS, 0, SB_DMA_PAGE); }
-int block_1e15(CpuState& s) { return out_block(s, DMA_CHANNEL1_PAGE, 0, SB_DMA_COUNT_LOW); }
+int block_1e05(CpuState& s) { return out_al_block(s, DMA_CLEAR_FLIP_FLOP, 0, SB_DMA_MODE); }
+int block_1e09(CpuState& s) {
+  return out_al_block(s, DMA_MODE, PROBE_DMA_MODE, SB_DMA_ADDRESS_LOW);
+}
+int block_1e0d(CpuState& s) {
+  return out_al_block(s, DMA_CHANNEL1_ADDRESS, 0, SB_DMA_ADDRESS_HIGH);
+}
+int block_1e11(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_ADDRESS, 0, SB_DMA_PAGE); }
+int block_1e15(CpuState& s) { return out_al_block(s, DMA_CHANNEL1_PAGE, 0, SB_DMA_COUNT_LOW); }
 
 int block_1e19(CpuState& s) {
   s.cycles += 2;
@@ -637,7 +749,7 @@ int block_1e1e(CpuState& s) {
 }
 
 int block_1e22(CpuState& s) {
-  return out_block(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, SB_OUTPUT);
+  return out_al_block(s, DMA_SINGLE_MASK, DMA_UNMASK_CHANNEL1, SB_OUTPUT);
 }
 
 // 1E26-1E3E: DSP 14h, 10h, 00h: the 17-byte test transfer.
@@ -871,26 +983,13 @@ int block_1eff(CpuState& s) {
   return 1;
 }
 
-int block_1f0c(CpuState& s) {
-  s.cycles += 2;
-  s.ax = VIDEO_TEXT_MODE;
-  int_n(s, VIDEO_INTERRUPT, SB_NO_MEMORY_TEXT);
-  return 1;
-}
+int block_1f0c(CpuState& s) { return text_mode_block(s, SB_NO_MEMORY_TEXT); }
 
 int block_1f11(CpuState& s) {
-  s.cycles += 3;
-  set_hi(s.ax, DOS_PRINT_STRING);
-  s.dx = MUSIC_MEMORY_MESSAGE;
-  int_n(s, DOS_INTERRUPT, SB_NO_MEMORY_PROMPT);
-  return 1;
+  return print_message_block(s, MUSIC_MEMORY_MESSAGE, SB_NO_MEMORY_PROMPT);
 }
 
-int block_1f18(CpuState& s) {
-  s.cycles += 1;
-  call_near(s, PROMPT_WAIT_ENTER, SB_NO_MUSIC);
-  return 1;
-}
+int block_1f18(CpuState& s) { return prompt_block(s, SB_NO_MUSIC); }
 
 int block_1f1b(CpuState& s) {
   s.cycles += 2;
@@ -974,12 +1073,6 @@ int block_1f65(CpuState& s) {
 
 int block_1f6a(CpuState& s) { return continue_without_carry(s, SB_DONE, SB_RATE_VALUE_FAIL); }
 int block_1f6c(CpuState& s) { return jump_to_failure(s); }
-
-int block_1f6f(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
-  return 1;
-}
 
 // ---- sb_dsp_write ----
 
@@ -1114,26 +1207,11 @@ int block_1cd1(CpuState& s) {
   return 1;
 }
 
-int block_1cd6(CpuState& s) {
-  s.cycles += 2;
-  s.ax = VIDEO_TEXT_MODE;
-  int_n(s, VIDEO_INTERRUPT, DT_MESSAGE);
-  return 1;
-}
+int block_1cd6(CpuState& s) { return text_mode_block(s, DT_MESSAGE); }
 
-int block_1cdb(CpuState& s) {
-  s.cycles += 3;
-  set_hi(s.ax, DOS_PRINT_STRING);
-  s.dx = DSP_TIMEOUT_MESSAGE;
-  int_n(s, DOS_INTERRUPT, DT_PROMPT);
-  return 1;
-}
+int block_1cdb(CpuState& s) { return print_message_block(s, DSP_TIMEOUT_MESSAGE, DT_PROMPT); }
 
-int block_1ce2(CpuState& s) {
-  s.cycles += 1;
-  call_near(s, PROMPT_WAIT_ENTER, DT_FAILED_RET);
-  return 1;
-}
+int block_1ce2(CpuState& s) { return prompt_block(s, DT_FAILED_RET); }
 
 int block_1ce5(CpuState& s) {
   s.cycles += 6;
@@ -1273,12 +1351,6 @@ int block_1fcc(CpuState& s) {
   return 1;
 }
 
-int block_1fcd(CpuState& s) {
-  s.cycles += 1;
-  ret_near(s);
-  return 1;
-}
-
 // ---- the probe handlers of IRQ 2 and IRQ 7 ----
 
 // push ax / push dx / mov dx, [cs:sb_status_port] / in al, dx: the card acknowledged.
@@ -1322,69 +1394,147 @@ int block_2020(CpuState& s) { return probe_handler_chain(s, 7); }
 }  // namespace
 
 const BlockListEntry sound_setup_blocks[] = {
-    {INIT_SOUND, 12, block_07c9}, {IS_CHECK_ENABLED, 3, block_07d9},
-    {IS_LOAD, 4, block_07e4}, {IS_AFTER_LOAD, 9, block_07ec}, {IS_OFFSETS, 5, block_0802},
-    {IS_TRY_BLASTER, 1, block_080e}, {IS_AFTER_BLASTER, 1, block_0811},
-    {IS_BLASTER, 2, block_0813}, {IS_TRY_ADLIB, 1, block_081b},
-    {IS_AFTER_ADLIB, 1, block_081e}, {IS_CPU_CLASS, 2, block_0820},
-    {IS_ADLIB_SETUP, 1, block_0828}, {IS_ADLIB, 3, block_082b}, {IS_SPEAKER, 4, block_0839},
-    {IS_SPEAKER_GATE_READ, 1, block_0843}, {IS_SPEAKER_GATE, 2, block_0845},
+    {INIT_SOUND, 12, block_07c9},
+    {IS_CHECK_ENABLED, 3, block_07d9},
+    {IS_LOAD, 4, block_07e4},
+    {IS_AFTER_LOAD, 9, block_07ec},
+    {IS_OFFSETS, 5, block_0802},
+    {IS_TRY_BLASTER, 1, block_080e},
+    {IS_AFTER_BLASTER, 1, block_0811},
+    {IS_BLASTER, 2, block_0813},
+    {IS_TRY_ADLIB, 1, block_081b},
+    {IS_AFTER_ADLIB, 1, block_081e},
+    {IS_CPU_CLASS, 2, block_0820},
+    {IS_ADLIB_SETUP, 1, block_0828},
+    {IS_ADLIB, 3, block_082b},
+    {IS_SPEAKER, 4, block_0839},
+    {IS_SPEAKER_GATE_READ, 1, block_0843},
+    {IS_SPEAKER_GATE, 2, block_0845},
     {IS_DONE, 10, block_0849},
-    {SB_DSP_WRITE, 4, block_1c8e}, {DW_POLL, 1, block_1c97}, {DW_TEST, 2, block_1c98},
-    {DW_WRITE, 2, block_1c9c}, {DW_DONE, 3, block_1c9f},
-    {SB_DSP_WRITE_TIMEOUT, 7, block_1ca2}, {DT_PASS, 1, block_1cb0}, {DT_POLL, 1, block_1cb3},
-    {DT_TEST, 2, block_1cb4}, {DT_PASS_END, 1, block_1cb8}, {DT_WRITE, 2, block_1cba},
-    {DT_WRITTEN, 6, block_1cbd}, {DT_MISS, 2, block_1cc3}, {DT_FAILED, 2, block_1cc6},
-    {DT_UNSWAP, 1, block_1cce}, {DT_MASK, 2, block_1cd1}, {DT_TEXT_MODE, 2, block_1cd6},
-    {DT_MESSAGE, 3, block_1cdb}, {DT_PROMPT, 1, block_1ce2}, {DT_FAILED_RET, 6, block_1ce5},
-    {INIT_SOUND_BLASTER, 3, block_1d6f}, {SB_RESET, 2, block_1d77},
-    {SB_DELAY_COUNT, 1, block_1d7a}, {SB_DELAY, 1, block_1d7d}, {SB_DELAY_LOOP, 1, block_1d7f},
-    {SB_RESET_END, 2, block_1d81}, {SB_POLL_SETUP, 3, block_1d84}, {SB_POLL, 1, block_1d8d},
-    {SB_POLL_TEST, 2, block_1d8e}, {SB_POLL_DONE, 1, block_1d92},
-    {SB_READ_DATA, 3, block_1d94}, {SB_CHECK_AA, 2, block_1d9b}, {SB_FOUND, 12, block_1d9f},
-    {SB_NEXT_BASE, 4, block_1dc7}, {SB_FAIL, 2, block_1dd2}, {SB_FAIL_RET, 2, block_1dd7},
-    {SB_PROBE, 2, block_1dd9}, {SB_PROBE_SWAP, 1, block_1ddd},
-    {SB_RETRACE_COUNT, 1, block_1de0}, {SB_RETRACE, 1, block_1de3},
-    {SB_RETRACE_LOOP, 1, block_1de6}, {SB_SPEAKER_ON, 2, block_1de8},
-    {SB_AFTER_SPEAKER_ON, 1, block_1ded}, {SB_PROBE_RATE, 4, block_1def},
-    {SB_AFTER_RATE, 1, block_1df8}, {SB_PROBE_RATE_VALUE, 2, block_1dfa},
-    {SB_AFTER_RATE_VALUE, 1, block_1dff}, {SB_DMA_MASK, 2, block_1e01},
-    {SB_DMA_FLIP, 2, block_1e05}, {SB_DMA_MODE, 2, block_1e09},
-    {SB_DMA_ADDRESS_LOW, 2, block_1e0d}, {SB_DMA_ADDRESS_HIGH, 2, block_1e11},
-    {SB_DMA_PAGE, 2, block_1e15}, {SB_DMA_COUNT_LOW, 2, block_1e19},
-    {SB_DMA_COUNT_HIGH, 2, block_1e1e}, {SB_DMA_UNMASK, 2, block_1e22},
-    {SB_OUTPUT, 2, block_1e26}, {SB_AFTER_OUTPUT, 1, block_1e2b},
-    {SB_OUTPUT_LOW, 3, block_1e2d}, {SB_AFTER_OUTPUT_LOW, 1, block_1e35},
-    {SB_OUTPUT_HIGH, 3, block_1e37}, {SB_AFTER_OUTPUT_HIGH, 1, block_1e3e},
-    {SB_WAIT_1, 1, block_1e40}, {SB_WAIT_2, 1, block_1e43}, {SB_PROBE_UNSWAP, 1, block_1e46},
-    {SB_SPEAKER_OFF, 2, block_1e49}, {SB_AFTER_SPEAKER_OFF, 1, block_1e4e},
-    {SB_SCAN, 3, block_1e50}, {SB_SCAN_BYTE, 2, block_1e59}, {SB_SCAN_FOUND, 2, block_1e5e},
-    {SB_SCAN_SECOND, 1, block_1e62}, {SB_SCAN_RECORD, 2, block_1e65},
-    {SB_SCAN_NEXT, 2, block_1e6a}, {SB_SCAN_DONE, 2, block_1e6d},
-    {SB_SCAN_NONE, 1, block_1e71}, {SB_IRQ_FOUND, 7, block_1e74}, {SB_VOLUME, 4, block_1e86},
-    {SB_VOLUME_ROW, 1, block_1e90}, {SB_VOLUME_BYTE, 12, block_1e92},
-    {SB_VOLUME_NEXT_ROW, 3, block_1eaa}, {SB_HOOK, 8, block_1eb1},
-    {SB_HOOK_VECTOR, 7, block_1ec3}, {SB_DESCRIPTOR_A, 3, block_1ed6},
-    {SB_DESCRIPTOR_B, 5, block_1ede}, {SB_MUSIC_BUFFER, 4, block_1eee},
-    {SB_MUSIC_MEMORY, 5, block_1eff}, {SB_NO_MEMORY, 2, block_1f0c},
-    {SB_NO_MEMORY_TEXT, 3, block_1f11}, {SB_NO_MEMORY_PROMPT, 1, block_1f18},
-    {SB_NO_MUSIC, 2, block_1f1b}, {SB_RESERVE, 3, block_1f23}, {SB_CONVERT, 7, block_1f2f},
-    {SB_CONVERT_BYTE, 6, block_1f3f}, {SB_OUTPUT_ON, 3, block_1f4b},
-    {SB_AFTER_OUTPUT_ON, 1, block_1f56}, {SB_OUTPUT_ON_FAIL, 1, block_1f58},
-    {SB_RATE, 2, block_1f5b}, {SB_AFTER_RATE_COMMAND, 1, block_1f60},
-    {SB_RATE_FAIL, 1, block_1f62}, {SB_RATE_VALUE, 2, block_1f65},
-    {SB_AFTER_RATE_VALUE_8403, 1, block_1f6a}, {SB_RATE_VALUE_FAIL, 1, block_1f6c},
-    {SB_DONE, 1, block_1f6f},
-    {WAIT_VERTICAL_RETRACE, 7, block_1f70}, {VR_MONO, 1, block_1f81},
-    {VR_WAIT_END, 1, block_1f83}, {VR_TEST_END, 2, block_1f84},
-    {VR_WAIT_START, 1, block_1f88}, {VR_TEST_START, 2, block_1f89}, {VR_DONE, 3, block_1f8d},
-    {SWAP_IRQ_PROBE_VECTORS, 2, block_1f91}, {PV_SETUP, 7, block_1f97},
-    {PV_ENTRY, 4, block_1fa9}, {PV_SWAP_OFFSET, 2, block_1fb3},
-    {PV_SWAP_SEGMENT, 4, block_1fb8}, {PV_NEXT, 3, block_1fc4}, {PV_STI, 1, block_1fcc},
-    {PV_RET, 1, block_1fcd},
-    {IRQ2_PROBE_HANDLER, 4, block_1fce}, {IRQ2_COUNT, 3, block_1fd6},
-    {IRQ2_CHAIN, 3, block_1fde}, {IRQ7_PROBE_HANDLER, 4, block_2010},
-    {IRQ7_COUNT, 3, block_2018}, {IRQ7_CHAIN, 3, block_2020},
+    {SB_DSP_WRITE, 4, block_1c8e},
+    {DW_POLL, 1, block_1c97},
+    {DW_TEST, 2, block_1c98},
+    {DW_WRITE, 2, block_1c9c},
+    {DW_DONE, 3, block_1c9f},
+    {SB_DSP_WRITE_TIMEOUT, 7, block_1ca2},
+    {DT_PASS, 1, block_1cb0},
+    {DT_POLL, 1, block_1cb3},
+    {DT_TEST, 2, block_1cb4},
+    {DT_PASS_END, 1, block_1cb8},
+    {DT_WRITE, 2, block_1cba},
+    {DT_WRITTEN, 6, block_1cbd},
+    {DT_MISS, 2, block_1cc3},
+    {DT_FAILED, 2, block_1cc6},
+    {DT_UNSWAP, 1, block_1cce},
+    {DT_MASK, 2, block_1cd1},
+    {DT_TEXT_MODE, 2, block_1cd6},
+    {DT_MESSAGE, 3, block_1cdb},
+    {DT_PROMPT, 1, block_1ce2},
+    {DT_FAILED_RET, 6, block_1ce5},
+    {INIT_SOUND_BLASTER, 3, block_1d6f},
+    {SB_RESET, 2, block_1d77},
+    {SB_DELAY_COUNT, 1, block_1d7a},
+    {SB_DELAY, 1, block_1d7d},
+    {SB_DELAY_LOOP, 1, block_1d7f},
+    {SB_RESET_END, 2, block_1d81},
+    {SB_POLL_SETUP, 3, block_1d84},
+    {SB_POLL, 1, block_1d8d},
+    {SB_POLL_TEST, 2, block_1d8e},
+    {SB_POLL_DONE, 1, block_1d92},
+    {SB_READ_DATA, 3, block_1d94},
+    {SB_CHECK_AA, 2, block_1d9b},
+    {SB_FOUND, 12, block_1d9f},
+    {SB_NEXT_BASE, 4, block_1dc7},
+    {SB_FAIL, 2, block_1dd2},
+    {SB_FAIL_RET, 2, block_1dd7},
+    {SB_PROBE, 2, block_1dd9},
+    {SB_PROBE_SWAP, 1, block_1ddd},
+    {SB_RETRACE_COUNT, 1, block_1de0},
+    {SB_RETRACE, 1, block_1de3},
+    {SB_RETRACE_LOOP, 1, block_1de6},
+    {SB_SPEAKER_ON, 2, block_1de8},
+    {SB_AFTER_SPEAKER_ON, 1, block_1ded},
+    {SB_PROBE_RATE, 4, block_1def},
+    {SB_AFTER_RATE, 1, block_1df8},
+    {SB_PROBE_RATE_VALUE, 2, block_1dfa},
+    {SB_AFTER_RATE_VALUE, 1, block_1dff},
+    {SB_DMA_MASK, 2, block_1e01},
+    {SB_DMA_FLIP, 2, block_1e05},
+    {SB_DMA_MODE, 2, block_1e09},
+    {SB_DMA_ADDRESS_LOW, 2, block_1e0d},
+    {SB_DMA_ADDRESS_HIGH, 2, block_1e11},
+    {SB_DMA_PAGE, 2, block_1e15},
+    {SB_DMA_COUNT_LOW, 2, block_1e19},
+    {SB_DMA_COUNT_HIGH, 2, block_1e1e},
+    {SB_DMA_UNMASK, 2, block_1e22},
+    {SB_OUTPUT, 2, block_1e26},
+    {SB_AFTER_OUTPUT, 1, block_1e2b},
+    {SB_OUTPUT_LOW, 3, block_1e2d},
+    {SB_AFTER_OUTPUT_LOW, 1, block_1e35},
+    {SB_OUTPUT_HIGH, 3, block_1e37},
+    {SB_AFTER_OUTPUT_HIGH, 1, block_1e3e},
+    {SB_WAIT_1, 1, block_1e40},
+    {SB_WAIT_2, 1, block_1e43},
+    {SB_PROBE_UNSWAP, 1, block_1e46},
+    {SB_SPEAKER_OFF, 2, block_1e49},
+    {SB_AFTER_SPEAKER_OFF, 1, block_1e4e},
+    {SB_SCAN, 3, block_1e50},
+    {SB_SCAN_BYTE, 2, block_1e59},
+    {SB_SCAN_FOUND, 2, block_1e5e},
+    {SB_SCAN_SECOND, 1, block_1e62},
+    {SB_SCAN_RECORD, 2, block_1e65},
+    {SB_SCAN_NEXT, 2, block_1e6a},
+    {SB_SCAN_DONE, 2, block_1e6d},
+    {SB_SCAN_NONE, 1, block_1e71},
+    {SB_IRQ_FOUND, 7, block_1e74},
+    {SB_VOLUME, 4, block_1e86},
+    {SB_VOLUME_ROW, 1, block_1e90},
+    {SB_VOLUME_BYTE, 12, block_1e92},
+    {SB_VOLUME_NEXT_ROW, 3, block_1eaa},
+    {SB_HOOK, 8, block_1eb1},
+    {SB_HOOK_VECTOR, 7, block_1ec3},
+    {SB_DESCRIPTOR_A, 3, block_1ed6},
+    {SB_DESCRIPTOR_B, 5, block_1ede},
+    {SB_MUSIC_BUFFER, 4, block_1eee},
+    {SB_MUSIC_MEMORY, 5, block_1eff},
+    {SB_NO_MEMORY, 2, block_1f0c},
+    {SB_NO_MEMORY_TEXT, 3, block_1f11},
+    {SB_NO_MEMORY_PROMPT, 1, block_1f18},
+    {SB_NO_MUSIC, 2, block_1f1b},
+    {SB_RESERVE, 3, block_1f23},
+    {SB_CONVERT, 7, block_1f2f},
+    {SB_CONVERT_BYTE, 6, block_1f3f},
+    {SB_OUTPUT_ON, 3, block_1f4b},
+    {SB_AFTER_OUTPUT_ON, 1, block_1f56},
+    {SB_OUTPUT_ON_FAIL, 1, block_1f58},
+    {SB_RATE, 2, block_1f5b},
+    {SB_AFTER_RATE_COMMAND, 1, block_1f60},
+    {SB_RATE_FAIL, 1, block_1f62},
+    {SB_RATE_VALUE, 2, block_1f65},
+    {SB_AFTER_RATE_VALUE_8403, 1, block_1f6a},
+    {SB_RATE_VALUE_FAIL, 1, block_1f6c},
+    {SB_DONE, 1, ret_block},
+    {WAIT_VERTICAL_RETRACE, 7, block_1f70},
+    {VR_MONO, 1, block_1f81},
+    {VR_WAIT_END, 1, block_1f83},
+    {VR_TEST_END, 2, block_1f84},
+    {VR_WAIT_START, 1, block_1f88},
+    {VR_TEST_START, 2, block_1f89},
+    {VR_DONE, 3, block_1f8d},
+    {SWAP_IRQ_PROBE_VECTORS, 2, block_1f91},
+    {PV_SETUP, 7, block_1f97},
+    {PV_ENTRY, 4, block_1fa9},
+    {PV_SWAP_OFFSET, 2, block_1fb3},
+    {PV_SWAP_SEGMENT, 4, block_1fb8},
+    {PV_NEXT, 3, block_1fc4},
+    {PV_STI, 1, block_1fcc},
+    {PV_RET, 1, ret_block},
+    {IRQ2_PROBE_HANDLER, 4, block_1fce},
+    {IRQ2_COUNT, 3, block_1fd6},
+    {IRQ2_CHAIN, 3, block_1fde},
+    {IRQ7_PROBE_HANDLER, 4, block_2010},
+    {IRQ7_COUNT, 3, block_2018},
+    {IRQ7_CHAIN, 3, block_2020},
 };
 extern const BlockList sound_setup_block_list =
     make_block_list("sound/sound_setup", sound_setup_blocks);

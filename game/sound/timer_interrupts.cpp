@@ -43,35 +43,43 @@
 #include "cpu/block.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
+#include "game/sound/sound_blocks.h"
 #include "game/sound/sound_ports.h"
 #include "game/system/entry_points.h"
 
 namespace {
 
 constexpr uint16_t NO_SPEAKER_EFFECT = 0xFFFF;
-constexpr uint16_t SILENT_DIVISOR = 10;          // 119 kHz: inaudible
-constexpr uint16_t SLOW_TIMER_RELOAD = 0x4000;   // 72.8 Hz
+constexpr uint16_t SILENT_DIVISOR = 10;           // 119 kHz: inaudible
+constexpr uint16_t SLOW_TIMER_RELOAD = 0x4000;    // 72.8 Hz
 constexpr uint16_t SAMPLE_TIMER_RELOAD = 0x008E;  // 8,402.7 Hz
-constexpr uint8_t BIOS_TICK_MASK = 3;            // every 4th pacing tick
-constexpr uint16_t SAMPLE_TICK_MASK = 0x7F;      // every 128th sample tick
+constexpr uint8_t BIOS_TICK_MASK = 3;             // every 4th pacing tick
+constexpr uint16_t SAMPLE_TICK_MASK = 0x7F;       // every 128th sample tick
 
 enum : uint16_t {
-  TI_SPEAKER = 0x0770, TI_DIVISOR_LOW = 0x0779, TI_DIVISOR_HIGH = 0x077F, TI_STEP = 0x0783,
-  TI_PLAYED_OUT = 0x078D, TI_SILENT_HIGH = 0x07A5, TI_DONE = 0x07A9,
-  PT_END_OF_INTERRUPT = 0x07BF, PT_RETURN = 0x07C4, PT_CLOCK_TICK = 0x07C6,
-  ST_DOS_RELOAD_LOW = 0x06E9, ST_DOS_RELOAD_HIGH = 0x06EE, ST_DOS_PACING = 0x06F2,
-  ST_RELOAD_LOW = 0x06FF, ST_RELOAD_HIGH = 0x0703, ST_COUNT = 0x0707, ST_PACING = 0x0715,
-  ST_SAMPLE = 0x0718, ST_EFFECT = 0x0725, ST_PLAY = 0x0731, ST_END_OF_INTERRUPT = 0x0752,
+  TI_SPEAKER = 0x0770,
+  TI_DIVISOR_LOW = 0x0779,
+  TI_DIVISOR_HIGH = 0x077F,
+  TI_STEP = 0x0783,
+  TI_PLAYED_OUT = 0x078D,
+  TI_SILENT_HIGH = 0x07A5,
+  TI_DONE = 0x07A9,
+  PT_END_OF_INTERRUPT = 0x07BF,
+  PT_RETURN = 0x07C4,
+  PT_CLOCK_TICK = 0x07C6,
+  ST_DOS_RELOAD_LOW = 0x06E9,
+  ST_DOS_RELOAD_HIGH = 0x06EE,
+  ST_DOS_PACING = 0x06F2,
+  ST_RELOAD_LOW = 0x06FF,
+  ST_RELOAD_HIGH = 0x0703,
+  ST_COUNT = 0x0707,
+  ST_PACING = 0x0715,
+  ST_SAMPLE = 0x0718,
+  ST_EFFECT = 0x0725,
+  ST_PLAY = 0x0731,
+  ST_END_OF_INTERRUPT = 0x0752,
   ST_RETURN = 0x0756,
 };
-
-int out_al(CpuState& s, uint16_t port, uint8_t value, uint16_t next_ip) {
-  s.cycles += 2;
-  set_lo(s.ax, value);
-  out8(port, lo(s.ax));
-  s.ip = next_ip;
-  return 1;
-}
 
 // ---- timer_interrupt_handler ----
 
@@ -106,7 +114,7 @@ int block_0779(CpuState& s) {
   return 1;
 }
 
-int block_077f(CpuState& s) { return out_al(s, PIT_CHANNEL2, hi(s.bx), TI_STEP); }
+int block_077f(CpuState& s) { return out_al_block(s, PIT_CHANNEL2, hi(s.bx), TI_STEP); }
 
 int block_0783(CpuState& s) {
   s.cycles += 4;
@@ -133,7 +141,7 @@ int block_078d(CpuState& s) {
   return 1;
 }
 
-int block_07a5(CpuState& s) { return out_al(s, PIT_CHANNEL2, hi(SILENT_DIVISOR), TI_DONE); }
+int block_07a5(CpuState& s) { return out_al_block(s, PIT_CHANNEL2, hi(SILENT_DIVISOR), TI_DONE); }
 
 int block_07a9(CpuState& s) {
   s.cycles += 4;
@@ -189,7 +197,7 @@ int block_06e9(CpuState& s) {
   return 1;
 }
 
-int block_06ee(CpuState& s) { return out_al(s, PIT_CHANNEL0, hi(s.ax), ST_DOS_PACING); }
+int block_06ee(CpuState& s) { return out_al_block(s, PIT_CHANNEL0, hi(s.ax), ST_DOS_PACING); }
 
 int block_06f2(CpuState& s) {
   s.cycles += 2;
@@ -207,9 +215,11 @@ int block_06f6(CpuState& s) {
 }
 
 int block_06ff(CpuState& s) {
-  return out_al(s, PIT_CHANNEL0, lo(SAMPLE_TIMER_RELOAD), ST_RELOAD_HIGH);
+  return out_al_block(s, PIT_CHANNEL0, lo(SAMPLE_TIMER_RELOAD), ST_RELOAD_HIGH);
 }
-int block_0703(CpuState& s) { return out_al(s, PIT_CHANNEL0, hi(SAMPLE_TIMER_RELOAD), ST_COUNT); }
+int block_0703(CpuState& s) {
+  return out_al_block(s, PIT_CHANNEL0, hi(SAMPLE_TIMER_RELOAD), ST_COUNT);
+}
 
 int block_0707(CpuState& s) {
   s.cycles += 4;
@@ -269,7 +279,7 @@ int block_0731(CpuState& s) {
   return 1;
 }
 
-int block_0752(CpuState& s) { return out_al(s, PIC_COMMAND, END_OF_INTERRUPT, ST_RETURN); }
+int block_0752(CpuState& s) { return out_al_block(s, PIC_COMMAND, END_OF_INTERRUPT, ST_RETURN); }
 
 int block_0756(CpuState& s) {
   s.cycles += 6;
@@ -285,16 +295,31 @@ int block_0756(CpuState& s) {
 }  // namespace
 
 const BlockListEntry timer_interrupts_blocks[] = {
-    {ST_DOS_RELOAD_LOW, 2, block_06e9}, {ST_DOS_RELOAD_HIGH, 2, block_06ee},
-    {ST_DOS_PACING, 2, block_06f2}, {SAMPLE_TIMER_INTERRUPT_HANDLER, 3, block_06f6},
-    {ST_RELOAD_LOW, 2, block_06ff}, {ST_RELOAD_HIGH, 2, block_0703}, {ST_COUNT, 4, block_0707},
-    {ST_PACING, 1, block_0715}, {ST_SAMPLE, 7, block_0718}, {ST_EFFECT, 4, block_0725},
-    {ST_PLAY, 13, block_0731}, {ST_END_OF_INTERRUPT, 2, block_0752}, {ST_RETURN, 6, block_0756},
-    {TIMER_INTERRUPT_HANDLER, 9, block_075c}, {TI_SPEAKER, 3, block_0770},
-    {TI_DIVISOR_LOW, 3, block_0779}, {TI_DIVISOR_HIGH, 2, block_077f}, {TI_STEP, 4, block_0783},
-    {TI_PLAYED_OUT, 8, block_078d}, {TI_SILENT_HIGH, 2, block_07a5}, {TI_DONE, 4, block_07a9},
-    {ADVANCE_PACING_TICK, 4, block_07ad}, {PT_END_OF_INTERRUPT, 3, block_07bf},
-    {PT_RETURN, 2, block_07c4}, {PT_CLOCK_TICK, 1, block_07c6},
+    {ST_DOS_RELOAD_LOW, 2, block_06e9},
+    {ST_DOS_RELOAD_HIGH, 2, block_06ee},
+    {ST_DOS_PACING, 2, block_06f2},
+    {SAMPLE_TIMER_INTERRUPT_HANDLER, 3, block_06f6},
+    {ST_RELOAD_LOW, 2, block_06ff},
+    {ST_RELOAD_HIGH, 2, block_0703},
+    {ST_COUNT, 4, block_0707},
+    {ST_PACING, 1, block_0715},
+    {ST_SAMPLE, 7, block_0718},
+    {ST_EFFECT, 4, block_0725},
+    {ST_PLAY, 13, block_0731},
+    {ST_END_OF_INTERRUPT, 2, block_0752},
+    {ST_RETURN, 6, block_0756},
+    {TIMER_INTERRUPT_HANDLER, 9, block_075c},
+    {TI_SPEAKER, 3, block_0770},
+    {TI_DIVISOR_LOW, 3, block_0779},
+    {TI_DIVISOR_HIGH, 2, block_077f},
+    {TI_STEP, 4, block_0783},
+    {TI_PLAYED_OUT, 8, block_078d},
+    {TI_SILENT_HIGH, 2, block_07a5},
+    {TI_DONE, 4, block_07a9},
+    {ADVANCE_PACING_TICK, 4, block_07ad},
+    {PT_END_OF_INTERRUPT, 3, block_07bf},
+    {PT_RETURN, 2, block_07c4},
+    {PT_CLOCK_TICK, 1, block_07c6},
 };
 extern const BlockList timer_interrupts_block_list =
     make_block_list("sound/timer_interrupts", timer_interrupts_blocks);

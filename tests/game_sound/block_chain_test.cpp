@@ -75,10 +75,10 @@ TEST_F(BlockChainTest, InterruptStartsThePreparedBlockAndPreparesTheOther) {
   EXPECT_EQ(ds_word(PLAY_DESCRIPTOR_PTR), DMA_DESCRIPTOR_B);
   EXPECT_EQ(ds_word(FILL_BUFFER_PTR), MIX_BUFFER_A);
   EXPECT_EQ(ds_word(FILL_DESCRIPTOR_PTR), DMA_DESCRIPTOR_A);
-  const std::vector<std::string> expected = {
-      "in 22e 7f", "out a 05", "out c 00", "out 2 61", "out 2 c2", "out 83 00", "out 3 a7",
-      "out 3 00",  "out a 01", "in 22c 7f", "out 22c 14", "in 22c 7f", "out 22c a7",
-      "in 22c 7f", "out 22c 00", "out 20 20"};
+  const std::vector<std::string> expected = {"in 22e 7f",  "out a 05",  "out c 00",   "out 2 61",
+                                             "out 2 c2",   "out 83 00", "out 3 a7",   "out 3 00",
+                                             "out a 01",   "in 22c 7f", "out 22c 14", "in 22c 7f",
+                                             "out 22c a7", "in 22c 7f", "out 22c 00", "out 20 20"};
   EXPECT_EQ(port_log(), expected);
   EXPECT_EQ(sb.playing, 1u);
   EXPECT_EQ(sb.block_len, uint32_t(MIX_BLOCK_BYTES));

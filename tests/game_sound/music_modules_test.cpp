@@ -45,8 +45,8 @@ class MusicModulesTest : public MusicHarness {
 
 TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
   module_bytes = build_module(spec);
-  set_ds_byte(uint16_t(RESOURCE_FLAGS + 5), 0x01);         // was in the buffer
-  set_ds_byte(uint16_t(RESOURCE_FLAGS + 6), 0x09);         // on the heap: kept
+  set_ds_byte(uint16_t(RESOURCE_FLAGS + 5), 0x01);  // was in the buffer
+  set_ds_byte(uint16_t(RESOURCE_FLAGS + 6), 0x09);  // on the heap: kept
   set_ds_word(LOAD_SEGMENT, 0x7000);
   cpu.bx = 0x1111, cpu.si = 0x2222, cpu.bp = 0x3333, cpu.es = 0x4444;
   ASSERT_TRUE(play());
@@ -79,9 +79,11 @@ TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_LENGTH)), spec.samples[i].data.size()) << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_VOLUME)), spec.samples[i].volume) << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_REPEAT_START)),
-              spec.samples[i].repeat_start_words * 2) << i;
+              spec.samples[i].repeat_start_words * 2)
+        << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_REPEAT_LENGTH)),
-              spec.samples[i].repeat_length_words * 2) << i;
+              spec.samples[i].repeat_length_words * 2)
+        << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_DATA_OFFSET)), starts[i] & 0x0F) << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_DATA_SEGMENT)), starts[i] >> 4) << i;
   }

@@ -26,12 +26,12 @@
 namespace {
 
 constexpr double SAMPLE_RATE_HZ = 1000000.0 / 119;  // time constant 89h
-constexpr double BLOCK_S = 168 / SAMPLE_RATE_HZ;     // 19.99 ms
-constexpr int TONE_BYTES = 32;  // one period of the square wave
+constexpr double BLOCK_S = 168 / SAMPLE_RATE_HZ;    // 19.99 ms
+constexpr int TONE_BYTES = 32;                      // one period of the square wave
 // The mixer plays a looping sample's byte past its end too (the byte that ends it still
 // counts), so each pass of the loop is 33 bytes long.
 constexpr int LOOP_PASS_BYTES = TONE_BYTES + 1;
-constexpr double LOW_HZ = SAMPLE_RATE_HZ / LOOP_PASS_BYTES;        // note 1: a byte a byte
+constexpr double LOW_HZ = SAMPLE_RATE_HZ / LOOP_PASS_BYTES;         // note 1: a byte a byte
 constexpr double HIGH_HZ = SAMPLE_RATE_HZ * 1.5 / LOOP_PASS_BYTES;  // note 9: one and a half
 constexpr int SECOND_NOTE_ROW = 16;
 constexpr uint8_t SCAN_F3 = 0x3D;
@@ -95,7 +95,8 @@ class MusicWavTest : public MusicHarness {
     ModuleSample pad;  // 8 bytes: the tone's data then starts at a paragraph
     pad.data.assign(8, 0);
     ModuleSample tone;
-    for (int i = 0; i < TONE_BYTES; ++i) tone.data.push_back(int8_t(i < TONE_BYTES / 2 ? 100 : -100));
+    for (int i = 0; i < TONE_BYTES; ++i)
+      tone.data.push_back(int8_t(i < TONE_BYTES / 2 ? 100 : -100));
     tone.repeat_start_words = 0;
     tone.repeat_length_words = TONE_BYTES / 2;
     spec.samples = {pad, tone};
@@ -149,7 +150,8 @@ TEST_F(MusicWavTest, NotesAtTheirPitchesAndTimesInBlocksWithoutAGap) {
   // Where the pitch changes: the first 40 ms stretch that sounds at the high pitch.
   double change_s = 0;
   for (double t = 1.5; t < 2.5 && change_s == 0; t += 0.005) {
-    const double f = median_frequency_hz(window(sound, start + frames(t), start + frames(t + 0.04)));
+    const double f =
+        median_frequency_hz(window(sound, start + frames(t), start + frames(t + 0.04)));
     if (f > (LOW_HZ + HIGH_HZ) / 2) change_s = t + 0.04;
   }
   EXPECT_NEAR(change_s, second_at_s, 0.03);

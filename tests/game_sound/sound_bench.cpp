@@ -32,7 +32,8 @@ std::vector<uint8_t> module_bytes;
 // The resource loader's part: the module into the music buffer, then RET.
 int load_module(CpuState& s) {
   s.cycles += 1;
-  for (size_t i = 0; i < module_bytes.size(); ++i) guest_memory[uint32_t(MUSIC_AT) * 16 + i] = module_bytes[i];
+  for (size_t i = 0; i < module_bytes.size(); ++i)
+    guest_memory[uint32_t(MUSIC_AT) * 16 + i] = module_bytes[i];
   ret_near(s);
   return 1;
 }
@@ -142,12 +143,14 @@ int main() {
       push(cpu, RETURN_IP);
       if (!run_to_return(SB_INTERRUPT_HANDLER)) return 1;
     }
-    const double host_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    const double host_s =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     best_s = std::min(best_s, host_s);
     instructions = cpu.cycles - cycles_before;
   }
-  std::printf("one emulated second of music (50 blocks of 168 bytes, 4 channels, an effect): "
-              "%.3f ms host time (best of %d), %llu emulated instructions\n",
-              best_s * 1000.0, ROUNDS, (unsigned long long)instructions);
+  std::printf(
+      "one emulated second of music (50 blocks of 168 bytes, 4 channels, an effect): "
+      "%.3f ms host time (best of %d), %llu emulated instructions\n",
+      best_s * 1000.0, ROUNDS, (unsigned long long)instructions);
   return 0;
 }

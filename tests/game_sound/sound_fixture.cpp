@@ -81,8 +81,8 @@ void SoundHarness::place_sound_data() {
   set_ds_string(MUSIC_MEMORY_MESSAGE, "Not enough memory for music$");
   // The probe table: IRQ 2 and 7 with the game's handlers with blocks, IRQ 3 and 5 with
   // the interpreted ones, the other lines left alone.
-  const uint16_t handlers[8] = {NO_PROBE_VECTOR,    NO_PROBE_VECTOR, IRQ2_PROBE_HANDLER,
-                                IRQ3_PROBE_HANDLER, NO_PROBE_VECTOR, IRQ5_PROBE_HANDLER,
+  const uint16_t handlers[8] = {NO_PROBE_VECTOR,    NO_PROBE_VECTOR,   IRQ2_PROBE_HANDLER,
+                                IRQ3_PROBE_HANDLER, NO_PROBE_VECTOR,   IRQ5_PROBE_HANDLER,
                                 NO_PROBE_VECTOR,    IRQ7_PROBE_HANDLER};
   for (uint16_t n = 0; n < 8; ++n) {
     const int ours = handlers[n] != NO_PROBE_VECTOR;

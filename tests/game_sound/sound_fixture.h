@@ -19,8 +19,8 @@ constexpr uint16_t NO_PROBE_VECTOR = 0xFFFF;
 
 class SoundHarness : public GameHarness {
  protected:
-  std::vector<uint8_t> effects_data;              // the unpacked effects file
-  std::vector<uint16_t> effect_lengths;           // the 11 lengths of the game's data
+  std::vector<uint8_t> effects_data;     // the unpacked effects file
+  std::vector<uint16_t> effect_lengths;  // the 11 lengths of the game's data
   int effects_loads = 0;
 
   void SetUp() override;

@@ -33,9 +33,7 @@ class SoundSetupTest : public SoundHarness {
     const std::vector<std::string> log = port_log();
     return size_t(std::find(log.begin(), log.end(), line) - log.begin());
   }
-  uint8_t effect_byte(uint16_t i) {
-    return guest_memory[mem_linear(ds_word(EFFECTS_SEGMENT), i)];
-  }
+  uint8_t effect_byte(uint16_t i) { return guest_memory[mem_linear(ds_word(EFFECTS_SEGMENT), i)]; }
 };
 
 TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {

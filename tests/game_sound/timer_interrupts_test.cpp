@@ -22,9 +22,9 @@ class TimerInterruptsTest : public SoundHarness {
     cpu.ax = 0x1234, cpu.bx = 0x5678, cpu.si = 0x9ABC, cpu.ds = 0x4444, cpu.dx = 0x7777;
     enter_interrupt_frame();
     testing::AssertionResult result = run_from(handler);
-    if (result && (returned.ax != 0x1234 || returned.bx != 0x5678 || returned.si != 0x9ABC ||
-                   returned.ds != 0x4444 || returned.dx != 0x7777 ||
-                   returned.sp != HARNESS_STACK_TOP)) {
+    if (result &&
+        (returned.ax != 0x1234 || returned.bx != 0x5678 || returned.si != 0x9ABC ||
+         returned.ds != 0x4444 || returned.dx != 0x7777 || returned.sp != HARNESS_STACK_TOP)) {
       return testing::AssertionFailure() << "registers not kept";
     }
     return result;
@@ -65,8 +65,8 @@ TEST_F(TimerInterruptsTest, SpeakerEffectIsSteppedAndStartsAgainAfterItsLastTick
   ASSERT_TRUE(call(PLAY_SOUND_EFFECT));
   EXPECT_EQ(ds_word(SPEAKER_EFFECT_PTR), record);
   const std::vector<std::vector<std::string>> expected = {
-      {"out 42 d0", "out 42 07"},                          // 2000
-      {"out 42 6c", "out 42 07"},                          // 1900
+      {"out 42 d0", "out 42 07"},                            // 2000
+      {"out 42 6c", "out 42 07"},                            // 1900
       {"out 42 08", "out 42 07", "out 42 0a", "out 42 00"},  // 1800, then divisor 10
   };
   for (int i = 0; i < 3; ++i) {
@@ -84,7 +84,8 @@ TEST_F(TimerInterruptsTest, SampleTimerSendsOneLevelPerTick) {
   set_ds_word(EFFECTS_SEGMENT, EFFECTS_AT);
   const uint8_t samples[3] = {0x00, 0x7F, 0x80};  // signed: 0, +127, -128
   for (uint16_t i = 0; i < 3; ++i) guest_memory[mem_linear(EFFECTS_AT, i)] = samples[i];
-  for (uint16_t v = 0; v < 128; ++v) set_ds_byte(uint16_t(ADLIB_LEVEL_TABLE + v), uint8_t(v + 0x40));
+  for (uint16_t v = 0; v < 128; ++v)
+    set_ds_byte(uint16_t(ADLIB_LEVEL_TABLE + v), uint8_t(v + 0x40));
   set_cs_byte(SOUND_ENABLE_BITS, SOUND_BIT_OUTPUT);
   set_ds_word(EFFECT_POSITION, 0);
   set_ds_word(EFFECT_BYTES_LEFT, 3);
