@@ -248,21 +248,17 @@ int main(int argc, char** argv) {
   }
   char** args = argv + 3;
   const int count = argc - 3;
-  if (command == "picture" && count == 10) {
+  const bool by_rule = command == "picture" && count == 10;
+  if (by_rule || (command == "picture-at" && count == 12)) {
     Placement p;
-    if (!parse_placement(args, &p)) return usage();
-    check_bands(p);
-    check_edges(p);
-    check_picture(p);
-  } else if (command == "picture-at" && count == 12) {
-    Placement p;
-    if (!parse_placement_at(args, &p)) return usage();
+    if (!(by_rule ? parse_placement(args, &p) : parse_placement_at(args, &p))) return usage();
     check_bands(p);
     check_edges(p);
     check_picture(p);
   } else if (command == "crt" && count == 13) {
     Placement p;
     if (!parse_placement_at(args, &p)) return usage();
+    if (p.rect.bottom - p.rect.top > CRT_MAX_ROWS) return usage();  // the effect stops there
     check_bands(p);
     check_crt(p, number(args[12]));
   } else if (command == "column" && count == 4) {

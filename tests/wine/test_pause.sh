@@ -15,13 +15,18 @@ rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
 rig_show_ticks
 rig_wait_ticks_change "$RIG_TICKS" "the game's tick counter"
 
-# Another window in the foreground (at 600,600, clear of the counter) for 6 seconds.
+# Another window in the foreground (at 600,600, clear of the counter) until end_steal.
 steal_focus() {
-  (rig_ctl steal-focus 6000 >"$RIG_WORK/steal.out" 2>&1) &
+  (rig_ctl steal-focus 120000 >"$RIG_WORK/steal.out" 2>&1) &
   steal_pid=$!
+  rig_ctl wait-title "gk-winctl focus" 20000 >/dev/null || rig_fail "no window to take the focus"
+}
+end_steal() {
+  rig_ctl end-focus >/dev/null || rig_fail "could not close the other window"
+  wait "$steal_pid"
 }
 still_inactive() {  # WHAT
-  [ "$(rig_info foreground)" = 0 ] || rig_fail "$1: the other window lost the foreground too soon"
+  [ "$(rig_info foreground)" = 0 ] || rig_fail "$1: the program became the foreground window"
 }
 
 steal_focus
@@ -34,7 +39,7 @@ rig_read_ticks paused_2
 still_inactive "held"
 [ "$RIG_TICKS" = "$held" ] ||
   rig_fail "the game ran while inactive: ticks $held, then $RIG_TICKS"
-wait "$steal_pid"
+end_steal
 rig_ctl foreground >/dev/null
 rig_wait_info title "Gronkel 2" "active again"
 rig_wait_ticks_change "$held" "active again"
@@ -42,13 +47,14 @@ rig_wait_ticks_change "$held" "active again"
 rig_ctl syscommand 0x1090 >/dev/null  # Pause when inactive: off
 rig_wait_ini PauseInactive=0 "PauseInactive=0 not saved"
 steal_focus
-sleep 1.5
+rig_wait_info foreground 0 "another application active, pausing off"
+sleep 1  # the program told it is inactive
 still_inactive "pausing off"
 [ "$(rig_info title)" = "Gronkel 2" ] || rig_fail "title '$(rig_info title)' with pausing off"
 rig_read_ticks running_1
 rig_wait_ticks_change "$RIG_TICKS" "inactive with pausing off"
 still_inactive "pausing off, the counter read"
-wait "$steal_pid"
+end_steal
 
 rig_ctl close >/dev/null
 rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"

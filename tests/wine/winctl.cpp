@@ -15,6 +15,7 @@
 //   gk-winctl foreground                 makes the main window the foreground window
 //   gk-winctl steal-focus MS             shows a window of its own in the foreground for MS
 //                                        milliseconds (another application becomes active)
+//   gk-winctl end-focus                  closes the window of steal-focus (which then ends)
 //   gk-winctl add-pack EXE PACK OUT      copies EXE to OUT with the file PACK as its resource
 //                                        pack (RCDATA 100), as a release build carries the game
 //   gk-winctl dialog TITLE [timeout_ms]  waits for a dialog box (a message box, the folder
@@ -122,7 +123,8 @@ BOOL CALLBACK print_static_text(HWND child, LPARAM) {
   return TRUE;
 }
 
-// Another application in the foreground for a while, then gone.
+// Another application in the foreground for a while (or until "end-focus" closes it), then
+// gone.
 int steal_focus(int duration_ms) {
   WNDCLASSW window_class = {};
   window_class.lpfnWndProc = DefWindowProcW;
@@ -138,12 +140,12 @@ int steal_focus(int duration_ms) {
   std::printf("foreground %d\n", GetForegroundWindow() == window ? 1 : 0);
   std::fflush(stdout);
   DWORD end = GetTickCount() + DWORD(duration_ms);
-  while (int(end - GetTickCount()) > 0) {
+  while (int(end - GetTickCount()) > 0 && IsWindow(window)) {
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
     Sleep(10);
   }
-  DestroyWindow(window);
+  if (IsWindow(window)) DestroyWindow(window);
   return 0;
 }
 
@@ -380,6 +382,9 @@ int wmain(int argc, wchar_t** argv) {
   } else if (std::wcscmp(command, L"steal-focus") == 0) {
     if (argc < 3) return usage();
     result = steal_focus(int(parse_number(argv[2])));
+  } else if (std::wcscmp(command, L"end-focus") == 0) {
+    HWND window = FindWindowW(L"GkWinctlFocus", nullptr);
+    result = window && PostMessageW(window, WM_CLOSE, 0, 0) ? 0 : 1;
   } else if (std::wcscmp(command, L"dialog") == 0) {
     if (argc < 3) return usage();
     const wchar_t* title = argv[2];
