@@ -6,12 +6,23 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cpu/memory.h"
 #include "game/graphics/entry_points.h"
 #include "game/memory_picture.h"
+#include "game/level/level_file.h"
 #include "game/system/entry_points.h"
+#include "pc/vga/vga.h"
+#include "tests/game_video/status_graphics.h"
+#include "tests/support/image_checksum.h"
+#include "tools/headless/headless_driver.h"
+#include "tools/headless_host/headless_host.h"
+#include "tools/level_maker/level_maker.h"
+#include "tools/sprite_bank/sprite_bank.h"
 #include "tests/game_image/synthetic_run.h"
 #include "tests/support/temp_folder.h"
 #include "tools/game_image/game_image.h"
@@ -19,12 +30,130 @@
 namespace {
 
 constexpr int START_UP_FRAMES = 3000;
+constexpr int LEVEL_START_FRAMES = 3000;
+constexpr int LEVEL_FRAMES = 40;  // game frames played before the picture is taken
 constexpr uint8_t SOUND_BLASTER_IRQ = 7;
+constexpr int SCREEN_WIDTH = 320;
+constexpr int PLAY_AREA_LINES = 176;
+constexpr int STATUS_BAR_LINE = 176;
+constexpr int STATUS_BAR_LINES = 23;
+constexpr int STATUS_LIVES_X = 40, STATUS_FIELDS_LINE = 185, STATUS_ENERGY_X = 200;
+constexpr int EMPTY_HEART_GLYPH = 11;
+// The whole first picture of level 1 (status bar and all), as image_checksum gives it.
+constexpr uint64_t LEVEL_START_PICTURE = 0xA5EC81D8BB27E178ull;
+// The image's record copy at DS:0000 (game_image.cpp): no stray write may touch it.
+const uint8_t RECORD_COPY_BYTES[] = {0x56, 0x57, 0x51, 0xB9, 0x09, 0x00,
+                                     0xF3, 0xA5, 0x59, 0x5F, 0x5E, 0xC3};
+constexpr int ENERGY_SLOTS = 3;
 
 uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
 uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
 
 int start_up_done() { return ds_word(HEAP_MARK) != 0; }
+int frame_loop_passes_at_least = 0;
+int frame_loop_reached() { return synthetic_run.frame_loop_passes >= frame_loop_passes_at_least; }
+
+// The renderer's widening of a 6-bit DAC value.
+uint32_t widened(uint8_t v) { return uint32_t((v << 2) | (v >> 4)); }
+
+// The colour number (0-15) whose DAC colour a pixel of the last presented frame shows, or
+// -1; the frame may be the 320 x 200 picture doubled.
+int shown_colour(int x, int y) {
+  const uint32_t scale_x = headless.frame_width / SCREEN_WIDTH;
+  const uint32_t scale_y = headless.frame_height / 200;
+  const uint32_t pixel = headless.frame_pixels[size_t(y * scale_y) * headless.frame_width + x * scale_x];
+  for (int colour = 0; colour < 16; ++colour) {
+    const uint8_t* dac = &vga.dac[3 * colour];
+    if ((widened(dac[0]) << 16 | widened(dac[1]) << 8 | widened(dac[2])) == pixel) return colour;
+  }
+  return -1;
+}
+
+// The play area as the level's map, tiles and backdrop and the player's sprite make it,
+// for the camera the game has now (whole tiles, no fine offset, no shake).
+std::vector<int> expected_play_area() {
+  LevelDescription level;
+  std::string error;
+  EXPECT_EQ(level_parse(game_image_level_description(), &level, &error), 1) << error;
+  const int camera_x = ds_word(CAMERA_X), camera_y = ds_word(CAMERA_Y);
+  std::vector<int> picture(size_t(SCREEN_WIDTH) * PLAY_AREA_LINES);
+  for (int y = 0; y < PLAY_AREA_LINES; ++y) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+      const int row = camera_y + y / 16, column = camera_x + x / 16;
+      const int tile = level.map[size_t(row) * MAP_COLUMNS + size_t(column)];
+      const uint16_t index = level.tile_index[size_t(tile)];
+      const std::vector<uint8_t>& graphic =
+          index < FIRST_COMMON_GRAPHIC ? level.own_graphics[index]
+                                       : level.common_graphics[index - FIRST_COMMON_GRAPHIC];
+      const int colour = level_tile_pixel(graphic, x % 16, y % 16);
+      picture[size_t(y) * SCREEN_WIDTH + x] = colour != 0 ? colour : backdrop_pixel(x, y);
+    }
+  }
+  const SyntheticSprite player = synthetic_sprite_set()[GAME_IMAGE_PLAYER_SPRITE];
+  const int left = ds_word(PLAYER_X) - camera_x * 16 - player.x_hotspot;
+  const int top = ds_word(PLAYER_Y) - camera_y * 16 - player.y_hotspot;
+  for (int y = 0; y < player.height; ++y) {
+    for (int x = 0; x < player.width; ++x) {
+      const int sx = left + x, sy = top + y;
+      if (player.at(x, y) == 0 || sx < 0 || sx >= SCREEN_WIDTH || sy < 0 || sy >= PLAY_AREA_LINES) continue;
+      picture[size_t(sy) * SCREEN_WIDTH + size_t(sx)] = player.at(x, y);
+    }
+  }
+  return picture;
+}
+
+testing::AssertionResult play_area_as_expected() {
+  const std::vector<int> expected = expected_play_area();
+  for (int y = 0; y < PLAY_AREA_LINES; ++y) {
+    for (int x = 0; x < SCREEN_WIDTH; ++x) {
+      const int seen = shown_colour(x, y);
+      if (seen != expected[size_t(y) * SCREEN_WIDTH + x]) {
+        return testing::AssertionFailure()
+               << "pixel (" << x << ", " << y << ") shows colour " << seen << ", expected "
+               << expected[size_t(y) * SCREEN_WIDTH + x] << " (camera_x " << ds_word(CAMERA_X)
+               << ", player_x " << ds_word(PLAYER_X) << ")";
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+testing::AssertionResult shows_bitmap(int left, int top, const ColourBitmap& bitmap) {
+  for (int y = 0; y < bitmap.height; ++y) {
+    for (int x = 0; x < bitmap.width; ++x) {
+      if (shown_colour(left + x, top + y) != bitmap.at(x, y)) {
+        return testing::AssertionFailure() << "pixel (" << left + x << ", " << top + y
+                                           << ") shows colour " << shown_colour(left + x, top + y)
+                                           << ", the bitmap has " << int(bitmap.at(x, y));
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// The last presented frame as pictures/<name>.png in the test's build folder.
+void write_picture(const std::string& name) {
+  std::filesystem::create_directories(GK_PICTURE_DIR);
+  const std::string path = std::string(GK_PICTURE_DIR) + "/" + name + ".png";
+  EXPECT_EQ(write_png(path.c_str(), headless.frame_pixels.data(), headless.frame_width,
+                      headless.frame_height), 1) << path;
+}
+
+uint64_t frame_checksum() {
+  return image_checksum(headless.frame_width, headless.frame_height, headless.frame_pixels.data());
+}
+
+// Runs until the frame loop has made `passes` passes in all.
+testing::AssertionResult play_until_pass(int passes, int max_frames) {
+  frame_loop_passes_at_least = passes;
+  synthetic_run_frames_until(frame_loop_reached, max_frames);
+  if (synthetic_run.trapped) return testing::AssertionFailure() << synthetic_run_trap_text();
+  if (!frame_loop_reached()) {
+    return testing::AssertionFailure() << "the frame loop made " << synthetic_run.frame_loop_passes
+                                       << " passes in " << max_frames << " frames";
+  }
+  return testing::AssertionSuccess();
+}
 
 class EndToEnd : public testing::Test {
  protected:
@@ -62,6 +191,47 @@ TEST_F(EndToEnd, StartUpCompletes) {
   // The first sprite's data lies in the converted bank.
   EXPECT_GE(ds_word(SPRITE_DATA_SEGMENT_TABLE), bank);
   EXPECT_LT(ds_word(SPRITE_DATA_SEGMENT_TABLE), mark);
+}
+
+// From the title into level 1: the level's files loaded (map, tiles, backdrop, level
+// block), its music playing, and each frame composed of the playfield, the player's sprite
+// and the status bar: the play area pixel for pixel against the map, tiles, backdrop and
+// sprite, the status bar's panel and fields against the status graphics.
+TEST_F(EndToEnd, LevelOneFramesAreComposed) {
+  ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
+  EXPECT_EQ(ds_byte(LEVEL_NUMBER), GAME_IMAGE_LEVEL);
+  EXPECT_EQ(ds_byte(MAP_ROWS), GAME_IMAGE_MAP_ROWS);
+  const uint16_t map = ds_word(MAP_SEGMENT);
+  EXPECT_GE(map, ds_word(HEAP_MARK)) << "the level's map lies above the heap mark";
+  EXPECT_EQ(mem_read_byte(uint16_t(map + 11 * MAP_COLUMNS / 16), 0), 1) << "the floor tile";
+  EXPECT_EQ(ds_word(LEVEL_START_X), GAME_IMAGE_START_X);
+  EXPECT_EQ(ds_word(PLAYER_X), GAME_IMAGE_START_X);
+  EXPECT_EQ(ds_byte(uint16_t(RESOURCE_FLAGS + GAME_IMAGE_LEVEL_MUSIC)) & 1, 1) << "the level's music plays";
+  EXPECT_EQ(ds_word(CAMERA_X), 0);
+  EXPECT_EQ(ds_word(CAMERA_Y), 0);
+  for (uint16_t ip : synthetic_run.awaited_stubbed) std::printf("awaited block stood in for: %04X\n", ip);
+
+  EXPECT_TRUE(play_area_as_expected());
+  ColourBitmap panel_left = status_panel();
+  panel_left.width = STATUS_LIVES_X;
+  std::vector<uint8_t> left_colours;
+  for (int y = 0; y < STATUS_BAR_LINES; ++y) {
+    for (int x = 0; x < STATUS_LIVES_X; ++x) left_colours.push_back(status_panel().at(x, y));
+  }
+  panel_left.colours = left_colours;
+  EXPECT_TRUE(shows_bitmap(0, STATUS_BAR_LINE, panel_left)) << "the panel";
+  EXPECT_TRUE(shows_bitmap(STATUS_LIVES_X, STATUS_FIELDS_LINE, glyph_16x12(ds_byte(LIVES)))) << "lives";
+  for (int k = ds_byte(ENERGY_HEARTS); k < ENERGY_SLOTS; ++k) {
+    EXPECT_TRUE(shows_bitmap(STATUS_ENERGY_X + 16 * k, STATUS_FIELDS_LINE, glyph_16x12(EMPTY_HEART_GLYPH)))
+        << "empty heart " << k;
+  }
+  write_picture("level1_start");
+  std::printf("level 1 start picture checksum %016llX\n",
+              static_cast<unsigned long long>(frame_checksum()));
+  EXPECT_EQ(frame_checksum(), LEVEL_START_PICTURE);
+  for (uint16_t i = 0; i < sizeof RECORD_COPY_BYTES; ++i) {
+    EXPECT_EQ(ds_byte(i), RECORD_COPY_BYTES[i]) << "DS:" << i << " written";
+  }
 }
 
 }  // namespace

@@ -237,6 +237,16 @@ void place_sound_tables(Module* m) {
   for (int command = 0; command < 16; ++command) {
     m->data_word(uint16_t(MUSIC_EFFECT_HANDLERS + 2 * command), music_effect_handler(command));
   }
+  // No speaker effect plays until one is started.
+  m->data_word(SPEAKER_EFFECT_PTR, 0xFFFF);
+  // The block chain starts playing buffer A while it fills buffer B; the channels silent.
+  m->data_word(PLAY_BUFFER_PTR, MIX_BUFFER_A);
+  m->data_word(PLAY_DESCRIPTOR_PTR, DMA_DESCRIPTOR_A);
+  m->data_word(FILL_BUFFER_PTR, MIX_BUFFER_B);
+  m->data_word(FILL_DESCRIPTOR_PTR, DMA_DESCRIPTOR_B);
+  for (int channel = 0; channel < 4; ++channel) {
+    m->data_word(uint16_t(CHANNEL_POSITION + 2 * channel), 0xFFFF);
+  }
 }
 
 // Palettes, the screen's palette registers, the adapter test's values, the status bar's
@@ -267,13 +277,15 @@ void place_graphics_and_level_tables(Module* m) {
     m->data_word(uint16_t(SPRITE_HOTSPOT_TABLE + 2 * n), hotspots[n]);
   }
 
-  // Every level: the image's map height, its backdrop letter, no secret level, an empty
+  // The main levels have no secret level (the table holds them alone: the palette table
+  // follows).
+  for (int n = 0; n < MAIN_LEVELS; ++n) m->data(uint16_t(SECRET_LEVEL_TABLE + n)) = NO_SECRET_LEVEL;
+  // Every level: the image's map height, its backdrop letter, an empty
   // rain schedule, the level music.
   m->data_word(uint16_t(GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_START), RAIN_SCHEDULE_END);
   for (int n = 0; n < LEVELS; ++n) {
     m->data(uint16_t(LEVEL_ROWS_TABLE + n)) = uint8_t(GAME_IMAGE_MAP_ROWS);
     m->data(uint16_t(BACKDROP_LETTER_TABLE + n)) = uint8_t('A' + n);
-    m->data(uint16_t(SECRET_LEVEL_TABLE + n)) = NO_SECRET_LEVEL;
     m->data_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), GAME_IMAGE_RAIN_SCHEDULES);
     m->data(uint16_t(LEVEL_TUNE_TABLE + n)) = GAME_IMAGE_LEVEL_MUSIC;
   }
