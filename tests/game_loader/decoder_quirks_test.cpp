@@ -5,7 +5,6 @@
 // followed by a clear stores a 00h byte; a first code 101h ends with nothing stored.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 #include "cpu/memory.h"
@@ -83,7 +82,7 @@ TEST_F(DecoderQuirksTest, ARunCountWhoseSecondSymbolStartsAChunkHasHighByte28h) 
   unpack_sqz(file.data(), file.size(), &out, &out_len, 0);
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(out[HUFFMAN_CHUNK_BYTES - 2 + 0x105], 'Z');
-  std::free(out);
+  delete[] out;
 }
 
 TEST_F(DecoderQuirksTest, ARunBeforeAnyLiteralRepeatsTheByteBeforeTheOutput) {

@@ -4,7 +4,6 @@
 // same container agrees.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -78,7 +77,7 @@ void expect_host_agrees(const std::vector<uint8_t>& file, const std::vector<uint
   if (out != nullptr && out_len == data.size()) {
     EXPECT_EQ(std::vector<uint8_t>(out, out + out_len), data);
   }
-  std::free(out);
+  delete[] out;
 }
 
 uint16_t paragraphs_for(size_t size) { return uint16_t(((size & 0xFFFFF) >> 4) + 1); }
