@@ -1,0 +1,51 @@
+// The synthetic level maker: the example description parses into the files the loader
+// reads, and a faulty description is refused with its line.
+#include "tools/level_maker/level_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "game/level/level_file.h"
+
+namespace {
+
+TEST(LevelMaker, TheExampleMakesTheFilesTheLoaderReads) {
+  std::ifstream in(GK_EXAMPLE_LEVEL);
+  ASSERT_TRUE(in) << GK_EXAMPLE_LEVEL;
+  std::stringstream text;
+  text << in.rdbuf();
+  LevelDescription level;
+  std::string error;
+  ASSERT_EQ(level_parse(text.str(), &level, &error), 1) << error;
+  // 12 rows, the index table, six own graphics (tiles 0, 1, 2, 10, 11, 12), the block.
+  EXPECT_EQ(level_file_bytes(level).size(),
+            12u * MAP_COLUMNS + TILE_INDEX_SIZE + 6u * TILE_GRAPHIC_SIZE + LEVEL_BLOCK_SIZE);
+  EXPECT_EQ(common_tile_file_bytes(level).size(), 2u * TILE_GRAPHIC_SIZE);
+  EXPECT_EQ(level_tile_pixel(level.own_graphics[2], 0, 0), 12) << "tile 2: a checker";
+  EXPECT_EQ(level_tile_pixel(level.own_graphics[2], 1, 0), 0);
+  std::vector<uint8_t> packed;
+  EXPECT_EQ(level_pack_file(level_file_bytes(level), 1, &packed), 1);
+}
+
+TEST(LevelMaker, AFaultyDescriptionIsRefusedWithItsLine) {
+  const struct {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"rows 4\nfloor 1 2\n", "line 2: unknown or incomplete command \"floor\""},
+      {"tile 3 own dots 4\n", "line 1: unknown pattern"},
+      {"rows 2\nmap 2 0 1\n", "line 2: outside the map"},
+      {"start forty 2\n", "line 1: a number was expected"},
+  };
+  for (const auto& c : cases) {
+    LevelDescription level;
+    std::string error;
+    EXPECT_EQ(level_parse(c.text, &level, &error), 0) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace
