@@ -54,6 +54,7 @@
 //         ret
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
+#include "game/graphics/tile_planes.h"
 #include "game/graphics/tile_walks.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -75,8 +76,6 @@ constexpr uint8_t FOREGROUND_GRAPHIC_SHIFT = 7;  // 128 bytes a graphic
 constexpr uint16_t FOREGROUND_PLANE_SIZE = 32;
 // A cell is drawn only when its first byte lies in page lines 0-159.
 constexpr uint16_t FOREGROUND_DRAW_LIMIT = 0x1900;
-constexpr uint8_t ROTATE_AND = 0x08;
-constexpr uint8_t PLANES = 4;
 
 // Block IPs inside the routines.
 constexpr uint16_t OVERLAY_AFTER_MODE0 = 0x373E;
@@ -315,7 +314,7 @@ int block_37f7(CpuState& s) {
   s.ax = index_and_value(SEQ_MAP_MASK, ALL_PLANES);
   out16(s.dx, s.ax);
   s.dx = VGA_GRAPHICS_INDEX;
-  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_AND);
+  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_NONE_AND);
   out16(s.dx, s.ax);
   s.ds = mem_read_word(s.ds, FOREGROUND_GRAPHICS_SEGMENT);
   s.cx = TILE_LINES;
@@ -327,25 +326,14 @@ int block_37f7(CpuState& s) {
     s.ax = or16(s, s.ax, mem_read_word(s.ds, uint16_t(s.si + 2 * FOREGROUND_PLANE_SIZE)));
     s.ax = or16(s, s.ax, mem_read_word(s.ds, uint16_t(s.si + 3 * FOREGROUND_PLANE_SIZE)));
     s.ax = not16(s.ax);
-    const uint8_t low = mem_read_byte(s.es, s.di);
-    mem_write_byte(s.es, s.di, lo(s.ax));
-    set_lo(s.ax, low);
-    const uint8_t high = mem_read_byte(s.es, uint16_t(s.di + 1));
-    mem_write_byte(s.es, uint16_t(s.di + 1), hi(s.ax));
-    set_hi(s.ax, high);
+    exchange_mask_word(s, s.di);
     s.di = add16(s, s.di, BYTES_PER_LINE);
     s.si = inc16(s, s.si);
     s.si = inc16(s, s.si);
   } while (loop(s));
   s.cycles += 9;
   s.si = sub16(s, s.si, FOREGROUND_PLANE_SIZE);
-  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_NONE_REPLACE);
-  out16(s.dx, s.ax);
-  set_lo(s.ax, GC_READ_MAP_SELECT);
-  out8(s.dx, lo(s.ax));
-  s.dx = VGA_SEQUENCER_INDEX;
-  set_lo(s.ax, SEQ_MAP_MASK);
-  out8(s.dx, lo(s.ax));
+  replace_and_select_plane_indexes(s);
   s.bx = PLANE_0;
   s.ip = FOREGROUND_PLANE;
   return 1;
@@ -354,12 +342,7 @@ int block_37f7(CpuState& s) {
 // 3886: one plane of the graphic ORed into the cell.
 int block_3886(CpuState& s) {
   s.cycles += 8;
-  set_lo(s.ax, lo(s.bx));
-  s.dx = VGA_SEQUENCER_DATA;
-  out8(s.dx, lo(s.ax));
-  set_lo(s.ax, hi(s.bx));
-  set_lo(s.dx, uint8_t(VGA_GRAPHICS_INDEX + 1));
-  out8(s.dx, lo(s.ax));
+  select_plane_bx(s);
   s.di = sub16(s, s.di, RING_ROW_BYTES);
   s.cx = TILE_LINES;
   do {
@@ -369,10 +352,7 @@ int block_3886(CpuState& s) {
     s.di = add16(s, s.di, BYTES_PER_LINE);
   } while (loop(s));
   s.cycles += 4;
-  set_lo(s.bx, shl8(s, lo(s.bx), 1));
-  set_hi(s.bx, inc8(s, hi(s.bx)));
-  cmp8(s, hi(s.bx), PLANES);
-  if (cond(s, CC_B)) {
+  if (next_plane_bx(s)) {
     s.ip = FOREGROUND_PLANE;
     return 1;
   }

@@ -33,6 +33,7 @@
 //   39DD  ret
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
+#include "game/graphics/tile_planes.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
@@ -121,13 +122,6 @@ int block_3922(CpuState& s) {
   s.si = RAIN_PARTICLES;
   s.ip = RAIN_PARTICLE;
   return 1;
-}
-
-// xchg r8, [es:at]: the read loads the latches, the write ORs the byte into all planes.
-uint8_t exchange_video_byte(CpuState& s, uint16_t at, uint8_t value) {
-  const uint8_t old = mem_read_byte(s.es, at);
-  mem_write_byte(s.es, at, value);
-  return old;
 }
 
 // 398B: one particle moved and drawn.

@@ -147,6 +147,12 @@ void scroll_done(CpuState& s) {
   leave_scroll(s);
 }
 
+// 33A7, 340D, 3480: back from the drawer: clc and leave.
+int block_scroll_done(CpuState& s) {
+  scroll_done(s);
+  return 1;
+}
+
 // ---- scroll_up_pixels ----
 
 int block_3363(CpuState& s) {
@@ -184,11 +190,6 @@ int block_339b(CpuState& s) {
   view_map_offset(s);
   s.di = xor16(s, s.di, s.di);
   call_near(s, DRAW_RING_TILE_ROW, UP_AFTER_ROW);
-  return 1;
-}
-
-int block_33a7(CpuState& s) {
-  scroll_done(s);
   return 1;
 }
 
@@ -245,11 +246,6 @@ int block_33fd(CpuState& s) {
   s.ax = add16(s, s.ax, BOTTOM_VIEW_ROW_MAP);
   s.di = BOTTOM_VIEW_ROW_CELL;
   call_near(s, DRAW_RING_TILE_ROW, DOWN_AFTER_ROW);
-  return 1;
-}
-
-int block_340d(CpuState& s) {
-  scroll_done(s);
   return 1;
 }
 
@@ -323,11 +319,6 @@ int block_3474(CpuState& s) {
   view_map_offset(s);
   s.ax = add16(s, s.ax, s.di);
   call_near(s, DRAW_RING_TILE_COLUMN, SIDEWAYS_AFTER_COLUMN);
-  return 1;
-}
-
-int block_3480(CpuState& s) {
-  scroll_done(s);
   return 1;
 }
 
@@ -471,14 +462,14 @@ int block_3570(CpuState& s) {
 const BlockListEntry scrolling_blocks[] = {
     {SCROLL_UP_PIXELS, 19, block_3363},
     {UP_AFTER_ORIGIN, 4, block_339b},
-    {UP_AFTER_ROW, 6, block_33a7},
+    {UP_AFTER_ROW, 6, block_scroll_done},
     {SCROLL_DOWN_PIXELS, 25, block_33ad},
     {DOWN_AFTER_ORIGIN, 5, block_33fd},
-    {DOWN_AFTER_ROW, 6, block_340d},
+    {DOWN_AFTER_ROW, 6, block_scroll_done},
     {SCROLL_LEFT_TILE, 15, block_3414},
     {SCROLL_RIGHT_TILE, 23, block_3435},
     {SIDEWAYS_AFTER_ORIGIN, 4, block_3474},
-    {SIDEWAYS_AFTER_COLUMN, 6, block_3480},
+    {SIDEWAYS_AFTER_COLUMN, 6, block_scroll_done},
     {DRAW_RING_TILE_ROW, 14, block_348d},
     {ROW_AFTER_MODE1, 21, block_34a4},
     {ROW_AFTER_TILE, 20, block_34eb},

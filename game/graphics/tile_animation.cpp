@@ -47,13 +47,8 @@ constexpr uint16_t ANIMATE_AFTER_MODE1 = 0x367D;
 constexpr uint16_t ANIMATE_ROW = 0x36C3;
 constexpr uint16_t ANIMATE_AFTER_TILE = 0x36F5;
 
-void leave_animate(CpuState& s) {
-  s.cycles += 10;
-  pop_nine_bp_last(s);
-  ret_near(s);
-}
-
-void animate_rest_of_row(CpuState& s);
+void animate_cells(CpuState& s);
+const ViewWalk ANIMATE_WALK = {animate_cells, ANIMATE_ROW, 0};
 
 // 36C9: the cells of a row from the current one on, until an animated one is drawn.
 void animate_cells(CpuState& s) {
@@ -65,7 +60,7 @@ void animate_cells(CpuState& s) {
                  or8(s, mem_read_byte(s.ds, VIEW_ATTRIBUTE_BITS), lo(s.ax)));
   cmp8(s, mem_read_byte(s.ds, uint16_t(s.bx + ANIMATED_TILE_FLAGS)), 0);
   if (cond(s, CC_E)) {
-    animate_rest_of_row(s);
+    view_walk_next_cell(s, ANIMATE_WALK);
     return;
   }
   s.cycles += 3;
@@ -75,29 +70,6 @@ void animate_cells(CpuState& s) {
   wrap_ring_cell(s);
   s.cycles += 1;
   call_near(s, DRAW_TILE, ANIMATE_AFTER_TILE);
-}
-
-// 36F7
-void animate_rest_of_row(CpuState& s) {
-  step_ring_column(s);
-  s.cycles += 5;
-  s.di = inc16(s, s.di);
-  s.di = inc16(s, s.di);
-  s.si = inc16(s, s.si);
-  set_lo(s.cx, dec8(s, lo(s.cx)));
-  if (cond(s, CC_NE)) {
-    animate_cells(s);
-    return;
-  }
-  s.cycles += 4;
-  s.di = add16(s, s.di, RING_ROW_BYTES);
-  s.si = add16(s, s.si, MAP_NEXT_VIEW_ROW);
-  set_hi(s.cx, dec8(s, hi(s.cx)));
-  if (cond(s, CC_NE)) {
-    s.ip = ANIMATE_ROW;
-    return;
-  }
-  leave_animate(s);
 }
 
 int block_3668(CpuState& s) {
@@ -114,7 +86,7 @@ int block_367d(CpuState& s) {
   s.cycles += 2;
   cmp8(s, mem_read_byte(s.ds, ANIMATED_TILES_PRESENT), 0);
   if (cond(s, CC_E)) {
-    leave_animate(s);
+    leave_view_walk(s);
     return 1;
   }
   s.cycles += 3;
@@ -129,7 +101,7 @@ int block_367d(CpuState& s) {
   mem_write_byte(s.ds, TILE_ANIM_COUNTER, inc8(s, mem_read_byte(s.ds, TILE_ANIM_COUNTER)));
   test8(s, mem_read_byte(s.ds, TILE_ANIM_COUNTER), lo(s.ax));
   if (cond(s, CC_NE)) {
-    leave_animate(s);
+    leave_view_walk(s);
     return 1;
   }
   s.cycles += 4;
@@ -156,18 +128,12 @@ int block_367d(CpuState& s) {
 
 // 36C3: one view row.
 int block_36c3(CpuState& s) {
-  s.cycles += 2;
-  s.dx = mem_read_word(s.ds, RING_COL);
-  set_lo(s.cx, RING_COLUMNS);
-  animate_cells(s);
+  view_walk_row(s, ANIMATE_WALK);
   return 1;
 }
 
 int block_36f5(CpuState& s) {
-  s.cycles += 2;
-  s.di = dec16(s, s.di);
-  s.di = dec16(s, s.di);
-  animate_rest_of_row(s);
+  view_walk_after_tile(s, ANIMATE_WALK);
   return 1;
 }
 

@@ -74,6 +74,7 @@
 //         ret
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
+#include "game/graphics/tile_planes.h"
 #include "game/graphics/tile_walks.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -83,8 +84,6 @@ namespace {
 constexpr uint16_t LINE_SKIP = BYTES_PER_LINE - 2;  // 38: to the cell's next line
 // After 16 lines of a cell (15 skips and the last two bytes): back to its top, one cell on.
 constexpr uint16_t CELL_BACK_TO_TOP = (TILE_LINES - 1) * BYTES_PER_LINE;  // 258h
-constexpr uint8_t ROTATE_AND = 0x08;
-constexpr uint8_t PLANES = 4;
 
 // Block IPs inside the routines.
 constexpr uint16_t DRAW_TILE_AFTER_CORE = 0x3B85;
@@ -219,40 +218,24 @@ int block_3c2d(CpuState& s) {
   s.ax = index_and_value(SEQ_MAP_MASK, ALL_PLANES);
   out16(s.dx, s.ax);
   s.dx = VGA_GRAPHICS_INDEX;
-  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_AND);
+  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_NONE_AND);
   out16(s.dx, s.ax);
   // The mask through the latches: the backdrop under the tile's coloured pixels cleared.
   for (uint16_t line = 0; line < TILE_LINES; ++line) {
     s.cycles += 3;
     const uint16_t at = uint16_t(s.di + BYTES_PER_LINE * line);
     s.ax = mem_read_word(s.ds, uint16_t(s.bx + 2 * line));
-    const uint8_t low = mem_read_byte(s.es, at);
-    mem_write_byte(s.es, at, lo(s.ax));
-    set_lo(s.ax, low);
-    const uint8_t high = mem_read_byte(s.es, uint16_t(at + 1));
-    mem_write_byte(s.es, uint16_t(at + 1), hi(s.ax));
-    set_hi(s.ax, high);
+    exchange_mask_word(s, at);
   }
   s.cycles += 10;
-  s.ax = index_and_value(GC_DATA_ROTATE, ROTATE_NONE_REPLACE);
-  out16(s.dx, s.ax);
-  set_lo(s.ax, GC_READ_MAP_SELECT);
-  out8(s.dx, lo(s.ax));
-  s.dx = VGA_SEQUENCER_INDEX;
-  set_lo(s.ax, SEQ_MAP_MASK);
-  out8(s.dx, lo(s.ax));
+  replace_and_select_plane_indexes(s);
   push(s, s.es);
   s.ds = pop(s);
   s.bx = PLANE_0;
   // 3D13: the tile's planes ORed in, one plane a pass of the loop.
   do {
     s.cycles += 6;
-    set_lo(s.ax, lo(s.bx));
-    s.dx = VGA_SEQUENCER_DATA;
-    out8(s.dx, lo(s.ax));
-    set_lo(s.ax, hi(s.bx));
-    set_lo(s.dx, uint8_t(VGA_GRAPHICS_INDEX + 1));
-    out8(s.dx, lo(s.ax));
+    select_plane_bx(s);
     for (uint16_t line = 0; line < TILE_LINES; ++line) {
       s.cycles += 2;
       lodsw(s);
@@ -261,10 +244,7 @@ int block_3c2d(CpuState& s) {
     }
     s.cycles += 5;
     s.si = sub16(s, s.si, 2 * TILE_LINES);
-    set_lo(s.bx, shl8(s, lo(s.bx), 1));
-    set_hi(s.bx, inc8(s, hi(s.bx)));
-    cmp8(s, hi(s.bx), PLANES);
-  } while (cond(s, CC_B));
+  } while (next_plane_bx(s));
   s.cycles += 1;
   call_near(s, SET_WRITE_MODE1, CORE_AFTER_MODE1);
   return 1;
@@ -322,16 +302,8 @@ int block_3d84(CpuState& s) {
 
 // ---- refresh_transparent_tiles ----
 
-// 3659: the nine registers back; ret.
-void leave_refresh(CpuState& s) {
-  s.cycles += 10;
-  pop_nine_bp_last(s);
-  ret_near(s);
-}
-
-// From 3630 to the end of the row (the cells after the one drawn or skipped), then the next
-// row's pass or the end.
-void refresh_rest_of_row(CpuState& s);
+void refresh_cells(CpuState& s);
+const ViewWalk REFRESH_WALK = {refresh_cells, REFRESH_ROW, 1};
 
 // 3606: the cells of a row from the current one on, until a see-through cell is drawn.
 void refresh_cells(CpuState& s) {
@@ -343,7 +315,7 @@ void refresh_cells(CpuState& s) {
                  or8(s, mem_read_byte(s.ds, VIEW_ATTRIBUTE_BITS), lo(s.ax)));
   cmp8(s, mem_read_byte(s.ds, uint16_t(s.bx + TILE_CLASS_TABLE)), TILE_CLASS_SEE_THROUGH);
   if (cond(s, CC_B)) {
-    refresh_rest_of_row(s);
+    view_walk_next_cell(s, REFRESH_WALK);
     return;
   }
   s.cycles += 1;
@@ -352,31 +324,6 @@ void refresh_cells(CpuState& s) {
   s.cycles += 2;
   set_lo(s.ax, lo(s.bx));
   call_near(s, DRAW_TILE, REFRESH_AFTER_TILE);
-}
-
-void refresh_rest_of_row(CpuState& s) {
-  step_ring_column(s);
-  s.cycles += 6;
-  mem_write_word(s.ds, BACKDROP_CURSOR, add16(s, mem_read_word(s.ds, BACKDROP_CURSOR), 2));
-  s.di = inc16(s, s.di);
-  s.di = inc16(s, s.di);
-  s.si = inc16(s, s.si);
-  set_lo(s.cx, dec8(s, lo(s.cx)));
-  if (cond(s, CC_NE)) {
-    refresh_cells(s);
-    return;
-  }
-  s.cycles += 5;
-  mem_write_word(s.ds, BACKDROP_CURSOR,
-                 add16(s, mem_read_word(s.ds, BACKDROP_CURSOR), BACKDROP_NEXT_CELL_ROW));
-  s.di = add16(s, s.di, RING_ROW_BYTES);
-  s.si = add16(s, s.si, MAP_NEXT_VIEW_ROW);
-  set_hi(s.cx, dec8(s, hi(s.cx)));
-  if (cond(s, CC_NE)) {
-    s.ip = REFRESH_ROW;  // one row of the view a pass
-    return;
-  }
-  leave_refresh(s);
 }
 
 int block_35a1(CpuState& s) {
@@ -397,7 +344,7 @@ int block_35a1(CpuState& s) {
       cmp16(s, s.ax, mem_read_word(s.ds, uint16_t(CAMERA_MEMO + 2)));
       mem_write_word(s.ds, uint16_t(CAMERA_MEMO + 2), s.ax);
       if (cond(s, CC_E)) {
-        leave_refresh(s);
+        leave_view_walk(s);
         return 1;
       }
     }
@@ -405,7 +352,7 @@ int block_35a1(CpuState& s) {
     s.cycles += 2;
     cmp8(s, mem_read_byte(s.ds, TRANSPARENT_TILES_PRESENT), 0);
     if (cond(s, CC_E)) {
-      leave_refresh(s);
+      leave_view_walk(s);
       return 1;
     }
   }
@@ -433,18 +380,12 @@ int block_35e0(CpuState& s) {
 
 // 3600: one row of the view.
 int block_3600(CpuState& s) {
-  s.cycles += 2;
-  s.dx = mem_read_word(s.ds, RING_COL);
-  set_lo(s.cx, RING_COLUMNS);
-  refresh_cells(s);
+  view_walk_row(s, REFRESH_WALK);
   return 1;
 }
 
 int block_362e(CpuState& s) {
-  s.cycles += 2;
-  s.di = dec16(s, s.di);
-  s.di = dec16(s, s.di);
-  refresh_rest_of_row(s);
+  view_walk_after_tile(s, REFRESH_WALK);
   return 1;
 }
 
