@@ -5,34 +5,12 @@
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
 
-namespace {
-
-// Effect command -> handler, as the game's table has them (tracker commands 0Ah-0Fh).
-uint16_t handler_for(int command) {
-  switch (command) {
-    case 0x0A: return MUSIC_EFFECT_VOLUME_SLIDE;
-    case 0x0B: return MUSIC_EFFECT_POSITION_JUMP;
-    case 0x0C: return MUSIC_EFFECT_SET_VOLUME;
-    case 0x0D: return MUSIC_EFFECT_PATTERN_BREAK;
-    case 0x0F: return MUSIC_EFFECT_SET_SPEED;
-    default: return MUSIC_EFFECT_NONE;
-  }
-}
-
-}  // namespace
-
 void MusicHarness::SetUp() {
   SoundHarness::SetUp();
   place_chain_state();
   set_cs_byte(SOUND_ENABLE_BITS, SOUND_BIT_OUTPUT);
   set_ds_word(MUSIC_SEGMENT, TEST_MUSIC_SEGMENT);
-  for (int i = 0; i < 36; ++i) {
-    set_ds_word(uint16_t(PERIOD_TABLE + 2 * i), TEST_PERIODS[i]);
-    set_ds_word(uint16_t(STEP_TABLE + 2 * (i + 1)), test_step(i + 1));
-  }
-  for (int command = 0; command < 16; ++command) {
-    set_ds_word(uint16_t(MUSIC_EFFECT_HANDLERS + 2 * command), handler_for(command));
-  }
+  place_player_tables();
   stub(LOAD_RESOURCE, [this](StubContext&) {
     resource_loads += 1;
     const uint32_t buffer = uint32_t(ds_word(MUSIC_SEGMENT)) * 16;

@@ -15,6 +15,7 @@
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
+#include "tests/game_sound/driver_data.h"
 #include "tests/game_sound/module_builder.h"
 
 namespace {
@@ -54,40 +55,10 @@ int run_to_return(uint16_t ip) {
 }
 
 void place_driver_state() {
-  mem_write_word(CODE_SEGMENT, SB_BASE_PORT, 0x220);
-  mem_write_word(CODE_SEGMENT, SB_READ_DATA_PORT, 0x22A);
-  mem_write_word(CODE_SEGMENT, SB_WRITE_PORT, 0x22C);
-  mem_write_word(CODE_SEGMENT, SB_STATUS_PORT, 0x22E);
-  mem_write_byte(CODE_SEGMENT, BLASTER_MODE, 1);
+  place_chain_state();
+  place_player_tables();
   mem_write_byte(CODE_SEGMENT, SOUND_ENABLE_BITS, SOUND_BIT_OUTPUT);
   mem_write_word(CODE_SEGMENT, SWITCH_FLAGS, 0);
-  const uint16_t buffers[2] = {MIX_BUFFER_A, MIX_BUFFER_B};
-  const uint16_t descriptors[2] = {DMA_DESCRIPTOR_A, DMA_DESCRIPTOR_B};
-  for (int i = 0; i < 2; ++i) {
-    const uint32_t linear = uint32_t(DATA_SEGMENT) * 16 + buffers[i];
-    mem_write_byte(DATA_SEGMENT, descriptors[i], uint8_t(linear >> 16));
-    mem_write_word(DATA_SEGMENT, uint16_t(descriptors[i] + 1), uint16_t(linear));
-  }
-  mem_write_word(DATA_SEGMENT, PLAY_BUFFER_PTR, MIX_BUFFER_A);
-  mem_write_word(DATA_SEGMENT, PLAY_DESCRIPTOR_PTR, DMA_DESCRIPTOR_A);
-  mem_write_word(DATA_SEGMENT, FILL_BUFFER_PTR, MIX_BUFFER_B);
-  mem_write_word(DATA_SEGMENT, FILL_DESCRIPTOR_PTR, DMA_DESCRIPTOR_B);
-  for (int v = 0; v <= 64; ++v) {
-    for (int s = 0; s < 64; ++s) {
-      mem_write_byte(DATA_SEGMENT, uint16_t(VOLUME_TABLE + 64 * v + s), uint8_t((v * s) >> 6));
-    }
-  }
-  for (int i = 0; i < 36; ++i) {
-    mem_write_word(DATA_SEGMENT, uint16_t(PERIOD_TABLE + 2 * i), TEST_PERIODS[i]);
-    mem_write_word(DATA_SEGMENT, uint16_t(STEP_TABLE + 2 * (i + 1)), test_step(i + 1));
-  }
-  for (int command = 0; command < 16; ++command) {
-    const uint16_t handler = command == 0x0A   ? MUSIC_EFFECT_VOLUME_SLIDE
-                             : command == 0x0C ? MUSIC_EFFECT_SET_VOLUME
-                             : command == 0x0F ? MUSIC_EFFECT_SET_SPEED
-                                               : MUSIC_EFFECT_NONE;
-    mem_write_word(DATA_SEGMENT, uint16_t(MUSIC_EFFECT_HANDLERS + 2 * command), handler);
-  }
   mem_write_word(DATA_SEGMENT, MUSIC_SEGMENT, MUSIC_AT);
   mem_write_word(DATA_SEGMENT, EFFECTS_SEGMENT, EFFECTS_AT);
   for (uint16_t i = 0; i < 0x8000; ++i) mem_write_byte(EFFECTS_AT, i, uint8_t(i & 0x3F));

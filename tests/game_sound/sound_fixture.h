@@ -10,6 +10,7 @@
 
 #include "game/memory_picture.h"
 #include "pc/ports.h"
+#include "tests/game_sound/driver_data.h"
 #include "tests/support/game_harness.h"
 
 constexpr uint16_t TEST_HEAP_SEGMENT = 0x2000;  // load_segment before init_sound
@@ -34,7 +35,3 @@ class SoundHarness : public GameHarness {
   void install_adlib_stub();
   std::vector<std::pair<uint8_t, uint8_t>> adlib_writes;
 };
-
-// The Sound Blaster chain's state as init_sound leaves it: the card's ports, the mode, the
-// two buffers' DMA descriptors, the buffer pointers' start values and the volume table.
-void place_chain_state();
