@@ -16,6 +16,7 @@
 #include "game/memory_picture.h"
 #include "game/level/level_file.h"
 #include "game/system/entry_points.h"
+#include "pc/keyboard.h"
 #include "pc/vga/vga.h"
 #include "tests/game_video/status_graphics.h"
 #include "tests/support/image_checksum.h"
@@ -39,6 +40,15 @@ constexpr int STATUS_BAR_LINE = 176;
 constexpr int STATUS_BAR_LINES = 23;
 constexpr int STATUS_LIVES_X = 40, STATUS_FIELDS_LINE = 185, STATUS_ENERGY_X = 200;
 constexpr int EMPTY_HEART_GLYPH = 11;
+// Set-1 make codes of the arrow keys the game reads for left and right.
+constexpr uint8_t SCAN_RIGHT = 0x4D;
+constexpr uint8_t SCAN_LEFT = 0x4B;
+constexpr int WALK_PASSES = 60;    // frames a key is held
+constexpr int SETTLE_PASSES = 20;  // frames after the release, for the camera to settle
+constexpr uint16_t STEP_PIXELS = 4;  // the player stand-in's step a frame
+// The view columns the camera stand-in keeps the player between (synthetic_run.cpp).
+constexpr int VIEW_LEFT_MARGIN_TILES = 6;
+constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
 // The whole first picture of level 1 (status bar and all), as image_checksum gives it.
 constexpr uint64_t LEVEL_START_PICTURE = 0xA5EC81D8BB27E178ull;
 // The image's record copy at DS:0000 (game_image.cpp): no stray write may touch it.
@@ -232,6 +242,44 @@ TEST_F(EndToEnd, LevelOneFramesAreComposed) {
   for (uint16_t i = 0; i < sizeof RECORD_COPY_BYTES; ++i) {
     EXPECT_EQ(ds_byte(i), RECORD_COPY_BYTES[i]) << "DS:" << i << " written";
   }
+}
+
+// Holds a key for `passes` frames of the frame loop, then lets it go and waits until the
+// camera has settled.
+testing::AssertionResult walk(uint8_t scan_code, int passes) {
+  kbd_enqueue_scancode(scan_code, 1, 0);
+  testing::AssertionResult held = play_until_pass(synthetic_run.frame_loop_passes + passes, 4 * passes);
+  if (!held) return held;
+  kbd_enqueue_scancode(scan_code, 0, 0);
+  return play_until_pass(synthetic_run.frame_loop_passes + SETTLE_PASSES, 4 * SETTLE_PASSES);
+}
+
+// The arrow keys, through the keyboard controller, the game's keyboard handler and its
+// read_input, move the player; the camera follows it by whole tiles through the game's scroll
+// routines, and the composed picture shows the map at the new camera.
+TEST_F(EndToEnd, CameraFollowsScriptedInput) {
+  ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
+  ASSERT_EQ(ds_word(CAMERA_X), 0);
+
+  ASSERT_TRUE(walk(SCAN_RIGHT, WALK_PASSES));
+  const uint16_t right_x = ds_word(PLAYER_X);
+  std::printf("walked right to x %u, camera_x %u\n", right_x, ds_word(CAMERA_X));
+  // The flags of one frame move the player in the next, and the key reaches the game a
+  // frame or so after it was queued.
+  EXPECT_GE(right_x, GAME_IMAGE_START_X + STEP_PIXELS * (WALK_PASSES - 3));
+  EXPECT_LE(right_x, GAME_IMAGE_START_X + STEP_PIXELS * WALK_PASSES);
+  EXPECT_EQ(ds_word(CAMERA_X), right_x / 16 - VIEW_RIGHT_MARGIN_TILES);
+  EXPECT_EQ(ds_word(RING_COL), ds_word(CAMERA_X) % RING_COLUMNS);
+  EXPECT_TRUE(play_area_as_expected());
+  write_picture("level1_walked_right");
+
+  ASSERT_TRUE(walk(SCAN_LEFT, WALK_PASSES / 2));
+  const uint16_t left_x = ds_word(PLAYER_X);
+  EXPECT_LT(left_x, right_x);
+  EXPECT_EQ(ds_word(CAMERA_X), left_x / 16 - VIEW_LEFT_MARGIN_TILES);
+  EXPECT_TRUE(play_area_as_expected());
+  write_picture("level1_walked_back");
+  EXPECT_EQ(synthetic_run_trap_text(), "");
 }
 
 }  // namespace
