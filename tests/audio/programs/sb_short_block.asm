@@ -13,20 +13,8 @@ BLOCK_LEN       equ     16
 
 start:
         cli
-        xor     ax, ax
-        mov     es, ax
-        mov     word [es:0Fh * 4], irq7_handler
-        mov     [es:0Fh * 4 + 2], cs
+        sb_start_8000hz irq7_handler, fail
         mov     word [es:0500h], 0
-
-        sb_reset fail
-        sb_write 0D1h                   ; speaker on
-        sb_write 40h                    ; time constant for 8000 Hz
-        sb_write 131
-
-        in      al, 21h                 ; unmask IRQ 7
-        and     al, 7Fh
-        out     21h, al
 
         sb_single_block 05h, BLOCK_LEN  ; at 50000h
         sti

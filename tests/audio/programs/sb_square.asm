@@ -34,20 +34,7 @@ start:
         pop     cx
         loop    .fill
 
-        ; IRQ 7 is interrupt 0Fh.
-        xor     ax, ax
-        mov     es, ax
-        mov     word [es:0Fh * 4], irq7_handler
-        mov     [es:0Fh * 4 + 2], cs
-
-        sb_reset fail
-        sb_write 0D1h                   ; speaker on
-        sb_write 40h                    ; time constant 256 - 1000000 / 8000
-        sb_write 131
-
-        in      al, 21h                 ; unmask IRQ 7
-        and     al, 7Fh
-        out     21h, al
+        sb_start_8000hz irq7_handler, fail
 
         call    start_block
         sti
