@@ -34,6 +34,7 @@ constexpr uint16_t LZW_RESET_DICTIONARY = 0x133C;
 constexpr uint16_t LZW_READ_CODE = 0x134E;
 constexpr uint16_t LZ77_LOAD_FILE = 0x1414;
 constexpr uint16_t LZ77_DECODE = 0x14D8;
+constexpr uint16_t LZ77_TAKE_BIT = 0x16F9;  // no routine calls it
 constexpr uint16_t LZ77_REFILL = 0x1700;
 constexpr uint16_t SWAP_GAME_INTERRUPT_VECTORS = 0x177F;
 constexpr uint16_t TICK_BIOS_CLOCK = 0x17C0;

@@ -145,7 +145,6 @@ constexpr uint16_t AFTER_Y0 = 0x15BE;
 constexpr uint16_t DECODE_END = 0x15D7;
 constexpr uint16_t DECODE_CLOSE = 0x15E5;
 constexpr uint16_t DECODE_AFTER_CLOSE = 0x15F4;
-constexpr uint16_t TAKE_BIT_ROUTINE = 0x16F9;
 
 // Block IPs of lz77_refill.
 constexpr uint16_t REFILL_AFTER_READ = 0x1732;
@@ -760,7 +759,7 @@ const BlockListEntry lz77_blocks[] = {
     {DECODE_END, 5, block_15d7},
     {DECODE_CLOSE, 4, block_15e5},
     {DECODE_AFTER_CLOSE, 5, block_15f4},
-    {TAKE_BIT_ROUTINE, 4, block_16f9},
+    {LZ77_TAKE_BIT, 4, block_16f9},
     {LZ77_REFILL, 80, block_1700},
     {REFILL_AFTER_READ, 9, block_1732},
     {REFILL_AFTER_MAP0, 5, block_174a},

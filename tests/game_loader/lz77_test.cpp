@@ -171,6 +171,26 @@ TEST_F(Lz77Test, NoRoomForTheOutputIsOutOfMemory) {
   EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
 }
 
+TEST_F(Lz77Test, TheSpareBitTakerTakesOneBitAndRefillsAfterTheLast) {
+  set_cs_byte(LZ77_SOURCE_KIND, 1);  // DOS memory: the refill only loads the next word
+  set_guest_bytes(TEST_HEAP_START, {0xEF, 0xBE});
+  cpu.ds = TEST_HEAP_START;
+  cpu.si = 0;
+  cpu.bp = 0x0003;
+  cpu.dx = 0x5502;
+  ASSERT_TRUE(call(LZ77_TAKE_BIT));
+  EXPECT_TRUE(returned.flags & FLAG_CF);
+  EXPECT_EQ(returned.bp, 0x0001);
+  EXPECT_EQ(returned.dx, 0x5501);
+  cpu = returned;
+  ASSERT_TRUE(call(LZ77_TAKE_BIT));
+  EXPECT_TRUE(returned.flags & FLAG_CF) << "the bit taken, kept through the refill";
+  EXPECT_EQ(returned.bp, 0xBEEF);
+  EXPECT_EQ(returned.dx, 0x5510);
+  EXPECT_EQ(returned.ax, 0x0000) << "the used-up word";
+  EXPECT_EQ(returned.si, 2);
+}
+
 TEST_F(Lz77Test, TheMethodTestLooksAtTheFirstTwoBytes) {
   // A method byte 20h is not LZW: the Huffman path takes it.
   const std::vector<uint8_t> data = text_bytes(300);

@@ -313,6 +313,60 @@ TEST_F(ResourceCacheTest, ExtendedMemoryHoldsTheResources) {
   for (int n = 0; n < RESOURCE_COUNT; ++n) expect_load(n, "XMS");
 }
 
+// A resource of 11000h bytes: decoding it from EMS slides the page window and re-bases
+// the output past F000h; from XMS with little room below the memory top, the chunk
+// buffer is small and is reloaded many times.
+class LargeResourceTest : public ResourceCacheTest {
+ protected:
+  static constexpr int LARGE = 6;
+  void SetUp() override {
+    ResourceCacheTest::SetUp();
+    data[LARGE] = std::vector<uint8_t>(0x11000);
+    uint32_t state = 99;
+    for (uint8_t& byte : data[LARGE]) {
+      byte = uint8_t('a' + (((state = state * 1103515245u + 12345u) >> 16) & 7));
+    }
+    ASSERT_TRUE(lz77_pack(data[LARGE].data(), data[LARGE].size(), &files[LARGE]));
+    // Packed, it fits the FFFEh bytes a raw load takes and passes the two-page window.
+    ASSERT_LT(files[LARGE].size(), 0xFFFEu);
+    ASSERT_GT(files[LARGE].size(), 0x8000u);
+    folder.write(resource_name(LARGE), files[LARGE]);
+    set_ds_byte(RESOURCE_SIZE_KB + LARGE, uint8_t((files[LARGE].size() + 1023) / 1024));
+    // Only the large one is cached: the others are music without a Sound Blaster.
+    set_cs_byte(BLASTER_MODE, 0);
+    for (int n = 0; n < RESOURCE_COUNT; ++n) {
+      if (n != LARGE) set_ds_byte(uint16_t(RESOURCE_FLAGS + n), FLAG_DOS_ALLOWED);
+    }
+  }
+};
+
+TEST_F(LargeResourceTest, FromExpandedMemory) {
+  install_ems(16);
+  set_switches(SWITCH_CACHE | SWITCH_EMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 2);
+  ems_maps.clear();
+  expect_load(LARGE, "EMS");
+  // Pages 0 and 1 at physical pages 0 and 1, then the window one page on.
+  ASSERT_GE(ems_maps.size(), 4u);
+  EXPECT_EQ(std::vector<uint16_t>(ems_maps.begin(), ems_maps.begin() + 4),
+            (std::vector<uint16_t>{0x0000, 0x0101, 0x0100, 0x0201}));
+  EXPECT_EQ(cs_word(LZ77_EMS_PAGE), ems_maps.back() >> 8);
+}
+
+TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
+  install_xms(200);
+  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 3);
+  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+  set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
+  xms_moves = 0;
+  expect_load(LARGE, "XMS");
+  EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0x400);
+  EXPECT_GT(xms_moves, int(files[LARGE].size() / 0x400)) << "the buffer was reloaded";
+}
+
 TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {
   install_xms(200);
   record_video_calls();
