@@ -32,6 +32,7 @@ constexpr size_t HEADER_BYTES = 3;
 constexpr uint16_t HEAP_SEGMENT = 0x3000;
 constexpr uint16_t MEMORY_TOP_SEGMENT = 0x9000;
 constexpr int LEVELS = 16;
+constexpr int FRAMES_TO_WALK = 8;
 constexpr int FRAMES_PER_LOAD = 60;
 // load_level's return address from rebase_script_sprites, on the stack below the call's
 // sentinel and load_level's saved DS while the spawn list is walked.
@@ -75,6 +76,11 @@ class LoadLevelFuzz : public FuzzHarness {
     memory_at_start.assign(guest_memory, guest_memory + CONVENTIONAL_MEMORY);
   }
 
+  // load_level has not returned and is inside rebase_script_sprites' walk.
+  static int walking_for_ever() {
+    return mem_read_word(HARNESS_STACK_SEGMENT, WALK_RETURN_SLOT) == AFTER_SCRIPT_SPRITES;
+  }
+
   void run(const uint8_t* data, size_t size) {
     if (size < HEADER_BYTES) return;
     const int level = data[0] % LEVELS;
@@ -90,14 +96,19 @@ class LoadLevelFuzz : public FuzzHarness {
     cpu.sp = HARNESS_STACK_TOP;
     cpu.ax = uint16_t(0xFF00 | level);
     cpu.ds = MARKED_DS;
-    testing::AssertionResult result = call(LOAD_LEVEL, FRAMES_PER_LOAD);
-    bus.clear();
-    if (!result) {
-      // A spawn entry of length 0: the game walks on the spot for ever, a pass a call.
-      if (mem_read_word(HARNESS_STACK_SEGMENT, WALK_RETURN_SLOT) == AFTER_SCRIPT_SPRITES) return;
-      fail(result.message());
+    // A spawn walk over the whole segment takes 65536 passes (a few frames): one still
+    // going after FRAMES_TO_WALK frames never ends.
+    testing::AssertionResult result = call(LOAD_LEVEL, FRAMES_TO_WALK);
+    uint16_t ds_back = returned.ds;
+    if (!result && !walking_for_ever()) {
+      result = run_until([] { return cpu.cs == CODE_SEGMENT && cpu.ip == HARNESS_IDLE_IP; },
+                         FRAMES_PER_LOAD);
+      ds_back = cpu.ds;
     }
-    if (returned.ds != MARKED_DS) fail("load_level did not keep DS");
+    bus.clear();
+    if (!result && walking_for_ever()) return;
+    if (!result) fail(result.message());
+    if (ds_back != MARKED_DS) fail("load_level did not keep DS");
     const uint16_t map_end = uint16_t(ds_word(MAP_SEGMENT) + data[1] * 16);
     if (ds_byte(MAP_ROWS) != data[1] || ds_word(LOAD_SEGMENT) != map_end) {
       fail("the heap does not end after the map");
