@@ -31,7 +31,7 @@ uint8_t tile_pixel(int t, int x, int y) {
   if (kind == DIAMOND_TILE && abs_of(x - 7) + abs_of(y - 8) < 6) return 0;
   if (kind == CHECKER_TILE && ((x / 4 + y / 4) & 1)) return 0;
   // The top line: the tile number as a bar code, bit k over pixels 2k and 2k + 1.
-  const uint8_t own = uint8_t(1 + (t * 7) % 14);
+  const uint8_t own = uint8_t(1 + (t * 5 + t / 16) % 14);
   if (y == 0) return ((t >> (x / 2)) & 1) ? 15 : own;
   // A light border on the left and a diagonal, so that shifts by a line or a byte show.
   if (x == 0 || x == y) return uint8_t(15 - own);

@@ -4,8 +4,9 @@
 // tile cache and backdrop planes of video memory, the tile classes and masks the level's
 // mask build makes, the 128-byte planar foreground graphics).
 //
-// The tiles: every tile has its own colour and carries its number as a bar code in its top
-// line, so a tile drawn in the wrong place shows. Tiles whose number ends in 0Fh are wholly
+// The tiles: each is filled with one of 14 colours (neighbouring numbers differ), has a
+// border and a diagonal in another, and carries its number as a bar code in its top line,
+// so a tile drawn in the wrong place, a line or a byte off shows. Tiles whose number ends in 0Fh are wholly
 // see-through (colour 0); those ending in 0Dh and 0Eh are partly see-through (a diamond and
 // a checker board of colour 0); the others have no pixel of colour 0.
 #pragma once
