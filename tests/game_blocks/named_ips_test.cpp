@@ -233,6 +233,29 @@ const NamedIp NAMED_IPS[] = {
     // Tile animation and rain.
     {0x3668, "animate_tiles"},
     {0x3922, "update_rain"},
+    // The sound driver.
+    {0x0282, "play_sound_effect"},
+    {0x02CC, "play_music"},
+    {0x06F6, "sample_timer_interrupt_handler"},
+    {0x075C, "timer_interrupt_handler"},
+    {0x07AD, "advance_pacing_tick"},
+    {0x07C9, "init_sound"},
+    {0x0853, "adlib_digital_setup"},
+    {0x1C8E, "sb_dsp_write"},
+    {0x1CA2, "sb_dsp_write_timeout"},
+    {0x1CEB, "adlib_write_register"},
+    {0x1D22, "detect_adlib"},
+    {0x1D6F, "init_sound_blaster"},
+    {0x1F70, "wait_vertical_retrace"},
+    {0x1F91, "swap_irq_probe_vectors"},
+    {0x1FCE, "irq2_probe_handler"},
+    {0x2010, "irq7_probe_handler"},
+    {0x2026, "dma_page_and_offset"},
+    {0x204D, "sb_interrupt_handler"},
+    {0x214E, "sb_kick_playback"},
+    {0x218F, "mix_music_channel"},
+    {0x227C, "music_tick"},
+    {0x2311, "music_read_note"},
 };
 
 // IPs the interpreter runs from the game's own bytes: no block may stand there.
@@ -241,6 +264,8 @@ const NamedIp INTERPRETED_IPS[] = {
     {0x1C40, "processor probe"},
     {0x441F, "detect_or_set_video: a failed adapter test"},
     {0x45AE, "glyphs_drawn: a variable of the code segment"},
+    {0x1FE4, "irq3_probe_handler"},
+    {0x1FFA, "irq5_probe_handler"},
 };
 
 std::set<unsigned> listed_ips(std::string* text) {
