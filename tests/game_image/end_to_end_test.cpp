@@ -6,7 +6,9 @@
 // it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "pc/keyboard.h"
 #include "pc/vga/vga.h"
 #include "tests/game_video/status_graphics.h"
+#include "tests/support/audio_samples.h"
 #include "tests/support/image_checksum.h"
 #include "tools/headless/headless_driver.h"
 #include "tools/headless_host/headless_host.h"
@@ -49,6 +52,11 @@ constexpr uint16_t STEP_PIXELS = 4;  // the player stand-in's step a frame
 // The view columns the camera stand-in keeps the player between (synthetic_run.cpp).
 constexpr int VIEW_LEFT_MARGIN_TILES = 6;
 constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
+constexpr uint8_t SCAN_SPACE = 0x39;  // fire
+constexpr int MUSIC_PASSES = 60;
+constexpr int FIRE_PASSES = 6;
+constexpr double SAMPLE_RATE_HZ = 8403.0;  // the game's Sound Blaster rate
+constexpr size_t WINDOW_FRAMES = AUDIO_RATE_HZ / 10;
 // The whole first picture of level 1 (status bar and all), as image_checksum gives it.
 constexpr uint64_t LEVEL_START_PICTURE = 0xA5EC81D8BB27E178ull;
 // The image's record copy at DS:0000 (game_image.cpp): no stray write may touch it.
@@ -280,6 +288,85 @@ TEST_F(EndToEnd, CameraFollowsScriptedInput) {
   EXPECT_TRUE(play_area_as_expected());
   write_picture("level1_walked_back");
   EXPECT_EQ(synthetic_run_trap_text(), "");
+}
+
+// The frequency of the image's music note at period-table index i: the player's step for
+// note n is 1 + (n - 1) / 16 sample bytes an output byte (the image's step table), over the
+// square wave's length; the phrase's notes lie between its lowest and highest index (the
+// note number the player gives a period is left to the sound tests).
+double note_frequency_hz(double note_step_sixteenths) {
+  return SAMPLE_RATE_HZ * (1.0 + note_step_sixteenths / 16.0) / GAME_IMAGE_MUSIC_SAMPLE_BYTES;
+}
+
+int in_the_phrase(double hz) {
+  int lowest = GAME_IMAGE_MUSIC_PERIODS[0], highest = GAME_IMAGE_MUSIC_PERIODS[0];
+  for (int k = 0; k < GAME_IMAGE_MUSIC_NOTES; ++k) {
+    lowest = std::min(lowest, GAME_IMAGE_MUSIC_PERIODS[k]);
+    highest = std::max(highest, GAME_IMAGE_MUSIC_PERIODS[k]);
+  }
+  return hz > note_frequency_hz(lowest - 1) && hz < note_frequency_hz(highest + 2);
+}
+
+// The peak of the left channel in a stretch of frames.
+int peak(const std::vector<int16_t>& stereo, size_t first, size_t count) {
+  int most = 0;
+  for (size_t i = first; i < first + count && 2 * i < stereo.size(); ++i) {
+    most = std::max(most, std::abs(int(stereo[2 * i])));
+  }
+  return most;
+}
+
+// The level's music through the game's module player, mixer and Sound Blaster chain, and an
+// effect started by fire over it, captured from the emulated card into a WAV file: the music
+// plays the image's notes; with the effect the sound grows louder.
+TEST_F(EndToEnd, MusicAndAnEffectInTheWav) {
+  ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
+  EXPECT_EQ(mem_read_byte(CODE_SEGMENT, SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT | SOUND_BIT_MUSIC);
+  headless.capture_audio = true;
+  headless.audio.clear();
+  ASSERT_TRUE(play_until_pass(synthetic_run.frame_loop_passes + MUSIC_PASSES, 4 * MUSIC_PASSES));
+  const size_t music_frames = headless.audio.size() / 2;
+  EXPECT_EQ(synthetic_run.effects_started, 0);
+  ASSERT_TRUE(walk(SCAN_SPACE, FIRE_PASSES));
+  EXPECT_GT(synthetic_run.effects_started, 0);
+  // The effect played out: from its place in the converted effects data to its end.
+  const uint16_t effect_entry = uint16_t(SOUND_EFFECT_TABLE + 4 * SYNTHETIC_RUN_EFFECT);
+  EXPECT_EQ(ds_word(EFFECT_BYTES_LEFT), 0);
+  EXPECT_EQ(ds_word(EFFECT_POSITION), ds_word(effect_entry) + ds_word(uint16_t(effect_entry + 2)));
+  EXPECT_GT(ds_word(uint16_t(effect_entry + 2)), 0);
+
+  std::filesystem::create_directories(GK_PICTURE_DIR);
+  const std::string path = std::string(GK_PICTURE_DIR) + "/level1_sound.wav";
+  ASSERT_EQ(write_wav(path.c_str(), headless.audio.data(), headless.audio.size() / 2), 1);
+  std::vector<int16_t> sound;
+  ASSERT_EQ(read_wav_samples(path, &sound), 1);
+
+  // The music: nearly every tenth of a second of it measures as a tone of the phrase's
+  // range (a window where a note changes may not), and the tone changes.
+  int windows = 0, on_notes = 0;
+  int music_peak = 0;
+  double lowest_hz = 1e9, highest_hz = 0;
+  for (size_t first = 0; first + WINDOW_FRAMES <= music_frames; first += WINDOW_FRAMES) {
+    const std::vector<int16_t> window(sound.begin() + long(2 * first),
+                                      sound.begin() + long(2 * (first + WINDOW_FRAMES)));
+    windows += 1;
+    const double hz = measure_frequency_hz(window, 0);
+    if (in_the_phrase(hz)) {
+      on_notes += 1;
+      lowest_hz = std::min(lowest_hz, hz);
+      highest_hz = std::max(highest_hz, hz);
+    }
+    music_peak = std::max(music_peak, peak(sound, first, WINDOW_FRAMES));
+  }
+  EXPECT_GE(windows, 20);
+  EXPECT_GE(on_notes, windows * 3 / 4) << "of " << windows << " windows";
+  EXPECT_GT(music_peak, 1000);
+  EXPECT_GT(highest_hz, lowest_hz * 1.05) << "one tone all along";
+  // The effect over the music: louder than the music alone.
+  const int effect_peak = peak(sound, music_frames, sound.size() / 2 - music_frames);
+  std::printf("music peak %d, with the effect %d; %d of %d windows on a tone of %.0f-%.0f Hz\n",
+              music_peak, effect_peak, on_notes, windows, lowest_hz, highest_hz);
+  EXPECT_GT(effect_peak, music_peak);
 }
 
 }  // namespace

@@ -31,7 +31,6 @@ constexpr uint16_t PLAYER_LEFTMOST_X = 16;
 // The view's tile columns inside which the player may walk before the camera scrolls.
 constexpr int VIEW_LEFT_MARGIN_TILES = 6;
 constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
-constexpr uint16_t STUB_EFFECT = 3;  // the sound effect the item check starts
 // `init_level` zeroes these 72 bytes (the camera's, the rain's and the shake's state).
 constexpr uint16_t LEVEL_RESET_AREA = 0x6BC4;
 constexpr uint16_t LEVEL_RESET_BYTES = 72;
@@ -122,7 +121,7 @@ int stub_scroll_camera(CpuState& s) {
 int stub_check_player_vs_items(CpuState& s) {
   if (!ds_byte(INPUT_FIRE)) return 0;
   synthetic_run.effects_started += 1;
-  s.dx = STUB_EFFECT;
+  s.dx = SYNTHETIC_RUN_EFFECT;
   s.ip = PLAY_SOUND_EFFECT;
   return 1;
 }

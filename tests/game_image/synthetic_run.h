@@ -20,6 +20,9 @@
 #include <string>
 #include <vector>
 
+// The sound effect the item check's stand-in starts while fire is held.
+constexpr uint16_t SYNTHETIC_RUN_EFFECT = 3;
+
 struct SyntheticRun {
   int trapped = 0;
   uint16_t trap_cs = 0, trap_ip = 0;

@@ -392,20 +392,22 @@ std::vector<uint8_t> game_image_level_palette(int level) {
   return palette;
 }
 
+const int GAME_IMAGE_MUSIC_PERIODS[GAME_IMAGE_MUSIC_NOTES] = {12, 16, 19, 24, 19, 16, 12, 7};
+
 std::vector<uint8_t> game_image_music_module() {
   ModuleSpec spec;
   ModuleSample square;
-  for (int i = 0; i < 32; ++i) square.data.push_back(int8_t(i < 16 ? 96 : -96));
+  for (int i = 0; i < GAME_IMAGE_MUSIC_SAMPLE_BYTES; ++i) {
+    square.data.push_back(int8_t(i < GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2 ? 96 : -96));
+  }
   square.volume = 48;
   square.repeat_start_words = 0;
-  square.repeat_length_words = 16;
+  square.repeat_length_words = GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2;
   spec.samples.push_back(square);
   ModulePattern pattern{};
-  // A rising phrase on channel 0 and a bass note every bar on channel 1.
-  const int notes[8] = {12, 16, 19, 24, 19, 16, 12, 7};
-  for (int k = 0; k < 8; ++k) {
-    pattern[size_t(8 * k)][0] = ModuleNote{1, TEST_PERIODS[notes[k]], 0, 0};
-    if (k % 2 == 0) pattern[size_t(8 * k)][1] = ModuleNote{1, TEST_PERIODS[notes[k] % 12], 0, 0};
+  // A phrase of eight notes on channel 0, one every eight rows.
+  for (int k = 0; k < GAME_IMAGE_MUSIC_NOTES; ++k) {
+    pattern[size_t(8 * k)][0] = ModuleNote{1, TEST_PERIODS[GAME_IMAGE_MUSIC_PERIODS[k]], 0, 0};
   }
   spec.song_length = 1;
   spec.orders = {0};
