@@ -20,6 +20,8 @@
 namespace {
 
 constexpr uint8_t SCAN_ENTER = 0x1C;
+constexpr uint8_t SCAN_ESC = 0x01;
+constexpr uint16_t EMERGENCY_EXIT_INTERPRETED_TAIL = 0x1938;
 constexpr uint8_t SCAN_A = 0x1E;
 constexpr uint16_t VIDEO_MODE_TEXT = 0x0003;
 constexpr uint16_t VIDEO_MODE_0D = 0x000D;
@@ -91,6 +93,20 @@ TEST_F(FailureTest, AMissingFileIsAskedForUntilItIsThere) {
     EXPECT_TRUE(guest_bytes(heap, data.size()) == data) << c.what;
     EXPECT_EQ(ds_byte(LOADER_KIND), c.kind_after) << c.what;
   }
+}
+
+TEST_F(FailureTest, EscWhileWaitingForEnterEndsTheGame) {
+  // dos_busy is clear while the prompt waits, so the keyboard handler takes ESC as its
+  // emergency exit (with a stand-in for the game's bytes at 1938 that go on to 195A).
+  place_code(EMERGENCY_EXIT_INTERPRETED_TAIL, {0xEB, 0x20});  // jmp 195Ah
+  set_ds_word(EMS_HANDLE, NO_HANDLE);
+  set_ds_word(XMS_HANDLE, NO_HANDLE);
+  install_keyboard_handler();
+  set_ds_byte(DOS_BUSY, 1);  // load_raw_file leaves it alone: the prompt clears it
+  put_name("GONE.DAT");
+  ASSERT_TRUE(start_until(LOAD_RAW_FILE, [] { return cpu.ip == PROMPT_WAIT_IP; }));
+  kbd_enqueue_scancode(SCAN_ESC, 1, 0);
+  ASSERT_TRUE(run_until([this] { return program_ended() != 0; }, 30));
 }
 
 TEST_F(FailureTest, AReadErrorEndsInTheHangWithItsText) {
