@@ -58,11 +58,11 @@ void audio_write_report(FILE* file);
 // it plays every 10 ms or so: the game's opening sound came out cut to pieces (and the
 // ring, finding the device behind, trimmed most of it). So the device first plays silence,
 // and the game starts once the device keeps time: it has handed back at least nine tenths
-// of the sound's rate over the last half second (shorter spans passed within the slow
-// start). A device that keeps time from its first buffer holds the game for about half a
-// second; one that never does, for AUDIO_WARM_UP_LIMIT_US.
+// of the sound's rate over the last second (a device that kept time for half a second could
+// still fall behind after it). A device that keeps time from its first buffer holds the
+// game for about a second; one that never does, for AUDIO_WARM_UP_LIMIT_US.
 constexpr uint64_t AUDIO_WARM_UP_LIMIT_US = 4000000;
-constexpr uint64_t AUDIO_WARM_UP_WINDOW_US = 500000;
+constexpr uint64_t AUDIO_WARM_UP_WINDOW_US = 1000000;
 constexpr int32_t AUDIO_WARM_UP_BUFFERS = 4;  // silence in flight while warming up
 constexpr int32_t AUDIO_WARM_UP_HISTORY = 128;
 

@@ -189,20 +189,20 @@ uint64_t warm_up_end_us(uint64_t (*played_by)(uint64_t us)) {
 }
 
 TEST(AudioWarmUp, TheGameStartsOnceTheDeviceKeepsTime) {
-  // From its first buffer back at 30 ms on, in real time: the first half second with the
+  // From its first buffer back at 30 ms on, in real time: the first second with the
   // device running ends the wait (the step at 45 ms is the first with frames back).
   uint64_t prompt = warm_up_end_us(
       [](uint64_t us) -> uint64_t { return us < 30000 ? 0 : (us - 30000) * 44100 / 1000000; });
-  EXPECT_EQ(prompt, 555000u);
-  // At 60 % of real time for two seconds, then in real time: the half-second window holds
-  // nine tenths of real time from 2.375 s on.
+  EXPECT_EQ(prompt, 1050000u);
+  // At 60 % of real time for two seconds, then in real time: the one-second window holds
+  // nine tenths of real time from 2.75 s on.
   uint64_t slow_start = warm_up_end_us([](uint64_t us) -> uint64_t {
     const uint64_t slow_us = 2000000;
     if (us < slow_us) return us * 44100 * 6 / 10 / 1000000;
     return slow_us * 44100 * 6 / 10 / 1000000 + (us - slow_us) * 44100 / 1000000;
   });
-  EXPECT_GE(slow_start, 2375000u);
-  EXPECT_LT(slow_start, 2400000u);
+  EXPECT_GE(slow_start, 2750000u);
+  EXPECT_LT(slow_start, 2775000u);
   // A device that never hands anything back holds the game for the limit only.
   uint64_t silent = warm_up_end_us([](uint64_t) -> uint64_t { return 0; });
   EXPECT_EQ(silent, 4005000u);

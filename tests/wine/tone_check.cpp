@@ -9,11 +9,11 @@
 //       dropped on the way) shows as an irregular period. Irregular periods less than
 //       100 ms apart make one disturbance, from the start of the first to the end of the
 //       last. A busy host makes Wine's connection to the sound server stall now and then:
-//       each stall leaves a disturbance of up to about 130 ms. A sound output that cannot
-//       keep up breaks the tone every 10-15 ms for a second or more: one disturbance of
-//       hundreds of milliseconds. So the longest disturbance may last 200 ms, all of them
-//       together 400 ms. The tone's length lies within 5 % of the expected one, and its
-//       pitch, from the median period, within 1 %.
+//       each stall leaves a disturbance of up to about 220 ms, six of them up to 430 ms
+//       together (measured at a load of twice the processors). A sound output that cannot
+//       keep up breaks the tone every 10-15 ms for a second or more. So the longest
+//       disturbance may last 300 ms, all of them together 600 ms. The tone's length lies
+//       within 5 % of the expected one, and its pitch, from the median period, within 1 %.
 //   gk-tonecheck silence FILE
 //       Every sample of the recording, at least a second of it, is 0.
 //
@@ -36,8 +36,8 @@ constexpr double PERIOD_TOLERANCE_FRAMES = 3.0;
 constexpr double LENGTH_TOLERANCE = 0.05;
 constexpr double PITCH_TOLERANCE = 0.01;
 constexpr double DISTURBANCE_JOIN_S = 0.1;
-constexpr double LONGEST_DISTURBANCE_S = 0.2;
-constexpr double ALL_DISTURBANCES_S = 0.4;
+constexpr double LONGEST_DISTURBANCE_S = 0.3;
+constexpr double ALL_DISTURBANCES_S = 0.6;
 
 // The samples of the recording, left and right.
 int read_samples(const char* path, std::vector<int16_t>* stereo) {
