@@ -217,6 +217,22 @@ TEST_F(RefreshTest, PassOnlyWhenViewMoved) {
   }
 }
 
+// A pass over a view without see-through tiles switches the refresh off: later camera moves
+// only update the memo.
+TEST_F(RefreshTest, NoSeeThroughTileInViewStopsRefresh) {
+  set_ds_bytes(TILE_CLASS_TABLE, std::vector<uint8_t>(256, TILE_CLASS_OPAQUE));
+  set_ds_word(CAMERA_MEMO, CAMERA_MEMO_FORCE);
+  set_ds_byte(TRANSPARENT_TILES_PRESENT, 1);
+  refresh();
+  EXPECT_EQ(ds_byte(TRANSPARENT_TILES_PRESENT), 0);
+  EXPECT_TRUE(ring_untouched());
+  set_ds_bytes(TILE_CLASS_TABLE, tile_masks().classes);
+  set_ds_word(CAMERA_X, 24);
+  refresh();
+  EXPECT_TRUE(ring_untouched());
+  EXPECT_EQ(ds_word(CAMERA_MEMO), 24);
+}
+
 class ForegroundTest : public TileHarness {
  protected:
   void SetUp() override {
@@ -317,6 +333,38 @@ TEST_F(ForegroundTest, NothingWithoutForegroundTiles) {
   set_ds_byte(VIEW_ATTRIBUTE_BITS, 0xBF);
   overlay();
   EXPECT_TRUE(same_play_area(shown_play_area(), expected({})));
+}
+
+}  // namespace
+
+namespace {
+
+// draw_foreground_tile draws a cell only when its first byte lies in page lines 0-159: not
+// a cell cut by the top edge, not one starting on line 160 or lower.
+TEST_F(ForegroundTest, CellDrawnOnlyFromPageLinesZeroTo159) {
+  struct Case {
+    int view_row, fine;
+    bool drawn;
+  };
+  const Case cases[] = {{0, 0, true}, {0, 3, false}, {9, 0, true}, {10, 0, false}, {10, 1, true}, {11, 15, false}};
+  for (const Case& c : cases) {
+    place_view({0, 0, c.fine, 0});
+    auto page = [] {
+      std::vector<uint8_t> bytes;
+      for (int plane = 0; plane < 4; ++plane) bytes.insert(bytes.end(), vga.planes[plane], vga.planes[plane] + 0x2000);
+      return bytes;
+    };
+    const std::vector<uint8_t> before = page();
+    cpu.ds = DATA_SEGMENT;
+    mark_registers();
+    cpu.ax = uint16_t(c.view_row << 8 | 4);
+    cpu.bx = map_tile(c.view_row, 4);
+    call_routine(DRAW_FOREGROUND_TILE);
+    EXPECT_TRUE(kept("cx dx si di bp es"));
+    EXPECT_EQ(returned.ax, uint16_t(c.view_row << 8 | 4));
+    const bool changed = page() != before;
+    EXPECT_EQ(changed, c.drawn) << "view row " << c.view_row << " fine " << c.fine;
+  }
 }
 
 }  // namespace
