@@ -22,6 +22,7 @@ constexpr uint8_t OPL_TIMER2_FLAG = 0x20;
 struct AdlibStub {
   uint8_t selected = 0;
   uint8_t status = 0;
+  uint8_t running = 0;  // the timers that run out when started (their status bits)
   std::vector<std::pair<uint8_t, uint8_t>>* writes = nullptr;
   BusObserver* below = nullptr;
 };
@@ -44,6 +45,7 @@ int adlib_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
       if ((*value & OPL_START_TIMER2) && !(*value & OPL_MASK_TIMER2)) {
         adlib_stub.status |= OPL_TIMER2_FLAG;
       }
+      adlib_stub.status &= adlib_stub.running;
     }
   }
   if (adlib_stub.below && adlib_stub.below->after) adlib_stub.below->after(kind, address, *value);
@@ -106,8 +108,9 @@ void SoundHarness::place_sound_data() {
   stub(PROMPT_WAIT_ENTER);
 }
 
-void SoundHarness::install_adlib_stub() {
+void SoundHarness::install_adlib_stub(uint8_t timers_that_run) {
   adlib_stub = AdlibStub();
+  adlib_stub.running = timers_that_run;
   adlib_writes.clear();
   adlib_stub.writes = &adlib_writes;
   adlib_stub.below = bus_observer;

@@ -32,6 +32,7 @@ class SoundHarness : public GameHarness {
   void place_effect_lengths(const std::vector<uint16_t>& lengths);
   // A bus observer that takes the AdLib's two ports over (a card that answers the
   // detector), on top of the harness's recorder; `adlib_writes` gets (register, value).
-  void install_adlib_stub();
+  // `timers_that_run`: status bits 40h (timer 1) and 20h (timer 2) of the timers that work.
+  void install_adlib_stub(uint8_t timers_that_run = 0x60);
   std::vector<std::pair<uint8_t, uint8_t>> adlib_writes;
 };

@@ -186,6 +186,32 @@ TEST_F(SoundSetupTest, AdlibSampleModeWithAnOplOnItsPorts) {
   }
 }
 
+TEST_F(SoundSetupTest, OplWhoseTimerNeverRunsOutIsNotFound) {
+  struct Case {
+    const char* what;
+    uint8_t timers_that_run;
+    size_t writes, status_reads;
+  } cases[] = {
+      {"timer 1 never runs out", 0x20, 3, 2 * 65535},
+      {"timer 2 never runs out", 0x40, 4, 2 * 65535},  // and one read of 40h
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    bus.clear();
+    install_adlib_stub(c.timers_that_run);
+    set_ds_byte(IRQ_PROBE_FLAGS + 7, 1);  // no Sound Blaster answer
+    set_cs_byte(CPU_CLASS, 3);
+    ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES)) << c.what;
+    EXPECT_EQ(cs_byte(ADLIB_MODE), 0) << c.what;
+    EXPECT_EQ(adlib_writes.size(), c.writes) << c.what;
+    EXPECT_EQ(size_t(count_line("in 388 00")), c.status_reads) << c.what;
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << c.what << ": the speaker";
+  }
+}
+
 TEST_F(SoundSetupTest, SoundDisabledChangesNothingButTheSavedMask) {
   set_cs_byte(SOUND_ENABLED, 0);
   set_ds_byte(SAVED_IMR, 0x5A);
