@@ -142,6 +142,9 @@ constexpr uint16_t HUFF_TREE = 0x0006;
 constexpr uint16_t HUFF_CHUNK = 0x041A;
 constexpr uint16_t HUFF_CHUNK_SIZE = 0x2800;
 constexpr uint16_t HUFF_LEAF = 0x8000;
+constexpr uint16_t HUFF_WORD_BYTES = 2;  // the stream is taken a word at a time
+constexpr uint8_t HUFF_WORD_BITS = 16;
+constexpr uint8_t HUFF_FIRST_SHORT_RUN = 2;  // symbols 102h-1FFh: runs of their low byte
 // The output is re-based once DI reaches 4000h: ES up by 3FFh, DI down by 3FF0h.
 constexpr uint16_t HUFF_REBASE_OFFSET = 0x4000;
 constexpr uint16_t HUFF_REBASE_PARAGRAPHS = 0x03FF;
@@ -158,6 +161,11 @@ constexpr uint16_t LZW_WIDTH_LIMIT = 0x000A;
 constexpr uint16_t LZW_NEXT_FREE = 0x000C;
 constexpr uint16_t LZW_CARRIED_BYTES = 0x000E;  // the bits before the chunk
 constexpr uint16_t LZW_CHUNK = 0x0010;
+constexpr uint16_t LZW_CARRIED_BYTES_COUNT = 2;
+constexpr uint16_t LZW_CARRIED_BITS = 16;
+constexpr uint8_t SQZ_METHOD_MASK = 0xF0;
+constexpr uint16_t PARAGRAPH_OFFSET_MASK = 0x000F;
+constexpr uint16_t BIT_IN_BYTE_MASK = 7;
 constexpr uint16_t LZW_CHUNK_SIZE = 0x1C00;
 constexpr uint16_t LZW_CHUNK_LAST_WORD = LZW_CHUNK + LZW_CHUNK_SIZE - 2;  // 1C0Eh
 constexpr uint16_t LZW_SUFFIXES = 0x1C10;
@@ -210,7 +218,7 @@ int block_1114(CpuState& s) {
   s.cycles += 4;
   loader_dos_busy_dec(s);
   set_lo(s.dx, 1);
-  mem_write_word(s.ds, HUFF_BYTES_LEFT, 2);
+  mem_write_word(s.ds, HUFF_BYTES_LEFT, HUFF_WORD_BYTES);
   s.di = 0;
   s.ip = HUFF_SYMBOL_LOOP;
   return 1;
@@ -250,7 +258,7 @@ int block_112f(CpuState& s) {
     return loader_jump(s, HUFF_REBASE);
   }
   s.cycles += 2;
-  cmp8(s, lo(s.bx), 2);
+  cmp8(s, lo(s.bx), HUFF_FIRST_SHORT_RUN);
   if (!cond(s, CC_B)) {
     s.cycles += 3;
     set_lo(s.cx, lo(s.bx));
@@ -307,14 +315,15 @@ int load_bit_word(CpuState& s) {
   s.cycles += 4;
   lodsw(s);
   s.ax = uint16_t((s.ax << 8) | (s.ax >> 8));
-  set_lo(s.dx, 0x11);
+  set_lo(s.dx, HUFF_WORD_BITS + 1);
   s.ip = HUFF_GET_SYMBOL;
   return 1;
 }
 
 int block_1190(CpuState& s) {
   s.cycles += 2;
-  mem_write_word(s.ds, HUFF_BYTES_LEFT, sub16(s, mem_read_word(s.ds, HUFF_BYTES_LEFT), 2));
+  mem_write_word(s.ds, HUFF_BYTES_LEFT,
+                 sub16(s, mem_read_word(s.ds, HUFF_BYTES_LEFT), HUFF_WORD_BYTES));
   if (cond(s, CC_Z)) {
     s.ip = HUFF_READ_CHUNK;
     return 1;
@@ -417,7 +426,7 @@ int block_1237(CpuState& s) {
   s.cycles += 5;
   loader_dos_busy_set(s, 0);
   set_lo(s.ax, mem_read_byte(s.ds, LZW_HEADER + 1));
-  set_lo(s.ax, and8(s, lo(s.ax), 0xF0));
+  set_lo(s.ax, and8(s, lo(s.ax), SQZ_METHOD_MASK));
   cmp8(s, lo(s.ax), SQZ_METHOD_BYTE_LZW);
   if (cond(s, CC_NE)) return loader_jump(s, LZ77_LOAD_FILE);
   s.cycles += 3;
@@ -601,7 +610,7 @@ int block_134e(CpuState& s) {
 int block_1379(CpuState& s) {
   s.cycles += 7;
   s.ax = mem_read_word(s.ds, LZW_BIT_POSITION);
-  s.ax = add16(s, s.ax, 0x10);
+  s.ax = add16(s, s.ax, LZW_CARRIED_BITS);
   s.ax = sub16(s, s.ax, mem_read_word(s.ds, LZW_VALID_BITS));
   mem_write_word(s.ds, LZW_BIT_POSITION, s.ax);
   s.si = s.ax;
@@ -615,8 +624,8 @@ int block_13a3(CpuState& s) {
   if (!read_succeeded(s)) return 1;
   s.cycles += 12;
   loader_dos_busy_dec(s);
-  s.ax = add16(s, s.ax, 2);
-  set_lo(s.cx, 3);
+  s.ax = add16(s, s.ax, LZW_CARRIED_BYTES_COUNT);
+  set_lo(s.cx, 3);  // bytes to bits
   s.ax = shl16(s, s.ax, lo(s.cx));
   mem_write_word(s.ds, LZW_VALID_BITS, s.ax);
   s.ax = s.di;
@@ -625,7 +634,7 @@ int block_13a3(CpuState& s) {
   s.bx = s.es;
   s.ax = add16(s, s.ax, s.bx);
   s.es = s.ax;
-  s.di = and16(s, s.di, 0x0F);
+  s.di = and16(s, s.di, PARAGRAPH_OFFSET_MASK);
   s.ip = LZW_EXTRACT;
   return 1;
 }
@@ -634,7 +643,7 @@ int block_13a3(CpuState& s) {
 int block_13cd(CpuState& s) {
   s.cycles += 9;
   s.cx = s.si;
-  s.cx = and16(s, s.cx, 7);
+  s.cx = and16(s, s.cx, BIT_IN_BYTE_MASK);
   s.si = shr16(s, s.si, 1);
   s.si = shr16(s, s.si, 1);
   s.si = shr16(s, s.si, 1);
@@ -649,7 +658,7 @@ int block_13cd(CpuState& s) {
     } while (loop(s));
   }
   s.cycles += 7;
-  set_lo(s.cx, 0x10);
+  set_lo(s.cx, LZW_CARRIED_BITS);
   set_lo(s.cx, sub8(s, lo(s.cx), mem_read_byte(s.ds, LZW_WIDTH)));
   s.ax = shr16(s, s.ax, lo(s.cx));
   set_lo(s.cx, mem_read_byte(s.ds, LZW_WIDTH));

@@ -353,7 +353,7 @@ int block_14fa(CpuState& s) {
   s.cycles += 4;
   lodsb(s);
   set_lo(s.bx, lo(s.ax));
-  set_hi(s.bx, 0xFF);
+  set_hi(s.bx, END_BYTE);  // H starts as FFh
   if (cond(s, CC_C)) return take_bit(s, AFTER_A);
   return take_bit(s, AFTER_SHORT_BIT);
 }

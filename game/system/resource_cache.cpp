@@ -429,7 +429,7 @@ int block_051a(CpuState& s) {
   s.cycles += 9;
   mem_write_word(s.cs, LZ77_EMS_PAGE, s.bx);
   s.si = pop(s);
-  s.si = and16(s, s.si, 0x0F);
+  s.si = and16(s, s.si, EMS_KB_PER_PAGE - 1);  // the KB within its page
   set_lo(s.cx, 10);
   s.si = shl16(s, s.si, lo(s.cx));
   s.si = add16(s, s.si, PACKED_STREAM_START);
