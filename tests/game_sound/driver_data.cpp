@@ -6,22 +6,6 @@
 #include "game/sound/entry_points.h"
 #include "tests/game_sound/module_builder.h"
 
-namespace {
-
-// Effect command -> handler, as the game's table has them (tracker commands 0Ah-0Fh).
-uint16_t handler_for(int command) {
-  switch (command) {
-    case 0x0A: return MUSIC_EFFECT_VOLUME_SLIDE;
-    case 0x0B: return MUSIC_EFFECT_POSITION_JUMP;
-    case 0x0C: return MUSIC_EFFECT_SET_VOLUME;
-    case 0x0D: return MUSIC_EFFECT_PATTERN_BREAK;
-    case 0x0F: return MUSIC_EFFECT_SET_SPEED;
-    default: return MUSIC_EFFECT_NONE;
-  }
-}
-
-}  // namespace
-
 void place_chain_state() {
   constexpr uint16_t SB_BASE = 0x220;
   mem_write_word(CODE_SEGMENT, SB_BASE_PORT, SB_BASE);
@@ -54,6 +38,6 @@ void place_player_tables() {
   }
   for (int command = 0; command < 16; ++command) {
     mem_write_word(DATA_SEGMENT, uint16_t(MUSIC_EFFECT_HANDLERS + 2 * command),
-                   handler_for(command));
+                   music_effect_handler(command));
   }
 }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "game/sound/entry_points.h"
+
 namespace {
 
 void put_big_endian(std::vector<uint8_t>* out, size_t at, uint16_t value) {
@@ -18,6 +20,17 @@ const uint16_t TEST_PERIODS[36] = {
 };
 
 uint16_t test_step(int note) { return uint16_t((note - 1) * 16); }
+
+uint16_t music_effect_handler(int command) {
+  switch (command) {
+    case 0x0A: return MUSIC_EFFECT_VOLUME_SLIDE;
+    case 0x0B: return MUSIC_EFFECT_POSITION_JUMP;
+    case 0x0C: return MUSIC_EFFECT_SET_VOLUME;
+    case 0x0D: return MUSIC_EFFECT_PATTERN_BREAK;
+    case 0x0F: return MUSIC_EFFECT_SET_SPEED;
+    default: return MUSIC_EFFECT_NONE;
+  }
+}
 
 std::vector<uint8_t> build_module(const ModuleSpec& spec) {
   const size_t sample_count = spec.marked ? 31 : 15;

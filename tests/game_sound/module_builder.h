@@ -42,3 +42,6 @@ std::vector<uint8_t> build_module(const ModuleSpec& spec);
 // a step table of our own: note n plays 1 + (n - 1) / 16 bytes of the sample per output byte.
 extern const uint16_t TEST_PERIODS[36];
 uint16_t test_step(int note);
+// The module player's effect handler for an effect command, as the game's table has them
+// (tracker commands 0Ah-0Fh; the others do nothing).
+uint16_t music_effect_handler(int command);

@@ -204,18 +204,6 @@ void place_resources(Module* m) {
   m->data_bytes(EMS_DEVICE_NAME, {'E', 'M', 'M', 'X', 'X', 'X', 'X', '0'});
 }
 
-// Effect command -> handler of the module player (tracker commands 0Ah-0Fh).
-uint16_t music_effect_handler(int command) {
-  switch (command) {
-    case 0x0A: return MUSIC_EFFECT_VOLUME_SLIDE;
-    case 0x0B: return MUSIC_EFFECT_POSITION_JUMP;
-    case 0x0C: return MUSIC_EFFECT_SET_VOLUME;
-    case 0x0D: return MUSIC_EFFECT_PATTERN_BREAK;
-    case 0x0F: return MUSIC_EFFECT_SET_SPEED;
-    default: return MUSIC_EFFECT_NONE;
-  }
-}
-
 // The sound driver's tables: the IRQ probe handlers, the effect lengths, the player's
 // periods, steps and effect handlers.
 void place_sound_tables(Module* m) {
