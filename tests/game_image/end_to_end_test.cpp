@@ -227,7 +227,6 @@ TEST_F(EndToEnd, LevelOneFramesAreComposed) {
   EXPECT_EQ(ds_byte(uint16_t(RESOURCE_FLAGS + GAME_IMAGE_LEVEL_MUSIC)) & 1, 1) << "the level's music plays";
   EXPECT_EQ(ds_word(CAMERA_X), 0);
   EXPECT_EQ(ds_word(CAMERA_Y), 0);
-  for (uint16_t ip : synthetic_run.awaited_stubbed) std::printf("awaited block stood in for: %04X\n", ip);
 
   EXPECT_TRUE(play_area_as_expected());
   ColourBitmap panel_left = status_panel();

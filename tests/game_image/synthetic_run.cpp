@@ -182,10 +182,6 @@ const StandIn STAND_INS[] = {
     {SPAWN_SCORE_POPUP, stub_return},
 };
 
-// Routines of the graphics subsystem whose blocks are still to land: stood in for (doing
-// nothing) only while the game's block list has none, and listed in `awaited_stubbed`.
-const uint16_t AWAITED_ROUTINES[] = {ANIMATE_TILES, UPDATE_RAIN};
-
 int (*stand_in_by_ip[65536])(CpuState& s) = {};
 
 int stand_in_block(CpuState& s) {
@@ -241,11 +237,6 @@ int synthetic_run_boot(const std::string& dir, std::string* error) {
   }
   for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
   for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
-  for (uint16_t ip : AWAITED_ROUTINES) {
-    if (block_table[ip] != nullptr) continue;
-    install(ip, stub_return);
-    synthetic_run.awaited_stubbed.push_back(ip);
-  }
   block_table[PARK_IP] = park_block;
   block_table[TRAP_IP] = trap_block;
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);

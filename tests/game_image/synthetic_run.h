@@ -27,7 +27,6 @@ struct SyntheticRun {
   int trapped = 0;
   uint16_t trap_cs = 0, trap_ip = 0;
   std::map<uint16_t, int> stub_calls;     // calls of each stand-in block by entry IP
-  std::vector<uint16_t> awaited_stubbed;  // game routines stood in for until their blocks land
   int frame_loop_passes = 0;              // level_frame_loop passes (calls of its first callee)
   int effects_started = 0;
 };
