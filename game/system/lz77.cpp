@@ -162,6 +162,7 @@ constexpr uint16_t MAX_CHUNK = 0xF000;
 constexpr uint16_t MAX_CHUNK_PARAGRAPHS = 0x0F00;
 constexpr uint16_t REFILL_MARGIN = 0x80;
 constexpr uint8_t END_BYTE = 0xFF;
+constexpr uint8_t OFFSET_HIGH_START = 0xFF;  // H before the offset bits shift in
 constexpr uint8_t BITS_PER_WORD = 0x10;
 constexpr uint8_t LONGEST_UNARY_LENGTH = 6;
 constexpr uint8_t STEPS_DONE = 0x10;          // the step after three doublings
@@ -353,7 +354,7 @@ int block_14fa(CpuState& s) {
   s.cycles += 4;
   lodsb(s);
   set_lo(s.bx, lo(s.ax));
-  set_hi(s.bx, END_BYTE);  // H starts as FFh
+  set_hi(s.bx, OFFSET_HIGH_START);
   if (cond(s, CC_C)) return take_bit(s, AFTER_A);
   return take_bit(s, AFTER_SHORT_BIT);
 }
