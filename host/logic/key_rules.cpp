@@ -36,17 +36,17 @@ int key_message_scan_code(uint32_t virtual_key, uint32_t lparam, uint8_t* scan, 
 int key_menu_swallowed(uint32_t character) { return character != ' '; }
 
 int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down) {
-  uint8_t& key_down = tracker->key_down[(extended ? 256 : 0) + scan];
-  int reaches_game = down || key_down;
-  key_down = down ? 1 : 0;
+  uint8_t& state = tracker->key_down[(extended ? 256 : 0) + scan];
+  int reaches_game = down || state != KEY_RELEASED_FOR_GAME;
+  state = down ? KEY_DOWN : KEY_UP;
   return reaches_game;
 }
 
 int release_tracked_keys(KeyTracker* tracker, ScanEvent* out) {
   int count = 0;
   for (int index = 0; index < 512; index++) {
-    if (!tracker->key_down[index]) continue;
-    tracker->key_down[index] = 0;
+    if (tracker->key_down[index] != KEY_DOWN) continue;
+    tracker->key_down[index] = KEY_RELEASED_FOR_GAME;
     out[count].code = uint8_t(index & 0x7F);
     out[count].pressed = 0;
     out[count].extended = index >= 256 ? 1 : 0;

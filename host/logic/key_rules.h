@@ -53,16 +53,23 @@ struct ScanEvent {
   uint8_t extended = 0;
 };
 
-// The keys the game was told are down, indexed by extended * 256 + scan code.
+// What the game was told of each key, indexed by extended * 256 + scan code.
+enum KeyState : uint8_t {
+  KEY_UP = 0,
+  KEY_DOWN = 1,                 // the game got its make code
+  KEY_RELEASED_FOR_GAME = 2,    // still held, but the game already got its break code
+};
 struct KeyTracker {
-  uint8_t key_down[512] = {};
+  uint8_t key_down[512] = {};   // KeyState
 };
 
 // Records a press or a release; 1 when the game is to get it: every press (an auto-repeat is
-// a keyboard's typematic repeat) and the release of a key it was told is down. A key
-// already released for it (release_tracked_keys) is not released a second time.
+// a keyboard's typematic repeat) and every release, except that of a key already released
+// for the game while it was held (release_tracked_keys), which is not released a second
+// time. A release whose press the window kept (Enter of Alt+Enter) still reaches the game,
+// as a keyboard's break code would.
 int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down);
 
-// Clears every key still down and lists its release, normal keys first, then extended ones
+// Marks every key still down as released for the game and lists its release, normal keys first, then extended ones
 // (index order). out must hold 512 events; returns how many were stored.
 int release_tracked_keys(KeyTracker* tracker, ScanEvent* out);

@@ -159,11 +159,12 @@ TEST(KeySequences, KeyMessagesBecomeTheKeyboardsSetOneSequences) {
        {down(VK_CONTROL_KEY, 0x1D), down(VK_CONTROL_KEY, 0x1D, EXT), up(VK_CONTROL_KEY, 0x1D),
         up(VK_CONTROL_KEY, 0x1D, EXT)},
        "1D E0 1D 9D E0 9D"},
-      // The window keeps Alt+Enter (full screen): the game sees only the Alt.
+      // The window keeps Alt+Enter (full screen): the game sees the Alt and Enter's break
+      // code, never its make code.
       {"Alt+Enter",
        {sys_down(VK_MENU_KEY, 0x38), sys_down(VIRTUAL_KEY_RETURN, 0x1C),
         sys_up(VIRTUAL_KEY_RETURN, 0x1C), up(VK_MENU_KEY, 0x38)},
-       "38 B8"},
+       "38 9C B8"},
       // Alt+Space opens the system menu; its loop releases the Alt at once, and the keys'
       // own releases go to the menu.
       {"Alt+Space",

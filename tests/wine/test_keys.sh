@@ -5,10 +5,10 @@
 # emulator copies to its standard error stream). Covered: a letter (make and break), the
 # extended Right arrow, Alt and F10 alone, Pause (never sent), F11 (kept by the window: the
 # game never sees it; the picture then covers the monitor's width), Alt+Enter (the game sees
-# only the Alt), right Ctrl, right Alt, NumLock and Alt+X with the keyboard's set-1
-# sequences, the release of a held key when another application becomes active (once), and
-# Esc, which ends the program: the window closes and the exit code is 0. The X server runs
-# without key auto-repeat.
+# the Alt and the break code of Enter, never its make code), right Ctrl, right Alt, NumLock
+# and Alt+X with the keyboard's set-1 sequences, the release of a held key when another
+# application becomes active (once), and Esc, which ends the program: the window closes and
+# the exit code is 0. The X server runs without key auto-repeat.
 source "$(dirname "$0")/rig.sh"
 rig_init keys
 rig_start_x 1280 1024 -ardelay 60000
@@ -53,7 +53,7 @@ rig_wait_rgb 1277 512 170 170 255 full_screen_right
 rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 8 0 0 0 "full screen, band above"
 rig_check_rgb "$RIG_WORK/full_screen_right.png" 640 1015 0 0 0 "full screen, band below"
 timeout 20 xdotool keydown alt keydown Return keyup Return keyup alt
-wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 B8 " "Alt+Enter"
+wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 38 9C B8 " "Alt+Enter"
 [ "$(rig_info popup)" = 0 ] || rig_fail "Alt+Enter did not leave full screen"
 
 # The keys by their X key codes: xdotool's names of the right-hand modifiers press the
