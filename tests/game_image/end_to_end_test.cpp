@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -289,35 +290,63 @@ TEST_F(EndToEnd, CameraFollowsScriptedInput) {
   EXPECT_EQ(synthetic_run_trap_text(), "");
 }
 
-// The frequency of the image's music note at period-table index i: the player's step for
-// note n is 1 + (n - 1) / 16 sample bytes an output byte (the image's step table), over the
-// square wave's length; the phrase's notes lie between its lowest and highest index (the
-// note number the player gives a period is left to the sound tests).
-double note_frequency_hz(double note_step_sixteenths) {
-  return SAMPLE_RATE_HZ * (1.0 + note_step_sixteenths / 16.0) / GAME_IMAGE_MUSIC_SAMPLE_BYTES;
+// The frequency of the image's music note at period-table index i: the player gives it
+// note number i + 1, whose step is 1 + i / 16 sample bytes an output byte (the image's step
+// table), over the square wave's period.
+double note_frequency_hz(int period_index) {
+  return SAMPLE_RATE_HZ * (1.0 + period_index / 16.0) / GAME_IMAGE_MUSIC_SAMPLE_BYTES;
 }
 
-int in_the_phrase(double hz) {
-  int lowest = GAME_IMAGE_MUSIC_PERIODS[0], highest = GAME_IMAGE_MUSIC_PERIODS[0];
+// The strength of one frequency in a stretch of the left channel (Goertzel), its mean taken
+// out.
+double strength(const std::vector<int16_t>& stereo, size_t first, size_t count, double hz) {
+  double mean = 0;
+  for (size_t i = first; i < first + count; ++i) mean += stereo[2 * i];
+  mean /= double(count);
+  const double coefficient = 2 * std::cos(2 * M_PI * hz / AUDIO_RATE_HZ);
+  double s1 = 0, s2 = 0;
+  for (size_t i = first; i < first + count; ++i) {
+    const double s = (stereo[2 * i] - mean) + coefficient * s1 - s2;
+    s2 = s1;
+    s1 = s;
+  }
+  return s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+}
+
+// Of the 36 notes the period table knows, the one a stretch sounds most strongly.
+int loudest_note(const std::vector<int16_t>& stereo, size_t first, size_t count) {
+  int best = 0;
+  for (int i = 1; i < 36; ++i) {
+    if (strength(stereo, first, count, note_frequency_hz(i)) >
+        strength(stereo, first, count, note_frequency_hz(best))) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+int in_phrase(int period_index) {
   for (int k = 0; k < GAME_IMAGE_MUSIC_NOTES; ++k) {
-    lowest = std::min(lowest, GAME_IMAGE_MUSIC_PERIODS[k]);
-    highest = std::max(highest, GAME_IMAGE_MUSIC_PERIODS[k]);
+    if (GAME_IMAGE_MUSIC_PERIODS[k] == period_index) return 1;
   }
-  return hz > note_frequency_hz(lowest - 1) && hz < note_frequency_hz(highest + 2);
+  return 0;
 }
 
-// The peak of the left channel in a stretch of frames.
-int peak(const std::vector<int16_t>& stereo, size_t first, size_t count) {
-  int most = 0;
-  for (size_t i = first; i < first + count && 2 * i < stereo.size(); ++i) {
-    most = std::max(most, std::abs(int(stereo[2 * i])));
+// One note of the phrase is followed by the other somewhere in it (the phrase loops).
+int follows_in_phrase(int before, int after) {
+  for (int k = 0; k < GAME_IMAGE_MUSIC_NOTES; ++k) {
+    if (GAME_IMAGE_MUSIC_PERIODS[k] == before &&
+        GAME_IMAGE_MUSIC_PERIODS[(k + 1) % GAME_IMAGE_MUSIC_NOTES] == after) {
+      return 1;
+    }
   }
-  return most;
+  return 0;
 }
 
 // The level's music through the game's module player, mixer and Sound Blaster chain, and an
-// effect started by fire over it, captured from the emulated card into a WAV file: the music
-// plays the image's notes; with the effect the sound grows louder.
+// effect started by fire over it, captured from the emulated card into a WAV file: every
+// tenth of a second of the music sounds a note of the image's phrase, the notes follow in
+// the phrase's order, and the effect's tone sounds only once fire is pressed.
 TEST_F(EndToEnd, MusicAndAnEffectInTheWav) {
   ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT | SOUND_BIT_MUSIC);
@@ -340,32 +369,36 @@ TEST_F(EndToEnd, MusicAndAnEffectInTheWav) {
   std::vector<int16_t> sound;
   ASSERT_EQ(read_wav_samples(path, &sound), 1);
 
-  // The music: nearly every tenth of a second of it measures as a tone of the phrase's
-  // range (a window where a note changes may not), and the tone changes.
-  int windows = 0, on_notes = 0;
-  int music_peak = 0;
-  double lowest_hz = 1e9, highest_hz = 0;
+  // The music, a tenth of a second at a time (a window where the note changes may sound
+  // either note).
+  int windows = 0, on_phrase = 0, in_order = 1;
+  int previous = -1;
+  std::string heard;
   for (size_t first = 0; first + WINDOW_FRAMES <= music_frames; first += WINDOW_FRAMES) {
-    const std::vector<int16_t> window(sound.begin() + long(2 * first),
-                                      sound.begin() + long(2 * (first + WINDOW_FRAMES)));
+    const int note = loudest_note(sound, first, WINDOW_FRAMES);
     windows += 1;
-    const double hz = measure_frequency_hz(window, 0);
-    if (in_the_phrase(hz)) {
-      on_notes += 1;
-      lowest_hz = std::min(lowest_hz, hz);
-      highest_hz = std::max(highest_hz, hz);
-    }
-    music_peak = std::max(music_peak, peak(sound, first, WINDOW_FRAMES));
+    heard += " " + std::to_string(note);
+    if (!in_phrase(note)) continue;
+    on_phrase += 1;
+    if (previous >= 0 && note != previous && !follows_in_phrase(previous, note)) in_order = 0;
+    previous = note;
   }
   EXPECT_GE(windows, 20);
-  EXPECT_GE(on_notes, windows * 3 / 4) << "of " << windows << " windows";
-  EXPECT_GT(music_peak, 1000);
-  EXPECT_GT(highest_hz, lowest_hz * 1.05) << "one tone all along";
-  // The effect over the music: louder than the music alone.
-  const int effect_peak = peak(sound, music_frames, sound.size() / 2 - music_frames);
-  std::printf("music peak %d, with the effect %d; %d of %d windows on a tone of %.0f-%.0f Hz\n",
-              music_peak, effect_peak, on_notes, windows, lowest_hz, highest_hz);
-  EXPECT_GT(effect_peak, music_peak);
+  EXPECT_GE(on_phrase, windows * 9 / 10) << "heard:" << heard;
+  EXPECT_EQ(in_order, 1) << "heard:" << heard;
+  // The effect's tone (its first half period at the card's rate), strongest in 20 ms windows
+  // after fire and before it.
+  const double effect_hz = SAMPLE_RATE_HZ / (2.0 * game_image_effect_half_period(SYNTHETIC_RUN_EFFECT));
+  const size_t short_window = AUDIO_RATE_HZ / 50;
+  double before = 0, after = 0;
+  for (size_t first = 0; first + short_window <= sound.size() / 2; first += short_window) {
+    const double s = strength(sound, first, short_window, effect_hz);
+    if (first + short_window <= music_frames) before = std::max(before, s);
+    if (first >= music_frames) after = std::max(after, s);
+  }
+  std::printf("music heard as period indices:%s; effect tone %.0f Hz: %.3g before fire, %.3g after\n",
+              heard.c_str(), effect_hz, before, after);
+  EXPECT_GT(after, 10 * before);
 }
 
 }  // namespace

@@ -331,19 +331,21 @@ std::vector<uint8_t> end_picture_file() {
 }
 
 // The effects file: the eleven effects back to back, 8-bit unsigned samples of a falling
-// tone each.
+// square-wave tone each.
 std::vector<uint8_t> effects_file() {
   std::vector<uint8_t> data;
   for (uint16_t n = 0; n < SOUND_EFFECT_COUNT; ++n) {
-    const int period = 6 + 2 * n;
+    const int half_period = game_image_effect_half_period(n);
     for (uint16_t i = 0; i < EFFECT_LENGTHS[n]; ++i) {
-      data.push_back((i / (period + i / 64)) % 2 ? 0xC0 : 0x40);
+      data.push_back((i / (half_period + i / 64)) % 2 ? 0xC0 : 0x40);
     }
   }
   return data;
 }
 
 }  // namespace
+
+int game_image_effect_half_period(int effect) { return 6 + 2 * effect; }
 
 std::string game_image_level_description() {
   std::string text =
@@ -385,12 +387,14 @@ const int GAME_IMAGE_MUSIC_PERIODS[GAME_IMAGE_MUSIC_NOTES] = {12, 16, 19, 24, 19
 std::vector<uint8_t> game_image_music_module() {
   ModuleSpec spec;
   ModuleSample square;
-  for (int i = 0; i < GAME_IMAGE_MUSIC_SAMPLE_BYTES; ++i) {
-    square.data.push_back(int8_t(i < GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2 ? 96 : -96));
+  // A one-shot sample long enough for a whole note at the highest step: the player's loop
+  // of a repeating sample restarts it at each block (the game's own arithmetic), which
+  // would blur the pitch.
+  for (int i = 0; i < GAME_IMAGE_MUSIC_SAMPLE_LENGTH; ++i) {
+    const int in_period = i % GAME_IMAGE_MUSIC_SAMPLE_BYTES;
+    square.data.push_back(int8_t(in_period < GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2 ? 96 : -96));
   }
   square.volume = 48;
-  square.repeat_start_words = 0;
-  square.repeat_length_words = GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2;
   spec.samples.push_back(square);
   ModulePattern pattern{};
   // A phrase of eight notes on channel 0, one every eight rows.

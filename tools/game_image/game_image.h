@@ -45,13 +45,18 @@ constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0xA600;   // 16 DacPalette16, one
 std::string game_image_level_description();
 // The DAC palette of level n (16 colours x 3 six-bit values).
 std::vector<uint8_t> game_image_level_palette(int level);
-// The music module the two music resources hold: one channel playing a looping square
-// wave of GAME_IMAGE_MUSIC_SAMPLE_BYTES bytes at the notes of these period-table indices,
-// one every eight rows.
+// The music module the two music resources hold: one channel playing a one-shot square
+// wave (periods of GAME_IMAGE_MUSIC_SAMPLE_BYTES bytes) at the notes of these period-table
+// indices, one every eight rows.
 constexpr int GAME_IMAGE_MUSIC_NOTES = 8;
 constexpr int GAME_IMAGE_MUSIC_SAMPLE_BYTES = 32;
+constexpr int GAME_IMAGE_MUSIC_SAMPLE_LENGTH = 0x6000;
 extern const int GAME_IMAGE_MUSIC_PERIODS[GAME_IMAGE_MUSIC_NOTES];
 std::vector<uint8_t> game_image_music_module();
+
+// The effects file's effect n: 8-bit samples of a square wave at the card's rate whose
+// half period starts at this many samples and grows by one every 64 samples.
+int game_image_effect_half_period(int effect);
 
 // The unpacked MZ program (header and load module), and GRKL.SQZ (it packed).
 std::vector<uint8_t> game_image_program();
