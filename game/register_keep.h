@@ -1,7 +1,7 @@
 // The game's usual way of keeping every register across a routine: the nine pushed on
 // entry in the order AX, BX, CX, DX, DI, SI, DS, ES, BP and popped in reverse before the
-// RET. The input reader and the tile routines, among others, keep their callers' registers
-// so.
+// RET. The input reader, the tile routines, the sprite renderer and the sprite bank loader,
+// among others, keep their callers' registers so.
 #pragma once
 
 #include "cpu/block.h"

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cpu/block.h"
+#include "game/register_keep.h"  // the other usual order: DS, ES, BP pushed last
 
 // push ax / push bx / push cx / push dx / push di / push si / push bp / push es / push ds
 inline void push_nine(CpuState& s) {
@@ -22,34 +23,6 @@ inline void pop_nine(CpuState& s) {
   s.ds = pop(s);
   s.es = pop(s);
   s.bp = pop(s);
-  s.si = pop(s);
-  s.di = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.bx = pop(s);
-  s.ax = pop(s);
-}
-
-// The game's usual order for a routine that keeps every register (the sprite renderer and
-// the sprite bank loader among them):
-// push ax / push bx / push cx / push dx / push di / push si / push ds / push es / push bp
-inline void push_ds_es_bp_last(CpuState& s) {
-  push(s, s.ax);
-  push(s, s.bx);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.di);
-  push(s, s.si);
-  push(s, s.ds);
-  push(s, s.es);
-  push(s, s.bp);
-}
-
-// pop bp / pop es / pop ds / pop si / pop di / pop dx / pop cx / pop bx / pop ax
-inline void pop_ds_es_bp_last(CpuState& s) {
-  s.bp = pop(s);
-  s.es = pop(s);
-  s.ds = pop(s);
   s.si = pop(s);
   s.di = pop(s);
   s.dx = pop(s);

@@ -56,7 +56,7 @@
 // The bit-reverse table of the sprite renderer follows the code, at 2F34.
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
-#include "game/graphics/register_saves.h"
+#include "game/register_keep.h"
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
 
@@ -111,7 +111,7 @@ int width_ends_list(CpuState& s) {
 // 2DFA: the bank file loaded.
 int block_2dfa(CpuState& s) {
   s.cycles += 15;
-  push_ds_es_bp_last(s);
+  push_nine_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   push(s, s.ds);
@@ -269,7 +269,7 @@ int block_2edb(CpuState& s) {
 int block_2ef3(CpuState& s) {
   if (width_ends_list(s)) {
     s.cycles += 10;
-    pop_ds_es_bp_last(s);
+    pop_nine_bp_last(s);
     ret_near(s);
     return 1;
   }

@@ -146,7 +146,7 @@
 //         pop ax / ret
 #include "cpu/block.h"
 #include "game/graphics/entry_points.h"
-#include "game/graphics/register_saves.h"
+#include "game/register_keep.h"
 #include "game/graphics/sprite_data.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
@@ -229,7 +229,7 @@ int skip_slot(CpuState& s) {
 int block_26fa(CpuState& s) {
   if (!code_byte_is(DRAW_OBJECTS_GUARD, DRAW_OBJECTS_ENTRY_BYTE)) return 0;
   s.cycles += 13;
-  push_ds_es_bp_last(s);
+  push_nine_bp_last(s);
   s.ax = DATA_SEGMENT;
   s.ds = s.ax;
   mem_write_word(s.ds, FRAME_COUNTER, inc16(s, mem_read_word(s.ds, FRAME_COUNTER)));
@@ -772,7 +772,7 @@ int block_2dd6(CpuState& s) {
     return 1;
   }
   s.cycles += 10;
-  pop_ds_es_bp_last(s);
+  pop_nine_bp_last(s);
   ret_near(s);
   return 1;
 }
