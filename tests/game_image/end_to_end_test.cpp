@@ -195,6 +195,11 @@ TEST_F(EndToEnd, StartUpCompletes) {
   EXPECT_GT(mark, HEAP_START_SEGMENT);
   EXPECT_EQ(mem_read_word(CODE_SEGMENT, MEMORY_TOP), 0xA000);
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, DISPLAY_ADAPTER), DISPLAY_ADAPTER_VGA);
+  // The image's probe (an 80286 opcode, run by the interpreter) was rejected: the game's
+  // handler set class 2 and put the interrupt 6 vector back (to the run's trap).
+  EXPECT_EQ(mem_read_byte(CODE_SEGMENT, CPU_CLASS), 2);
+  EXPECT_EQ(mem_read_word(0, 6 * 4 + 2), CODE_SEGMENT);
+  EXPECT_NE(mem_read_word(0, 6 * 4), CPU_PROBE_HANDLER);
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, BLASTER_MODE), 1);
   EXPECT_EQ(ds_byte(SB_IRQ), SOUND_BLASTER_IRQ);
   EXPECT_EQ(ds_word(STATUS_GRAPHICS_SEGMENT), HEAP_START_SEGMENT);
