@@ -2,10 +2,11 @@
 # Builds the libFuzzer targets with clang (with AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for a bounded time from seed corpora that our own packers write. Any finding
 # fails the script; the input that caused it is left in build-fuzz/findings/.
-# GK_FUZZ_SECONDS sets the time per target (default 60).
+# GK_FUZZ_SECONDS sets the time per target (default 30, so that CI with its ten targets
+# stays short; a longer run is a matter of setting it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${GK_FUZZ_SECONDS:-60}
+seconds=${GK_FUZZ_SECONDS:-30}
 jobs=${GK_JOBS:-$(nproc)}
 build=build-fuzz
 
@@ -18,8 +19,8 @@ rm -rf "$build/seeds"
 "$build/tests/fuzz/fuzz_seeds" "$build/seeds"
 mkdir -p "$build/findings"
 
-# target, largest input in bytes, and for some a shorter time (the game's blocks through
-# the harness: 30 s at most)
+# target, largest input in bytes, and for some a cap on the time (the game's blocks through
+# the harness: 30 s at most, whatever GK_FUZZ_SECONDS says)
 for entry in sqz:65536 pack:16384 mz:32768 dos:4096 cpu:4096 read_input:2200:30 switch_scan:128:30 \
   loader:40000:30 draw_objects:512:30 load_level:24576:30; do
   IFS=: read -r target max_len cap <<<"$entry"
