@@ -19,24 +19,54 @@ rm -rf "$build/seeds"
 "$build/tests/fuzz/fuzz_seeds" "$build/seeds"
 mkdir -p "$build/findings"
 
+# One target: its output goes to a log of its own, shown in full when it finds something.
+run_target() {
+  local target=$1 target_seconds=$2 max_len=$3 log="$build/logs/$1.log"
+  shift 3
+  if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$target_seconds" -max_len="$max_len" \
+      -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "$@" \
+      -artifact_prefix="$build/findings/$target-" "$build/corpus/$target" "$build/seeds/$target" \
+      >"$log" 2>&1; then
+    cat "$log"
+    echo "fuzzing $target: FOUND something (input in $build/findings/)"
+    return 1
+  fi
+  echo "fuzzing $target: $(grep -E '^Done' "$log" || echo done)"
+}
+
 # target, largest input in bytes, and for some a cap on the time (the game's blocks through
-# the harness: 30 s at most, whatever GK_FUZZ_SECONDS says)
+# the harness: 30 s at most, whatever GK_FUZZ_SECONDS says). As many targets run at once as
+# there are processors (each is single-threaded).
+rm -rf "$build/logs"
+mkdir -p "$build/logs"
+running=0
+failed=0
 for entry in sqz:65536 pack:16384 mz:32768 dos:4096 cpu:4096 read_input:2200:30 switch_scan:128:30 \
   loader:40000:30 draw_objects:512:30 load_level:24576:30; do
   IFS=: read -r target max_len cap <<<"$entry"
   target_seconds=$seconds
   if [ -n "$cap" ] && [ "$cap" -lt "$seconds" ]; then target_seconds=$cap; fi
-  corpus="$build/corpus/$target"
-  mkdir -p "$corpus"
+  mkdir -p "$build/corpus/$target"
   # The emulated programs of dos and cpu write to the standard error stream: closed for
   # the target, while libFuzzer and the sanitizers report on a copy of it.
   quiet=()
   case $target in dos | cpu | read_input | switch_scan | loader | draw_objects | load_level)
     quiet=(-close_fd_mask=2) ;;
   esac
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
   echo "fuzzing $target for $target_seconds s"
-  "$build/tests/fuzz/fuzz_$target" -max_total_time="$target_seconds" -max_len="$max_len" \
-    -timeout=20 -rss_limit_mb=2048 -print_final_stats=1 "${quiet[@]}" \
-    -artifact_prefix="$build/findings/$target-" "$corpus" "$build/seeds/$target"
+  run_target "$target" "$target_seconds" "$max_len" "${quiet[@]}" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+if [ "$failed" != 0 ]; then
+  echo "fuzzing found something"
+  exit 1
+fi
 echo "fuzzing found nothing"
