@@ -32,12 +32,12 @@ uint16_t music_effect_handler(int command) {
   }
 }
 
-std::vector<uint8_t> build_module(const ModuleSpec& spec) {
-  const size_t sample_count = spec.marked ? 31 : 15;
-  const size_t header_bytes = 20 + 30 * sample_count + 2 + 128 + (spec.marked ? 4 : 0);
+std::vector<uint8_t> build_module(const ModuleDesign& design) {
+  const size_t sample_count = design.marked ? 31 : 15;
+  const size_t header_bytes = 20 + 30 * sample_count + 2 + 128 + (design.marked ? 4 : 0);
   std::vector<uint8_t> out(header_bytes, 0);
-  for (size_t i = 0; i < sample_count && i < spec.samples.size(); ++i) {
-    const ModuleSample& sample = spec.samples[i];
+  for (size_t i = 0; i < sample_count && i < design.samples.size(); ++i) {
+    const ModuleSample& sample = design.samples[i];
     const size_t at = 20 + 30 * i;
     put_big_endian(&out, at + 22, uint16_t(sample.data.size() / 2));
     out[at + 24] = sample.finetune;
@@ -46,16 +46,16 @@ std::vector<uint8_t> build_module(const ModuleSpec& spec) {
     put_big_endian(&out, at + 28, sample.repeat_length_words);
   }
   const size_t song = 20 + 30 * sample_count;
-  out[song] = spec.song_length;
+  out[song] = design.song_length;
   out[song + 1] = 0x7F;
-  for (size_t i = 0; i < spec.orders.size() && i < 128; ++i) out[song + 2 + i] = spec.orders[i];
-  if (spec.marked) {
+  for (size_t i = 0; i < design.orders.size() && i < 128; ++i) out[song + 2 + i] = design.orders[i];
+  if (design.marked) {
     out[song + 130] = 'M';
     out[song + 131] = '.';
     out[song + 132] = 'K';
     out[song + 133] = '.';
   }
-  for (const ModulePattern& pattern : spec.patterns) {
+  for (const ModulePattern& pattern : design.patterns) {
     for (const auto& row : pattern) {
       for (const ModuleNote& note : row) {
         out.push_back(uint8_t((note.sample & 0xF0) | ((note.period >> 8) & 0x0F)));
@@ -65,8 +65,8 @@ std::vector<uint8_t> build_module(const ModuleSpec& spec) {
       }
     }
   }
-  for (size_t i = 0; i < sample_count && i < spec.samples.size(); ++i) {
-    for (int8_t byte : spec.samples[i].data) out.push_back(uint8_t(byte));
+  for (size_t i = 0; i < sample_count && i < design.samples.size(); ++i) {
+    for (int8_t byte : design.samples[i].data) out.push_back(uint8_t(byte));
   }
   return out;
 }

@@ -26,7 +26,7 @@ constexpr int MODULE_ROWS = 64;
 constexpr int MODULE_CHANNELS = 4;
 using ModulePattern = std::array<std::array<ModuleNote, MODULE_CHANNELS>, MODULE_ROWS>;
 
-struct ModuleSpec {
+struct ModuleDesign {
   int marked = 1;  // 31 samples and "M.K.", else 15 samples
   std::vector<ModuleSample> samples;
   uint8_t song_length = 1;
@@ -36,7 +36,7 @@ struct ModuleSpec {
 
 // The module's bytes: header, then the patterns up to the largest order entry among all 128
 // (a test can make more patterns than the song uses), then the sample data.
-std::vector<uint8_t> build_module(const ModuleSpec& spec);
+std::vector<uint8_t> build_module(const ModuleDesign& design);
 
 // The 36 periods the player knows (the usual tracker periods of three octaves, C to B), and
 // a step table of our own: note n plays 1 + (n - 1) / 16 bytes of the sample per output byte.

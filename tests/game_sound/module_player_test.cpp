@@ -14,7 +14,7 @@ constexpr uint16_t SAMPLE_SEGMENT = 0x6000;
 
 class ModulePlayerTest : public MusicHarness {
  protected:
-  ModuleSpec spec;
+  ModuleDesign design;
 
   void SetUp() override {
     MusicHarness::SetUp();
@@ -23,14 +23,14 @@ class ModulePlayerTest : public MusicHarness {
     tone.volume = 40;
     ModuleSample quiet = tone;
     quiet.volume = 10;
-    spec.samples = {tone, quiet};
-    spec.song_length = 3;
-    spec.orders = {0, 0, 0, 0};
-    spec.patterns.resize(1);
+    design.samples = {tone, quiet};
+    design.song_length = 3;
+    design.orders = {0, 0, 0, 0};
+    design.patterns.resize(1);
   }
-  ModuleNote& note(int row, int channel) { return spec.patterns[0][row][channel]; }
+  ModuleNote& note(int row, int channel) { return design.patterns[0][row][channel]; }
   testing::AssertionResult start() {
-    module_bytes = build_module(spec);
+    module_bytes = build_module(design);
     return play();
   }
   uint16_t volume(int channel) { return channel_word(CHANNEL_VOLUME, channel); }

@@ -16,7 +16,7 @@ constexpr uint16_t UNKNOWN_PERIOD = 999;
 
 class MusicModulesTest : public MusicHarness {
  protected:
-  ModuleSpec spec;
+  ModuleDesign design;
 
   void SetUp() override {
     MusicHarness::SetUp();
@@ -29,22 +29,22 @@ class MusicModulesTest : public MusicHarness {
     looped.repeat_start_words = 4;
     looped.repeat_length_words = 8;
     looped.finetune = 0;
-    spec.samples = {first, empty, looped};
-    spec.song_length = 2;
-    spec.orders = {0, 3, 5};  // entry 5 lies beyond the song
-    spec.patterns.resize(4);
-    ModulePattern& p = spec.patterns[0];
+    design.samples = {first, empty, looped};
+    design.song_length = 2;
+    design.orders = {0, 3, 5};  // entry 5 lies beyond the song
+    design.patterns.resize(4);
+    ModulePattern& p = design.patterns[0];
     p[0][0] = {1, TEST_PERIODS[12], 0x0C, 0x20};  // note 13
     p[0][1] = {0x11, UNKNOWN_PERIOD, 0x0A, 0x04};
     p[0][3] = {0, 0, 0x0C, 0x20};  // first word zero: kept
     p[1][2] = {0x10, 0, 0, 0};     // period 0 with the sample's high bits: note 36
-    spec.patterns[3][63][3] = {3, TEST_PERIODS[35], 0x0F, 0x03};
+    design.patterns[3][63][3] = {3, TEST_PERIODS[35], 0x0F, 0x03};
   }
-  uint32_t pattern_start() const { return spec.marked ? 1084 : 600; }
+  uint32_t pattern_start() const { return design.marked ? 1084 : 600; }
 };
 
 TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
-  module_bytes = build_module(spec);
+  module_bytes = build_module(design);
   set_ds_byte(uint16_t(RESOURCE_FLAGS + 5), 0x01);  // was in the buffer
   set_ds_byte(uint16_t(RESOURCE_FLAGS + 6), 0x09);  // on the heap: kept
   set_ds_word(LOAD_SEGMENT, 0x7000);
@@ -76,13 +76,13 @@ TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
   const uint32_t starts[3] = {data, data + 6, data + 6};
   for (int i = 0; i < 3; ++i) {
     const uint16_t r = uint16_t(INSTRUMENT_RECORDS + INSTRUMENT_RECORD_SIZE * i);
-    EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_LENGTH)), spec.samples[i].data.size()) << i;
-    EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_VOLUME)), spec.samples[i].volume) << i;
+    EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_LENGTH)), design.samples[i].data.size()) << i;
+    EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_VOLUME)), design.samples[i].volume) << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_REPEAT_START)),
-              spec.samples[i].repeat_start_words * 2)
+              design.samples[i].repeat_start_words * 2)
         << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_REPEAT_LENGTH)),
-              spec.samples[i].repeat_length_words * 2)
+              design.samples[i].repeat_length_words * 2)
         << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_DATA_OFFSET)), starts[i] & 0x0F) << i;
     EXPECT_EQ(ds_word(uint16_t(r + INSTRUMENT_DATA_SEGMENT)), starts[i] >> 4) << i;
@@ -120,8 +120,8 @@ TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
 }
 
 TEST_F(MusicModulesTest, ModuleWithoutTheMarkHasFifteenSamples) {
-  spec.marked = 0;
-  module_bytes = build_module(spec);
+  design.marked = 0;
+  module_bytes = build_module(design);
   ASSERT_TRUE(play());
   EXPECT_EQ(ds_byte(MUSIC_SAMPLE_COUNT), 15);
   EXPECT_EQ(ds_word(MUSIC_PATTERN_OFFSET), 600);
@@ -142,7 +142,7 @@ TEST_F(MusicModulesTest, EarlyExitsChangeNothing) {
       {"the attract demo plays", 1, 1, 0},
       {"the module is already playing", 1, 0, 1},
   };
-  module_bytes = build_module(spec);
+  module_bytes = build_module(design);
   for (const Case& c : cases) {
     set_cs_byte(BLASTER_MODE, c.blaster);
     set_ds_byte(DEMO_PLAYBACK, c.demo);

@@ -90,8 +90,8 @@ class MusicWavTest : public MusicHarness {
     headless.capture_audio = true;
     capture_base = audio_gen.sample_count - uint64_t(audio_gen.batch_fill);
 
-    ModuleSpec spec;
-    spec.marked = 0;
+    ModuleDesign design;
+    design.marked = 0;
     ModuleSample pad;  // 8 bytes: the tone's data then starts at a paragraph
     pad.data.assign(8, 0);
     ModuleSample tone;
@@ -99,18 +99,18 @@ class MusicWavTest : public MusicHarness {
       tone.data.push_back(int8_t(i < TONE_BYTES / 2 ? 100 : -100));
     tone.repeat_start_words = 0;
     tone.repeat_length_words = TONE_BYTES / 2;
-    spec.samples = {pad, tone};
-    spec.song_length = 1;
-    spec.orders = {0};
-    spec.patterns.resize(1);
-    ModulePattern& p = spec.patterns[0];
+    design.samples = {pad, tone};
+    design.song_length = 1;
+    design.orders = {0};
+    design.patterns.resize(1);
+    ModulePattern& p = design.patterns[0];
     p[0][0] = {2, TEST_PERIODS[0], 0x0C, 0x40};          // note 1, volume 64
     p[0][1] = {0, 0, 0x0F, 0x06};                        // speed 6
     p[0][2] = {0, 0, 0x0A, 0x00};                        // a slide of 0
     p[SECOND_NOTE_ROW][0] = {0, TEST_PERIODS[8], 0, 0};  // note 9, the pitch only
     p[48][3] = {0, 0, 0x0D, 0x00};                       // break: position 1 (pattern 0)
     p[50][3] = {0, 0, 0x0B, 0x00};                       // never reached
-    module_bytes = build_module(spec);
+    module_bytes = build_module(design);
   }
   void TearDown() override {
     headless.capture_audio = false;

@@ -66,21 +66,21 @@ void place_driver_state() {
 
 // Four looping tones, a new note on each channel every row.
 std::vector<uint8_t> bench_module() {
-  ModuleSpec spec;
+  ModuleDesign design;
   for (int n = 0; n < 4; ++n) {
     ModuleSample tone;
     for (int i = 0; i < 64 + 16 * n; ++i) tone.data.push_back(int8_t((i * (37 + n)) & 0xFF));
     tone.repeat_length_words = uint16_t(tone.data.size() / 2);
-    spec.samples.push_back(tone);
+    design.samples.push_back(tone);
   }
-  spec.orders = {0};
-  spec.patterns.resize(1);
+  design.orders = {0};
+  design.patterns.resize(1);
   for (int row = 0; row < MODULE_ROWS; ++row) {
     for (int c = 0; c < MODULE_CHANNELS; ++c) {
-      spec.patterns[0][row][c] = {uint8_t(c + 1), TEST_PERIODS[(row + 7 * c) % 36], 0x0A, 0x01};
+      design.patterns[0][row][c] = {uint8_t(c + 1), TEST_PERIODS[(row + 7 * c) % 36], 0x0A, 0x01};
     }
   }
-  return build_module(spec);
+  return build_module(design);
 }
 
 }  // namespace

@@ -385,7 +385,7 @@ std::vector<uint8_t> game_image_level_palette(int level) {
 const int GAME_IMAGE_MUSIC_PERIODS[GAME_IMAGE_MUSIC_NOTES] = {12, 16, 19, 24, 19, 16, 12, 7};
 
 std::vector<uint8_t> game_image_music_module() {
-  ModuleSpec spec;
+  ModuleDesign design;
   ModuleSample square;
   // A one-shot sample long enough for a whole note at the highest step: the player's loop
   // of a repeating sample restarts it at each block (the game's own arithmetic), which
@@ -395,16 +395,16 @@ std::vector<uint8_t> game_image_music_module() {
     square.data.push_back(int8_t(in_period < GAME_IMAGE_MUSIC_SAMPLE_BYTES / 2 ? 96 : -96));
   }
   square.volume = 48;
-  spec.samples.push_back(square);
+  design.samples.push_back(square);
   ModulePattern pattern{};
   // A phrase of eight notes on channel 0, one every eight rows.
   for (int k = 0; k < GAME_IMAGE_MUSIC_NOTES; ++k) {
     pattern[size_t(8 * k)][0] = ModuleNote{1, TEST_PERIODS[GAME_IMAGE_MUSIC_PERIODS[k]], 0, 0};
   }
-  spec.song_length = 1;
-  spec.orders = {0};
-  spec.patterns.push_back(pattern);
-  return build_module(spec);
+  design.song_length = 1;
+  design.orders = {0};
+  design.patterns.push_back(pattern);
+  return build_module(design);
 }
 
 std::vector<uint8_t> game_image_program() {
