@@ -307,4 +307,23 @@ TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
   EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
 }
 
+// A monochrome adapter (CRTC at 3B4h in the BIOS data area): the wait polls 3BAh for bit 0,
+// first for its end, then for its start, and keeps AX and DX.
+TEST_F(SoundSetupTest, RetraceWaitOnAMonochromeAdapterPollsItsStatusPort) {
+  constexpr uint16_t BIOS_CRTC_BASE = 0x0463;  // 0040:0063
+  mem_write_word(0, BIOS_CRTC_BASE, 0x03B4);
+  cpu.es = 0;
+  cpu.ax = 0x1234;
+  cpu.dx = 0x5678;
+  ASSERT_TRUE(call(WAIT_VERTICAL_RETRACE));
+  const std::vector<std::string> log = port_log();
+  ASSERT_GE(log.size(), 2u);
+  for (const std::string& line : log) EXPECT_EQ(line.substr(0, 7), "in 3ba ") << line;
+  const auto status = [&](size_t i) { return std::stoi(log[i].substr(7), nullptr, 16); };
+  EXPECT_EQ(status(log.size() - 1) & 0x01, 0x01) << "ends once the display is blanked";
+  EXPECT_EQ(status(log.size() - 2) & 0x01, 0x00) << "after a read without blanking";
+  EXPECT_EQ(returned.ax, 0x1234);
+  EXPECT_EQ(returned.dx, 0x5678);
+}
+
 }  // namespace
