@@ -133,9 +133,22 @@ RIG_TICKS=""
 
 rig_fail() {
   echo "FAIL ${RIG_NAME}: $*" >&2
+  if [ -n "${RIG_EXE_PID:-}" ]; then
+    if kill -0 "$RIG_EXE_PID" 2>/dev/null; then
+      echo "--- the program is still running" >&2
+    else
+      set +e
+      wait "$RIG_EXE_PID"
+      echo "--- the program has ended (exit code $?)" >&2
+    fi
+  fi
   if [ -n "$RIG_WORK" ] && [ -s "$RIG_WORK/exe.err" ]; then
     echo "--- program's error output:" >&2
-    tail -n 20 "$RIG_WORK/exe.err" >&2
+    grep -v '^ALSA lib' "$RIG_WORK/exe.err" | tail -n 20 >&2
+  fi
+  if [ -n "$RIG_WORK" ] && [ -s "$RIG_WORK/ctl.err" ]; then
+    echo "--- gk-winctl's error output:" >&2
+    grep -v '^ALSA lib' "$RIG_WORK/ctl.err" | tail -n 20 >&2
   fi
   exit 1
 }

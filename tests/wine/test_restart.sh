@@ -52,8 +52,10 @@ case "$text" in
   "text GRKL.SQZ is damaged or not the expected version.\n\nPlease choose the folder"*) ;;
   *) rig_fail "box: $text" ;;
 esac
-rig_ctl dialog-command "Gronkel 2" 2 >/dev/null  # Cancel
-rig_ctl wait-window 0 >/dev/null || rig_fail "the window closed after a refused folder"
+rig_ctl dialog-command "Gronkel 2" 2 >/dev/null || rig_fail "could not press Cancel"
+rig_ctl wait-no-dialog "Gronkel 2" 20000 >/dev/null || rig_fail "the error box stays"
+# A window that closed does not come back: a few seconds' wait only rides out a busy machine.
+rig_ctl wait-window 5000 >/dev/null || rig_fail "the window closed after a refused folder"
 saved=$(rig_ini | sed -n 's/^GameDir=//p')
 [ "$saved" = "$(rig_winpath "$RIG_WORK/other")" ] || rig_fail "GameDir is '$saved' after Cancel"
 rig_focus

@@ -28,6 +28,7 @@
 //                                        (screen rectangles; TEXT cut to 60 characters, line
 //                                        breaks as /), and "focus ID" for the focused child
 //   gk-winctl wait-no-title TITLE [timeout_ms]  no visible top-level window has this title
+//   gk-winctl wait-no-dialog TITLE [timeout_ms]  no dialog box with this title is visible
 //   gk-winctl resize CLIENT_W CLIENT_H   gives the main window this client size (its
 //                                        position stays); prints "client W H" as it is then
 //   gk-winctl key KEY...                 posts a press and a release of each key to the main
@@ -409,6 +410,12 @@ int wmain(int argc, wchar_t** argv) {
       HWND found = FindWindowW(nullptr, title);
       return found && IsWindowVisible(found) ? nullptr : GetDesktopWindow();
     });
+    result = still ? 0 : 1;
+  } else if (std::wcscmp(command, L"wait-no-dialog") == 0) {
+    if (argc < 3) return usage();
+    const wchar_t* title = argv[2];
+    HWND still = wait_for(timeout_argument(argc, argv, 3),
+                          [title] { return find_dialog(title) ? nullptr : GetDesktopWindow(); });
     result = still ? 0 : 1;
   } else if (std::wcscmp(command, L"theme") == 0) {
     if (argc < 3) return usage();
