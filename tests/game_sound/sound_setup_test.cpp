@@ -307,6 +307,80 @@ TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
   EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
 }
 
+// A DSP that takes a number of commands and then stays busy: the sample-mode set-up at the
+// end of init_sound_blaster gives up at the command that is not taken, by the failure exit
+// (saved mask back, carry), and init_sound goes on to the AdLib and speaker paths. What the
+// set-up did before the failing command stays: the card's vector, the converted effects,
+// the output bit, and the speaker as the last taken command left it.
+int dsp_commands_taken = 0;
+int dsp_commands_before_busy = 0;
+int busy_later_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != 0x22C || dsp_commands_taken < dsp_commands_before_busy)
+    return 0;
+  return busy_before(kind, address, value);
+}
+void busy_later_after(BusAccessKind kind, uint32_t address, uint8_t value) {
+  if (kind == BUS_PORT_OUT && address == 0x22C) dsp_commands_taken += 1;
+  busy_after(kind, address, value);
+}
+BusObserver busy_later_dsp{busy_later_before, busy_later_after};
+
+struct SampleModeFailure {
+  const char* what;
+  int commands_taken;  // before the DSP turns busy
+  int speaker_on;      // as the last taken command left it
+};
+
+class SampleModeDspTimeout : public SoundSetupTest,
+                             public testing::WithParamInterface<SampleModeFailure> {};
+
+TEST_P(SampleModeDspTimeout, GivesUpAtTheCommandNotTaken) {
+  const SampleModeFailure& c = GetParam();
+  // The probe's commands: speaker on, time constant, 15,873 Hz, the 16-byte transfer
+  // (14h and its length), speaker off. Then the sample mode's: speaker on, 40h, 8,403 Hz.
+  const std::vector<std::string> commands = {"out 22c d1", "out 22c 40", "out 22c c1",
+                                             "out 22c 14", "out 22c 10", "out 22c 00",
+                                             "out 22c d3", "out 22c d1", "out 22c 40",
+                                             "out 22c 89"};
+  dsp_commands_taken = 0;
+  dsp_commands_before_busy = c.commands_taken;
+  busy_below = bus_observer;
+  bus_observer = &busy_later_dsp;
+  testing::internal::CaptureStderr();
+  const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
+  const std::string text = captured_stderr();
+  ASSERT_TRUE(ran);
+
+  std::vector<std::string> taken;
+  for (const std::string& line : port_log()) {
+    if (line.rfind("out 22c ", 0) == 0) taken.push_back(line);
+  }
+  EXPECT_EQ(taken, std::vector<std::string>(commands.begin(),
+                                            commands.begin() + c.commands_taken));
+  EXPECT_NE(text.find("Sound card does not answer"), std::string::npos) << text;
+  EXPECT_EQ(calls(PROMPT_WAIT_ENTER).size(), 1u);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR)) << "the saved mask back: IRQ 7 closed again";
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(cs_byte(ADLIB_MODE), 0);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
+  EXPECT_EQ(vector(IRQ7_VECTOR), uint32_t(CODE_SEGMENT) << 16 | SB_INTERRUPT_HANDLER);
+  EXPECT_EQ(effect_byte(0), 0x20) << "the effects stay converted";
+  EXPECT_EQ(cs_byte(SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT);
+  EXPECT_EQ(sb.speaker_on, uint32_t(c.speaker_on));
+  EXPECT_EQ(sb.rate, 15873u) << "the probe's rate: 8,403 Hz was never set";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, SampleModeDspTimeout,
+    testing::Values(SampleModeFailure{"speaker on", 7, 0},
+                    SampleModeFailure{"time constant", 8, 1},
+                    SampleModeFailure{"rate", 9, 1}),
+    [](const testing::TestParamInfo<SampleModeFailure>& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
+
 // A monochrome adapter (CRTC at 3B4h in the BIOS data area): the wait polls 3BAh for bit 0,
 // first for its end, then for its start, and keeps AX and DX.
 TEST_F(SoundSetupTest, RetraceWaitOnAMonochromeAdapterPollsItsStatusPort) {
