@@ -168,6 +168,38 @@ TEST_F(MusicModulesTest, WithMusicOffOnlyTheChainStarts) {
   EXPECT_EQ(sb.playing, 1u);
 }
 
+// With music off no module is ever marked as current, so every call goes on to the kick:
+// the block being played starts again from its first byte. Called once a frame (14.3 ms,
+// shorter than a 20 ms block), the card never reaches a block end, no interrupt comes and
+// an effect stands still; called once, the chain runs on.
+TEST_F(MusicModulesTest, WithMusicOffEveryCallStartsThePlayedBlockAgain) {
+  constexpr int IRQ7_VECTOR = 0x0F;
+  constexpr uint8_t IRQ7_BIT = 0x80;
+  constexpr uint16_t EFFECT_BYTES = 400;
+  set_vector(IRQ7_VECTOR, CODE_SEGMENT, SB_INTERRUPT_HANDLER);
+  io_port_out(0x21, uint8_t(pic.imr & ~IRQ7_BIT));
+  set_cs_word(SWITCH_FLAGS, uint16_t(cs_word(SWITCH_FLAGS) | SWITCH_NO_MUSIC));
+  set_ds_word(EFFECTS_SEGMENT, 0x3000);
+  set_ds_word(EFFECT_POSITION, 0);
+  set_ds_word(EFFECT_BYTES_LEFT, EFFECT_BYTES);
+  ASSERT_TRUE(play());
+  const uint8_t interrupts = ds_byte(SB_IRQ_COUNT);
+  for (int frame = 0; frame < 20; ++frame) {
+    const uint64_t started = sb.block_start_tick;
+    ASSERT_TRUE(run_idle_frames(1));
+    bus.clear();
+    ASSERT_TRUE(play()) << frame;
+    EXPECT_GT(sb.block_start_tick, started) << frame;
+    EXPECT_EQ(port_log().back(), "out 22c 00") << frame << ": the kick's last DSP byte";
+  }
+  EXPECT_EQ(ds_byte(SB_IRQ_COUNT), interrupts) << "no block ever ended";
+  EXPECT_EQ(ds_word(EFFECT_BYTES_LEFT), EFFECT_BYTES) << "the effect stands still";
+  EXPECT_EQ(resource_loads, 0);
+  ASSERT_TRUE(run_idle_frames(5));
+  EXPECT_NE(ds_byte(SB_IRQ_COUNT), interrupts);
+  EXPECT_LT(ds_word(EFFECT_BYTES_LEFT), EFFECT_BYTES);
+}
+
 TEST_F(MusicModulesTest, SoundEffectsAskedForByNumber) {
   place_effect_lengths({4, 10, 0, 20, 5, 5, 5, 5, 5, 3, 2});
   uint16_t sum = 0;
