@@ -141,11 +141,11 @@ TEST_F(PackedLoadTest, TheLargestFileBelowMemoryTopFitsAndOneParagraphMoreDoesNo
   set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
   put_name("BIG.SQZ");
   record_video_calls();
+  filter_dos();
   ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
-  EXPECT_STREQ(last_dos_message, "STOPPED");
+  EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
   EXPECT_EQ(video_modes(), std::vector<uint16_t>{0x0003});
   EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START + 0x200);
-  EXPECT_GE(calls(FATAL_OUT_OF_MEMORY).size() + 1, 1u);
 }
 
 TEST_F(PackedLoadTest, RawFilesAreCopiedAndCutAtFFFEh) {
