@@ -31,6 +31,7 @@ constexpr uint16_t LEVEL_CODE = 0x4C2E;
 constexpr uint16_t RAIN_SCHEDULES = 0xA400;  // a word per level
 constexpr uint16_t MARKED_DS = 0x1234;
 constexpr uint16_t SPRITE_WORD_OFFSET = 4;
+constexpr uint8_t PRISTINE_MARK = 0x5A;
 
 // The description's file sprite numbers become game numbers: sprite - 200h + 35h in the
 // first range, sprite - 300h + 138h in the second.
@@ -181,6 +182,9 @@ TEST_F(LoadLevelTest, TheMapTheTileCacheAndTheBackdrop) {
 
 TEST_F(LoadLevelTest, TheLevelBlockItsObjectsAndThePristineCopy) {
   set_ds_word(SPRITE_OBJECTS + SPRITE_WORD_OFFSET, 0x0123);  // slot 0, the held weapon
+  // A mark over the pristine copy and the byte after it: the copy takes the whole object
+  // part and no more.
+  set_ds_bytes(LEVEL_BLOCK_PRISTINE, std::vector<uint8_t>(LEVEL_OBJECT_PART_SIZE + 1, PRISTINE_MARK));
   load(0);
   // The tile tables as the file has them.
   for (uint16_t at = LEVEL_BLOCK; at < LEVEL_OBJECT_PART; ++at) {
@@ -215,6 +219,7 @@ TEST_F(LoadLevelTest, TheLevelBlockItsObjectsAndThePristineCopy) {
     ASSERT_EQ(ds_byte(uint16_t(LEVEL_BLOCK_PRISTINE + i)), ds_byte(at)) << std::hex << at;
   }
   EXPECT_EQ(ds_word(uint16_t(LEVEL_BLOCK_PRISTINE + patch_row - LEVEL_OBJECT_PART)), 0);
+  EXPECT_EQ(ds_byte(uint16_t(LEVEL_BLOCK_PRISTINE + LEVEL_OBJECT_PART_SIZE)), PRISTINE_MARK);
   EXPECT_EQ(ds_word(patch_row), PATCH_TILES + 4 * 2);
   // The patch list after the map: rows 5-9 of columns 12-13.
   const uint16_t patches = ds_word(LOAD_SEGMENT);

@@ -230,6 +230,61 @@ TEST_F(ScrollTest, ScrollLimits) {
   }
 }
 
+// The cells a scroll draws hold the entering tiles, their see-through pixels showing the
+// backdrop from the cursor the drawer keeps (less the fine offset's lines): the row
+// drawer's cursor starts at the backdrop cell behind the row's first cell and steps a cell
+// (2 bytes); the column drawer's starts at the backdrop's start plus the view column itself
+// (19 for the right-hand column, not 38) and steps 40h bytes a cell, not a cell row (280h),
+// so until the next see-through refresh those cells show other parts of the backdrop.
+TEST_F(ScrollTest, EnteringCellsShowBackdropFromDrawersCursor) {
+  struct Case {
+    const char* what;
+    ViewPlace before;
+    uint16_t routine;
+    uint8_t lines;
+    bool column;      // a column of 12 cells, else a row of 20
+    int view_index;   // the view column or view row drawn
+    int cursor;       // the first cell's cursor, bytes from the backdrop's start
+    int cursor_step;  // bytes per cell
+  };
+  const Case cases[] = {
+      {"right: view column 19", {4, 3, 0, 0}, SCROLL_RIGHT_TILE, 0, true, 19, 19, 0x40},
+      {"left: view column 0", {9, 3, 0, 0}, SCROLL_LEFT_TILE, 0, true, 0, 0, 0x40},
+      {"down: view row 11, fine 5", {4, 3, 5, 0}, SCROLL_DOWN_PIXELS, 16, false, 11, 11 * RING_ROW_BYTES, 2},
+      {"up: view row 0", {4, 3, 0, 0}, SCROLL_UP_PIXELS, 16, false, 0, 0, 2},
+  };
+  const TileMasks masks = tile_masks();
+  // Tile t over the backdrop bytes from `source` on, a line of the cell 40 bytes further.
+  const auto cell_over_backdrop = [](uint8_t t, int source) {
+    std::vector<uint8_t> colours(TILE_SIZE * TILE_SIZE);
+    for (int y = 0; y < TILE_SIZE; ++y) {
+      for (int x = 0; x < TILE_SIZE; ++x) {
+        const int byte = source + BYTES_PER_LINE * y + x / 8;
+        const uint8_t own = tile_pixel(t, x, y);
+        colours[size_t(y) * TILE_SIZE + x] =
+            own != 0 ? own : backdrop_pixel(8 * (byte % BYTES_PER_LINE) + x % 8, byte / BYTES_PER_LINE);
+      }
+    }
+    return colours;
+  };
+  for (const Case& c : cases) {
+    place_view(c.before);
+    ASSERT_TRUE(scroll(c.routine, c.lines)) << c.what;
+    const ViewPlace v = view();
+    int see_through = 0;
+    for (int k = 0; k < (c.column ? 12 : 20); ++k) {
+      const int vr = c.column ? k : c.view_index;
+      const int vc = c.column ? c.view_index : k;
+      const uint8_t t = map_tile(v.camera_y + vr, v.camera_x + vc);
+      see_through += masks.classes[t] != TILE_CLASS_OPAQUE;
+      const int source = c.cursor + c.cursor_step * k - BYTES_PER_LINE * v.fine;
+      EXPECT_EQ(cell_colours(ring_cell((v.camera_y + vr) % 12, (v.camera_x + vc) % 20)), cell_over_backdrop(t, source))
+          << c.what << ", cell " << k << ", tile " << int(t);
+    }
+    EXPECT_GT(see_through, 0) << c.what << ": no see-through tile to show the backdrop";
+  }
+}
+
 // The level start looks ten columns ahead when the player stands 12 or more columns right
 // of the settled camera, unless the level's flag forbids it.
 TEST_F(ScrollTest, LevelStartLooksAhead) {
