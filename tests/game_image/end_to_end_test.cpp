@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "game/memory_picture.h"
 #include "game/level/level_file.h"
 #include "game/system/entry_points.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "pc/vga/vga.h"
 #include "tests/game_video/status_graphics.h"
@@ -174,13 +176,29 @@ testing::AssertionResult play_until_pass(int passes, int max_frames) {
   return testing::AssertionSuccess();
 }
 
+// Each run prints its host time per emulated second (a figure for the reader, never a
+// limit: game_image_bench measures it for the README).
 class EndToEnd : public testing::Test {
  protected:
   TempFolder folder;
+  std::chrono::steady_clock::time_point run_start{};
 
   void SetUp() override {
     std::string error;
     ASSERT_TRUE(synthetic_run_boot(folder.str(), &error)) << error;
+    run_start = std::chrono::steady_clock::now();
+  }
+
+  void TearDown() override {
+    const double host_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - run_start).count();
+    const double emulated_s = double(frame_clock.emulated_frame_count) * 1000.0 / FRAME_RATE_MILLIHZ;
+    if (emulated_s > 0) {
+      std::printf("the run: %llu frames, %.2f emulated seconds, %.1f ms of host time per "
+                  "emulated second (checks included)\n",
+                  static_cast<unsigned long long>(frame_clock.emulated_frame_count), emulated_s,
+                  host_ms / emulated_s);
+    }
   }
 };
 
@@ -348,10 +366,48 @@ int follows_in_phrase(int before, int after) {
   return 0;
 }
 
+// How closely a stretch of the left channel follows the image's effect: the effect's
+// samples (signed, as the game's set-up reads the effects file), each held for its share
+// of the output rate, slid over the frames [first, last); the best correlation coefficient
+// found. Music mixed over it lowers the figure; other data played in the effect's place
+// leaves it near 0.
+double best_effect_match(const std::vector<int16_t>& stereo, size_t first, size_t last) {
+  const std::vector<uint8_t> samples = game_image_effect(SYNTHETIC_RUN_EFFECT);
+  const size_t length = size_t(double(samples.size()) * AUDIO_RATE_HZ / SAMPLE_RATE_HZ);
+  std::vector<double> pattern(length);
+  double pattern_mean = 0;
+  for (size_t j = 0; j < length; ++j) {
+    pattern[j] = double(int8_t(samples[size_t(double(j) * SAMPLE_RATE_HZ / AUDIO_RATE_HZ)]));
+    pattern_mean += pattern[j];
+  }
+  pattern_mean /= double(length);
+  double pattern_energy = 0;
+  for (double& v : pattern) {
+    v -= pattern_mean;
+    pattern_energy += v * v;
+  }
+  // Running sums of the signal and its square, for each stretch's own mean and energy.
+  std::vector<double> sum(last - first + 1, 0), square_sum(last - first + 1, 0);
+  for (size_t i = first; i < last; ++i) {
+    sum[i - first + 1] = sum[i - first] + stereo[2 * i];
+    square_sum[i - first + 1] = square_sum[i - first] + double(stereo[2 * i]) * stereo[2 * i];
+  }
+  double best = 0;
+  for (size_t at = first; at + length <= last; ++at) {
+    double product = 0;
+    for (size_t j = 0; j < length; ++j) product += stereo[2 * (at + j)] * pattern[j];
+    const double window_sum = sum[at - first + length] - sum[at - first];
+    const double energy =
+        square_sum[at - first + length] - square_sum[at - first] - window_sum * window_sum / double(length);
+    if (energy > 0) best = std::max(best, product / std::sqrt(energy * pattern_energy));
+  }
+  return best;
+}
+
 // The level's music through the game's module player, mixer and Sound Blaster chain, and an
 // effect started by fire over it, captured from the emulated card into a WAV file: every
 // tenth of a second of the music sounds a note of the image's phrase, the notes follow in
-// the phrase's order, and the effect's tone sounds only once fire is pressed.
+// the phrase's order, and the effect's tone and waveform come out only once fire is pressed.
 TEST_F(EndToEnd, MusicAndAnEffectInTheWav) {
   ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, SOUND_ENABLE_BITS), SOUND_BIT_OUTPUT | SOUND_BIT_MUSIC);
@@ -404,6 +460,13 @@ TEST_F(EndToEnd, MusicAndAnEffectInTheWav) {
   std::printf("music heard as period indices:%s; effect tone %.0f Hz: %.3g before fire, %.3g after\n",
               heard.c_str(), effect_hz, before, after);
   EXPECT_GT(after, 10 * before);
+  // The effect's own waveform, not just some sound near its pitch, comes out after fire.
+  const double match_before = best_effect_match(sound, 0, music_frames);
+  const double match_after = best_effect_match(sound, music_frames, sound.size() / 2);
+  std::printf("the effect's waveform: correlation %.2f before fire, %.2f after\n", match_before,
+              match_after);
+  EXPECT_GT(match_after, 0.5);
+  EXPECT_LT(match_before, 0.25);
 }
 
 }  // namespace

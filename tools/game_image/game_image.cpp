@@ -330,15 +330,12 @@ std::vector<uint8_t> end_picture_file() {
   return data;
 }
 
-// The effects file: the eleven effects back to back, 8-bit unsigned samples of a falling
-// square-wave tone each.
+// The effects file: the eleven effects back to back.
 std::vector<uint8_t> effects_file() {
   std::vector<uint8_t> data;
   for (uint16_t n = 0; n < SOUND_EFFECT_COUNT; ++n) {
-    const int half_period = game_image_effect_half_period(n);
-    for (uint16_t i = 0; i < EFFECT_LENGTHS[n]; ++i) {
-      data.push_back((i / (half_period + i / 64)) % 2 ? 0xC0 : 0x40);
-    }
+    const std::vector<uint8_t> effect = game_image_effect(n);
+    data.insert(data.end(), effect.begin(), effect.end());
   }
   return data;
 }
@@ -346,6 +343,16 @@ std::vector<uint8_t> effects_file() {
 }  // namespace
 
 int game_image_effect_half_period(int effect) { return 6 + 2 * effect; }
+
+std::vector<uint8_t> game_image_effect(int effect) {
+  std::vector<uint8_t> samples;
+  if (effect < 0 || effect >= SOUND_EFFECT_COUNT) return samples;
+  const int half_period = game_image_effect_half_period(effect);
+  for (int i = 0; i < EFFECT_LENGTHS[effect]; ++i) {
+    samples.push_back((i / (half_period + i / 64)) % 2 ? 0xC0 : 0x40);
+  }
+  return samples;
+}
 
 std::string game_image_level_description() {
   std::string text =

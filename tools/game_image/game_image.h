@@ -57,6 +57,8 @@ std::vector<uint8_t> game_image_music_module();
 // The effects file's effect n: 8-bit samples of a square wave at the card's rate whose
 // half period starts at this many samples and grows by one every 64 samples.
 int game_image_effect_half_period(int effect);
+// The samples of effect n as the effects file holds them (empty for no such effect).
+std::vector<uint8_t> game_image_effect(int effect);
 
 // The unpacked MZ program (header and load module), and GRKL.SQZ (it packed).
 std::vector<uint8_t> game_image_program();
