@@ -15,12 +15,13 @@ constexpr uint16_t DIGIT_SEEN_FLAG = 0x27D5;           // byte: draw_number5 dre
 constexpr uint16_t ADAPTER_ERROR_TEXT = 0x2A3A;        // '$'-terminated
 constexpr uint16_t SCREEN_PALETTE_REGISTERS = 0x2A63;  // EgaPaletteRegisters of mode 0Dh
 constexpr uint16_t DAC_TEST_VALUES = 0x2A7C;           // 30 bytes, the low six bits count
-// The values the status bar last drew.
-constexpr uint16_t SCORE_CACHE_LOW = 0x6CA0;   // word
-constexpr uint16_t SCORE_CACHE_HIGH = 0x6CA2;  // word
-constexpr uint16_t LIVES_CACHE = 0x6CA4;       // byte: the count before limiting to 9
-constexpr uint16_t ENERGY_CACHE = 0x6CA5;      // byte
-constexpr uint16_t ITEM_CACHE = 0x6CA6;        // byte: the item bits shown
+// status_caches (6CA0-6CA6): the values the status bar last drew.
+constexpr uint16_t STATUS_CACHES = 0x6CA0;
+constexpr uint16_t SCORE_CACHE_LOW = STATUS_CACHES + 0;   // word
+constexpr uint16_t SCORE_CACHE_HIGH = STATUS_CACHES + 2;  // word
+constexpr uint16_t LIVES_CACHE = STATUS_CACHES + 4;       // byte: the count before limiting to 9
+constexpr uint16_t ENERGY_CACHE = STATUS_CACHES + 5;      // byte
+constexpr uint16_t ITEM_CACHE = STATUS_CACHES + 6;        // byte: the item bits shown
 constexpr uint16_t DECIMAL_TEXT = 0x6F4E;      // ten ASCII digits and '$'
 constexpr uint16_t DECIMAL_DIGITS = 10;
 constexpr uint16_t POWERS_OF_TEN = 0x6F5E;     // 10 entries of 10^k: high word, low word

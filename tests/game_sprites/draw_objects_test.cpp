@@ -43,13 +43,16 @@ class DrawObjectsTest : public SpriteHarness {
   }
 };
 
+// At x = 0..7 (the screen's first byte and the spill into the second) and again further in.
 TEST_F(DrawObjectsTest, EveryPixelShiftStraightAndMirrored) {
   for (int mirrored = 0; mirrored < 2; ++mirrored) {
     for (int shift = 0; shift < 8; ++shift) {
-      for (int sprite : {SPRITE_16X10, SPRITE_24X16, SPRITE_8X8}) {
-        const std::string what = "sprite " + std::to_string(sprite) + " at x 40 + " +
-                                 std::to_string(shift) + (mirrored ? ", mirrored" : "");
-        expect_alone({sprite, 40 + shift, 30 + shift, mirrored}, what);
+      for (int column : {0, 40}) {
+        for (int sprite : {SPRITE_16X10, SPRITE_24X16, SPRITE_8X8}) {
+          const std::string what = "sprite " + std::to_string(sprite) + " at x " +
+                                   std::to_string(column + shift) + (mirrored ? ", mirrored" : "");
+          expect_alone({sprite, column + shift, 30 + shift, mirrored}, what);
+        }
       }
     }
   }

@@ -276,6 +276,48 @@ TEST_F(VideoLayerTest, RetraceWaitReadsThePortTheAdapterSays) {
   }
 }
 
+// Status values handed to the retrace wait one read at a time in place of the adapter's;
+// once they are used up the reads reach the emulated VGA again.
+struct StatusScript {
+  uint32_t port = 0;
+  std::vector<uint8_t> values;
+  size_t next = 0;
+};
+StatusScript status_script;
+
+int scripted_status(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != status_script.port) return 0;
+  if (status_script.next >= status_script.values.size()) return 0;
+  *value = status_script.values[status_script.next++];
+  return 1;
+}
+
+TEST_F(VideoLayerTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
+  // In every read the other bit of the two flips, which must end neither loop: the wait
+  // takes all six values and returns on the last.
+  struct Case {
+    uint8_t adapter;
+    uint16_t port;
+    std::vector<uint8_t> reads;
+  };
+  const Case cases[] = {
+      {DISPLAY_ADAPTER_VGA, VGA_INPUT_STATUS, {0x09, 0x08, 0x01, 0x00, 0x01, 0x09}},
+      {DISPLAY_ADAPTER_MONO, MONO_INPUT_STATUS, {0x09, 0x01, 0x08, 0x00, 0x08, 0x09}},
+  };
+  ASSERT_TRUE(set_mode());
+  for (const Case& c : cases) {
+    set_cs_byte(DISPLAY_ADAPTER, c.adapter);
+    status_script = StatusScript{c.port, c.reads, 0};
+    const size_t first = bus.size();
+    bus_observer->before = scripted_status;
+    const testing::AssertionResult returned_from_wait = call(WAIT_NEXT_RETRACE);
+    bus_observer->before = nullptr;
+    ASSERT_TRUE(returned_from_wait) << std::hex << c.port;
+    EXPECT_EQ(status_script.next, c.reads.size()) << std::hex << c.port;
+    EXPECT_EQ(bus.size(), first) << std::hex << c.port << ": no read after the last value";
+  }
+}
+
 TEST_F(VideoLayerTest, WriteModeOneCopiesAllPlanesThroughTheLatches) {
   ASSERT_TRUE(set_mode());
   const uint8_t bytes[4] = {0x12, 0x34, 0x56, 0x78};
