@@ -113,7 +113,7 @@ int block_1c65(CpuState& s) {
 // 1C6F: one pass of the wait for three timer ticks since the last frame; the distance is
 // a signed 16-bit difference made positive, so the counter's wrap needs no care.
 int block_1c6f(CpuState& s) {
-  s.cycles += 4;
+  s.cycles += 3;
   s.ax = mem_read_word(s.ds, LAST_FRAME_TICK);
   s.ax = sub16(s, s.ax, mem_read_word(s.cs, PACING_TICK_COUNT));
   if (cond(s, CC_S)) {

@@ -167,7 +167,7 @@ constexpr uint16_t EXIT_AFTER_TERMINATE = 0x196D;
 
 // 177F: the four vector words exchanged, the key table cleared, the flags back.
 int block_177f(CpuState& s) {
-  s.cycles += 19;
+  s.cycles += 16;
   push(s, s.ax);
   push(s, s.cx);
   push(s, s.di);

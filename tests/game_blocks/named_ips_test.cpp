@@ -24,6 +24,8 @@ const NamedIp NAMED_IPS[] = {
     {0x1850, "emergency exit"},
     {0x1927, "emergency exit: the call of swap_game_interrupt_vectors"},
     {0x195A, "emergency exit: after the interpreted bytes at 1938"},
+    {0x007E, "game_main: the stretch that calls swap_game_interrupt_vectors"},
+    {0x07C6, "advance_pacing_tick: the jump to tick_bios_clock"},
     // The resource cache.
     {0x0492, "load_resource"},
     {0x08DC, "cache_resources"},
