@@ -58,7 +58,8 @@
 #   rig_type TEXT            xdotool types the text
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
 #   rig_wait_ini LINE WHAT   waits (about 5 s) until the settings file holds LINE (e.g.
-#                            Mute=1); fails with WHAT otherwise
+#                            Mute=1); fails with WHAT and the file's lines of that key
+#                            otherwise
 #   rig_set_option KEY VALUE  toggle a display switch by its menu command until the INI has it
 #   rig_ini_path             where the program keeps it inside the session
 #   rig_set_ini KEY=VALUE... writes a settings file before the program starts
@@ -408,7 +409,7 @@ rig_wait_ini() {
     rig_ini | grep -qxF "$1" && return 0
     sleep 0.1
   done
-  rig_fail "$2"
+  rig_fail "$2 (the settings file has '$(rig_ini | grep -F "${1%%=*}=" | tr '\n' ' ')')"
 }
 
 # rig_set_option KEY VALUE: toggles a display switch through its system-menu command until

@@ -48,8 +48,8 @@ parent=$(rig_winpath "$RIG_WORK/parent")
 rig_type "$parent"
 rig_key Return
 rig_ctl wait-window 20000 >/dev/null || rig_fail "no window after choosing the game's folder"
-saved=$(rig_ini | sed -n 's/^GameDir=//p')
-[ "$saved" = "$parent\\GRONK2" ] || rig_fail "GameDir is '$saved', expected '$parent\\GRONK2'"
+# The window shows before the game boots, and the folder is saved once it booted.
+rig_wait_ini "GameDir=$parent\\GRONK2" "the GRONK2 subfolder not saved as GameDir"
 rig_ctl close >/dev/null
 rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"
 [ "$RIG_EXIT_CODE" = 0 ] || rig_fail "exit code $RIG_EXIT_CODE after WM_CLOSE"

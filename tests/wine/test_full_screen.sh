@@ -7,20 +7,22 @@ rig_init full_screen
 rig_start_x 1280 1024
 rig_make_game "$RIG_WORK/game"
 
+# The switch changes the style, then the window's place, then saves the setting: each is
+# waited for in that order before the rest is checked.
 expect_full_screen() {  # WHAT
   rig_wait_info popup 1 "$1"
+  rig_wait_info client "1280 1024" "$1"
   [ "$(rig_info caption)" = 0 ] || rig_fail "$1: the window still has a caption"
   [ "$(rig_info window)" = "$(rig_info monitor)" ] ||
     rig_fail "$1: window $(rig_info window) does not cover the monitor $(rig_info monitor)"
-  [ "$(rig_info client)" = "1280 1024" ] || rig_fail "$1: client $(rig_info client)"
-  rig_ini | grep -qx 'FullScreen=1' || rig_fail "$1: FullScreen=1 not saved"
+  rig_wait_ini FullScreen=1 "$1: FullScreen=1 not saved"
 }
 
 expect_window() {  # WHAT
   rig_wait_info caption 1 "$1"
+  rig_wait_info client "960 720" "$1: after leaving"
   [ "$(rig_info popup)" = 0 ] || rig_fail "$1: still a popup"
-  [ "$(rig_info client)" = "960 720" ] || rig_fail "$1: client $(rig_info client) after leaving"
-  rig_ini | grep -qx 'FullScreen=0' || rig_fail "$1: FullScreen=0 not saved"
+  rig_wait_ini FullScreen=0 "$1: FullScreen=0 not saved"
 }
 
 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"

@@ -45,7 +45,8 @@ rig_key g
 wait_for_picture 0 170 0 green
 rig_key Right alt F10 Pause F11
 wait_for_echo "13 93 22 A2 E0 4D E0 CD 38 B8 44 C4 " "G, Right, Alt alone, F10, Pause, F11"
-[ "$(rig_info popup)" = 1 ] || rig_fail "F11 did not switch to full screen"
+# The echo ends with F10's break code: F11, pressed after it, may still be on its way.
+rig_wait_info popup 1 "F11 did not switch to full screen"
 # Full screen on a 1280 x 1024 monitor: the picture (colour 15 since the Right, Alt and
 # F10 make codes) reaches both sides; at 4:3 it fills 1280 x 960 between black bands.
 rig_wait_rgb 2 512 170 170 255 full_screen_left

@@ -33,9 +33,8 @@ run_and_close() {  # WHAT CWD ARGS...
   rig_set_ini PauseInactive=0
   run_script "$@"
   rig_ctl wait-window 120000 >/dev/null || rig_fail "$what: scripts/run.sh started no window"
-  local saved
-  saved=$(rig_ini | sed -n 's/^GameDir=//p')
-  [ "$saved" = "$(rig_winpath "$RIG_WORK/game")" ] || rig_fail "$what: GameDir is '$saved'"
+  # The window shows before the game boots, and the folder is saved once it booted.
+  rig_wait_ini "GameDir=$(rig_winpath "$RIG_WORK/game")" "$what: the game folder not saved"
   rig_ctl close >/dev/null
   rig_wait_exit 30 || rig_fail "$what: did not end after WM_CLOSE"
   [ "$RIG_EXIT_CODE" = 0 ] || rig_fail "$what: exit code $RIG_EXIT_CODE"
