@@ -26,7 +26,7 @@ expect_error_box() {  # WHAT
 rig_set_ini PauseInactive=0
 rig_run_exe "$damaged"
 expect_error_box "damaged folder as the argument"
-rig_ctl dialog-command "Gronkel 2" 2 >/dev/null  # Cancel
+rig_ctl dialog-command "Gronkel 2" 2 >/dev/null || rig_fail "could not press Cancel"
 rig_wait_exit 20 || rig_fail "did not end after Cancel"
 [ "$RIG_EXIT_CODE" = 1 ] || rig_fail "exit code $RIG_EXIT_CODE after Cancel, expected 1"
 rig_ini | grep -q '^GameDir=' && rig_fail "a folder that did not boot was saved: $(rig_ini)"
@@ -35,7 +35,7 @@ rig_ini | grep -q '^GameDir=' && rig_fail "a folder that did not boot was saved:
 rig_set_ini PauseInactive=0 "GameDir=$damaged"
 RIG_EXE_CWD=$RIG_WORK/elsewhere rig_run_exe
 expect_error_box "damaged folder saved"
-rig_ctl dialog-command "Gronkel 2" 4 >/dev/null  # Retry
+rig_ctl dialog-command "Gronkel 2" 4 >/dev/null || rig_fail "could not press Retry"
 picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
 rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "Retry did not open the folder picker"
 rig_focus "$picker"

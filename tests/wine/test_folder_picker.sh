@@ -19,7 +19,7 @@ start_until_picker() {
     "text Gronkel 2 needs the files of the original DOS game."*) ;;
     *) rig_fail "information box says: $text" ;;
   esac
-  rig_ctl dialog-command "Gronkel 2" 1 >/dev/null
+  rig_ctl dialog-command "Gronkel 2" 1 >/dev/null || rig_fail "could not press OK"
   rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "no folder picker"
 }
 
@@ -27,7 +27,7 @@ start_until_picker() {
 start_until_picker
 rig_shot picker
 rig_ctl wait-window 0 >/dev/null && rig_fail "the main window exists before a folder was chosen"
-rig_ctl dialog-command "$picker" 2 >/dev/null
+rig_ctl dialog-command "$picker" 2 >/dev/null || rig_fail "could not press Cancel"
 rig_wait_exit 20 || rig_fail "did not end after the picker was cancelled"
 [ "$RIG_EXIT_CODE" = 1 ] || rig_fail "exit code $RIG_EXIT_CODE after cancelling, expected 1"
 
@@ -41,7 +41,7 @@ case "$text" in
   "text GRKL.SQZ was not found in that folder or in its GRONK2 subfolder."*) ;;
   *) rig_fail "retry box says: $text" ;;
 esac
-rig_ctl dialog-command "Gronkel 2" 4 >/dev/null  # Retry
+rig_ctl dialog-command "Gronkel 2" 4 >/dev/null || rig_fail "could not press Retry"
 rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "Retry did not reopen the picker"
 rig_focus "$picker"
 parent=$(rig_winpath "$RIG_WORK/parent")

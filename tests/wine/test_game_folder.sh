@@ -46,10 +46,10 @@ case "$text" in
   "text Gronkel 2 needs the files"*) ;;
   *) rig_fail "box says: $text" ;;
 esac
-rig_ctl dialog-command "Gronkel 2" 1 >/dev/null
+rig_ctl dialog-command "Gronkel 2" 1 >/dev/null || rig_fail "could not press OK"
 picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
 rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "no folder picker"
-rig_ctl dialog-command "$picker" 2 >/dev/null
+rig_ctl dialog-command "$picker" 2 >/dev/null || rig_fail "could not press Cancel"
 rig_wait_exit 20 || rig_fail "did not end after the picker was cancelled"
 [ "$RIG_EXIT_CODE" = 1 ] || rig_fail "exit code $RIG_EXIT_CODE, expected 1"
 rig_pass

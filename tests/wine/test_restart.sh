@@ -25,7 +25,9 @@ confirm_restart() {  # BUTTON
   rig_ctl syscommand 0x1070 >/dev/null
   text=$(rig_ctl dialog "Gronkel 2" 20000) || rig_fail "no confirmation box"
   [ "$text" = "text Restart the game from the beginning?" ] || rig_fail "box says: $text"
-  rig_ctl dialog-command "Gronkel 2" "$1" >/dev/null
+  rig_ctl dialog-command "Gronkel 2" "$1" >/dev/null || rig_fail "could not press the button $1"
+  # Else the next look for a box of this title could find this one still closing.
+  rig_ctl wait-no-dialog "Gronkel 2" 20000 >/dev/null || rig_fail "the confirmation box stays"
 }
 confirm_restart 2  # Cancel
 sleep 1
