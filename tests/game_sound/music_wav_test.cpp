@@ -28,12 +28,24 @@ namespace {
 constexpr double SAMPLE_RATE_HZ = 1000000.0 / 119;  // time constant 89h
 constexpr double BLOCK_S = 168 / SAMPLE_RATE_HZ;    // 19.99 ms
 constexpr int TONE_BYTES = 32;                      // one period of the square wave
+constexpr int SHORT_TONE_BYTES = 16;                // the second sample's period
 // The mixer plays a looping sample's byte past its end too (the byte that ends it still
-// counts), so each pass of the loop is 33 bytes long.
+// counts), so each pass of the loop is one byte longer than the sample.
 constexpr int LOOP_PASS_BYTES = TONE_BYTES + 1;
-constexpr double LOW_HZ = SAMPLE_RATE_HZ / LOOP_PASS_BYTES;         // note 1: a byte a byte
-constexpr double HIGH_HZ = SAMPLE_RATE_HZ * 1.5 / LOOP_PASS_BYTES;  // note 9: one and a half
+constexpr double LOW_HZ = SAMPLE_RATE_HZ / LOOP_PASS_BYTES;           // note 1: a byte a byte
+constexpr double HIGH_HZ = SAMPLE_RATE_HZ * 1.5 / LOOP_PASS_BYTES;    // note 9: one and a half
+constexpr double SHORT_HZ = SAMPLE_RATE_HZ / (SHORT_TONE_BYTES + 1);  // the short tone, note 1
+// The song: pattern 0 (position 0) plays the tone, raises its pitch at row 16 and breaks at
+// row 24 to position 1; pattern 1 starts the short tone and at row 8 jumps back to
+// position 0. Speed 6: the row of tick t (the first tick reads row 0) sounds from the end
+// of block t + 1.
+constexpr int SPEED = 6;
 constexpr int SECOND_NOTE_ROW = 16;
+constexpr int BREAK_ROW = 24;
+constexpr int JUMP_ROW = 8;
+constexpr int SECOND_NOTE_TICK = 1 + SECOND_NOTE_ROW * SPEED;
+constexpr int SHORT_TONE_TICK = 1 + (BREAK_ROW + 1) * SPEED;
+constexpr int BACK_TO_START_TICK = SHORT_TONE_TICK + (JUMP_ROW + 1) * SPEED;
 constexpr uint8_t SCAN_F3 = 0x3D;
 // Ticks of a 168-byte block at 8403 Hz, as the card times it.
 constexpr uint64_t BLOCK_TICKS = (168ull * 1193182 + 8403 - 1) / 8403;
@@ -94,22 +106,30 @@ class MusicWavTest : public MusicHarness {
     design.marked = 0;
     ModuleSample pad;  // 8 bytes: the tone's data then starts at a paragraph
     pad.data.assign(8, 0);
-    ModuleSample tone;
-    for (int i = 0; i < TONE_BYTES; ++i)
-      tone.data.push_back(int8_t(i < TONE_BYTES / 2 ? 100 : -100));
-    tone.repeat_start_words = 0;
-    tone.repeat_length_words = TONE_BYTES / 2;
-    design.samples = {pad, tone};
-    design.song_length = 1;
-    design.orders = {0};
-    design.patterns.resize(1);
+    // Square waves that loop whole; each is a whole number of paragraphs long, so the
+    // next one starts at a paragraph too (the loop restarts at the repeat start of the
+    // data's segment).
+    const auto square = [](int bytes) {
+      ModuleSample tone;
+      for (int i = 0; i < bytes; ++i) tone.data.push_back(int8_t(i < bytes / 2 ? 100 : -100));
+      tone.repeat_start_words = 0;
+      tone.repeat_length_words = uint16_t(bytes / 2);
+      return tone;
+    };
+    design.samples = {pad, square(TONE_BYTES), square(SHORT_TONE_BYTES)};
+    design.song_length = 2;  // positions 0, 1 and 2 are played
+    design.orders = {0, 1, 0};
+    design.patterns.resize(2);
     ModulePattern& p = design.patterns[0];
     p[0][0] = {2, TEST_PERIODS[0], 0x0C, 0x40};          // note 1, volume 64
-    p[0][1] = {0, 0, 0x0F, 0x06};                        // speed 6
+    p[0][1] = {0, 0, 0x0F, SPEED};                       // speed 6
     p[0][2] = {0, 0, 0x0A, 0x00};                        // a slide of 0
     p[SECOND_NOTE_ROW][0] = {0, TEST_PERIODS[8], 0, 0};  // note 9, the pitch only
-    p[48][3] = {0, 0, 0x0D, 0x00};                       // break: position 1 (pattern 0)
-    p[50][3] = {0, 0, 0x0B, 0x00};                       // never reached
+    p[BREAK_ROW][3] = {0, 0, 0x0D, 0x00};                // break: position 1, row 0
+    p[BREAK_ROW + 2][3] = {0, 0, 0x0B, 0x00};            // never reached
+    ModulePattern& q = design.patterns[1];
+    q[0][0] = {3, TEST_PERIODS[0], 0, 0};  // the short tone, note 1
+    q[JUMP_ROW][3] = {0, 0, 0x0B, 0x00};   // jump: position 0, row 0
     module_bytes = build_module(design);
   }
   void TearDown() override {
@@ -132,29 +152,42 @@ class MusicWavTest : public MusicHarness {
     if (from > to) from = to;
     return std::vector<int16_t>(stereo.begin() + 2 * from, stereo.begin() + 2 * to);
   }
+  // Where the pitch changes (seconds after `start`): the middle of the first 40 ms stretch
+  // from `from_s` on whose pitch is on the far side of `threshold_hz`; 0 if none.
+  static double change_s(const std::vector<int16_t>& sound, size_t start, double from_s,
+                         double to_s, double threshold_hz, int rising) {
+    for (double t = from_s; t < to_s; t += 0.005) {
+      const double f =
+          median_frequency_hz(window(sound, start + frames(t), start + frames(t + 0.04)));
+      if (f != 0 && (rising ? f > threshold_hz : f < threshold_hz)) return t + 0.02;
+    }
+    return 0;
+  }
 };
 
 TEST_F(MusicWavTest, NotesAtTheirPitchesAndTimesInBlocksWithoutAGap) {
   ASSERT_TRUE(play());
   const size_t start = now_frame();
-  ASSERT_TRUE(run_idle_frames(int(3.2 * 70.086)));
+  ASSERT_TRUE(run_idle_frames(int(5.0 * 70.086)));
   const std::vector<int16_t> sound = wav("music.wav");
 
-  // The first note sounds from the second block on, the second from row 16 (the 97th tick,
-  // its block played from the 98th block end).
-  const double second_at_s = (1 + SECOND_NOTE_ROW * 6 + 1) * BLOCK_S;
-  const double low = median_frequency_hz(window(sound, start + frames(0.1), start + frames(1.8)));
-  const double high = median_frequency_hz(window(sound, start + frames(2.1), start + frames(3.1)));
-  EXPECT_NEAR(low, LOW_HZ, LOW_HZ * 0.01);
-  EXPECT_NEAR(high, HIGH_HZ, HIGH_HZ * 0.01);
-  // Where the pitch changes: the first 40 ms stretch that sounds at the high pitch.
-  double change_s = 0;
-  for (double t = 1.5; t < 2.5 && change_s == 0; t += 0.005) {
-    const double f =
-        median_frequency_hz(window(sound, start + frames(t), start + frames(t + 0.04)));
-    if (f > (LOW_HZ + HIGH_HZ) / 2) change_s = t + 0.04;
-  }
-  EXPECT_NEAR(change_s, second_at_s, 0.03);
+  // The notes at their pitches: the tone (1.96 s), raised (1.08 s), the short tone of
+  // pattern 1 (1.08 s), the tone again after the jump.
+  const double second_at_s = (SECOND_NOTE_TICK + 1) * BLOCK_S;
+  const double short_at_s = (SHORT_TONE_TICK + 1) * BLOCK_S;
+  const double back_at_s = (BACK_TO_START_TICK + 1) * BLOCK_S;
+  const auto pitch = [&](double from_s, double to_s) {
+    return median_frequency_hz(window(sound, start + frames(from_s), start + frames(to_s)));
+  };
+  EXPECT_NEAR(pitch(0.1, second_at_s - 0.1), LOW_HZ, LOW_HZ * 0.01);
+  EXPECT_NEAR(pitch(second_at_s + 0.1, short_at_s - 0.1), HIGH_HZ, HIGH_HZ * 0.01);
+  EXPECT_NEAR(pitch(short_at_s + 0.1, back_at_s - 0.1), SHORT_HZ, SHORT_HZ * 0.01);
+  EXPECT_NEAR(pitch(back_at_s + 0.1, 4.9), LOW_HZ, LOW_HZ * 0.01);
+  // Where each note begins: the first 40 ms stretch at its pitch, to less than a block.
+  constexpr double WHEN_S = 0.015;
+  EXPECT_NEAR(change_s(sound, start, 1.5, 2.5, (LOW_HZ + HIGH_HZ) / 2, 1), second_at_s, WHEN_S);
+  EXPECT_NEAR(change_s(sound, start, 2.6, 3.5, (HIGH_HZ + SHORT_HZ) / 2, 1), short_at_s, WHEN_S);
+  EXPECT_NEAR(change_s(sound, start, 3.7, 4.6, (LOW_HZ + HIGH_HZ) / 2, 0), back_at_s, WHEN_S);
   // No tone before the first note.
   EXPECT_EQ(median_frequency_hz(window(sound, start, start + frames(BLOCK_S))), 0);
 

@@ -14,6 +14,7 @@
 #include "pc/ports.h"
 #include "tests/game_sound/sound_fixture.h"
 #include "tests/support/captured_stderr.h"
+#include "tools/packers/sqz_pack.h"
 
 namespace {
 
@@ -100,6 +101,29 @@ TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
   }
   EXPECT_EQ(effects_loads, 1);
   EXPECT_TRUE(calls(PROMPT_WAIT_ENTER).empty());
+}
+
+// The effects file as the game's folder holds it, packed by our own encoder, through the
+// game's own loader: the unpacked bytes at the heap top become the effects data, the
+// loader's reservation (one paragraph more than the bytes fill) its size, and every byte
+// of it is converted.
+TEST_F(SoundSetupTest, PackedEffectsFileIsLoadedAndConverted) {
+  effects_data.clear();
+  for (int i = 0; i < 1000; ++i) effects_data.push_back(uint8_t(i * 37 + (i >> 3)));
+  std::vector<uint8_t> file;
+  ASSERT_EQ(sqz_pack_huffman(effects_data.data(), effects_data.size(), &file), 1);
+  folder.write("EFFECTS.SQZ", file);
+  unstub(LOAD_PACKED_FILE);
+  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  EXPECT_EQ(effects_loads, 0) << "the game's loader, not the stand-in";
+  const uint16_t paragraphs = uint16_t(effects_data.size() / 16 + 1);
+  EXPECT_EQ(ds_word(EFFECTS_SEGMENT), TEST_HEAP_SEGMENT);
+  EXPECT_EQ(ds_word(EFFECTS_SIZE_PARAGRAPHS), paragraphs);
+  EXPECT_EQ(ds_word(MUSIC_SEGMENT), TEST_HEAP_SEGMENT + paragraphs);
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 1);
+  for (uint16_t i = 0; i < effects_data.size(); ++i) {
+    ASSERT_EQ(effect_byte(i), uint8_t(effects_data[i] + 0x80) >> 2) << i;
+  }
 }
 
 TEST_F(SoundSetupTest, LineThatCountedTwiceIsNoAnswerAndTheSpeakerIsUsed) {

@@ -294,6 +294,10 @@ void GameHarness::stub_interrupt(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_IRET, std::move(effect)};
   block_table[ip] = harness_block;
 }
+void GameHarness::unstub(uint16_t ip) {
+  harness->stubs.erase(ip);
+  if (harness->blocks[ip] == nullptr) block_table[ip] = nullptr;  // no block there: trap
+}
 std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   std::vector<StubCall> found;
   for (const StubCall& c : harness->calls) {

@@ -95,6 +95,8 @@ class GameHarness : public testing::Test {
   void stub(uint16_t ip, StubEffect effect = {});
   void stub_far(uint16_t ip, StubEffect effect = {});
   void stub_interrupt(uint16_t ip, StubEffect effect = {});
+  // Takes a test's stub away again: the routine's own block runs there.
+  void unstub(uint16_t ip);
   std::vector<StubCall> calls(uint16_t ip) const;
   const std::vector<StubCall>& all_calls() const;
   // The game's timer handler as a stub on interrupt 8, with channel 0 at the game's rate
