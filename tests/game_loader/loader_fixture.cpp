@@ -17,7 +17,35 @@ constexpr uint8_t DOS_PRINT_FUNCTION = 0x09;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED_CODE = 0x05;
 
 
+constexpr uint32_t GENERATORS_TRIED = 16;
+
+std::vector<uint8_t> generated_bytes(size_t size, uint32_t seed) {
+  std::vector<uint8_t> data(size);
+  for (uint8_t& byte : data) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
+  return data;
+}
+
 }  // namespace
+
+std::vector<uint8_t> data_packing_to(size_t file_size, const FilePacker& pack) {
+  auto packed_size = [&](const std::vector<uint8_t>& all, size_t n) {
+    std::vector<uint8_t> file;
+    if (!pack(std::vector<uint8_t>(all.begin(), all.begin() + long(n)), &file)) return size_t(0);
+    return file.size();
+  };
+  for (uint32_t seed = 1; seed <= GENERATORS_TRIED; ++seed) {
+    // Random bytes pack to about their own size or more: twice the size is always enough.
+    const std::vector<uint8_t> all = generated_bytes(2 * file_size, seed);
+    size_t low = 0, high = all.size();
+    while (low < high) {  // the shortest prefix whose file is at least file_size bytes
+      const size_t middle = (low + high) / 2;
+      if (packed_size(all, middle) < file_size) low = middle + 1;
+      else high = middle;
+    }
+    if (packed_size(all, low) == file_size) return std::vector<uint8_t>(all.begin(), all.begin() + long(low));
+  }
+  return {};
+}
 
 void LoaderTest::SetUp() {
   GameHarness::SetUp();

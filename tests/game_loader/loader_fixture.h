@@ -1,10 +1,11 @@
 // The fixture of the loader tests: the harness with a heap (`load_segment`, `memory_top`)
 // and the loader's texts in the data segment, helpers that write a file to the game
 // folder and load it through the game's routines, and an INT 21h filter that makes a
-// chosen DOS read fail.
+// chosen DOS read fail; data whose packed file has an exact size.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ constexpr uint16_t TEST_MEMORY_TOP = 0x9000;
 constexpr uint16_t HANG_LOOP_IP = 0x105D;
 // prompt_wait_enter's wait for the Enter key.
 constexpr uint16_t PROMPT_WAIT_IP = 0x1070;
+
+// A packer of whole files (1 on success).
+using FilePacker = std::function<int(const std::vector<uint8_t>& data, std::vector<uint8_t>* file)>;
+// Random bytes whose file from `pack` is exactly `file_size` bytes long (the shortest such
+// prefix of a generator's bytes; several generators are tried). Empty when none is found.
+std::vector<uint8_t> data_packing_to(size_t file_size, const FilePacker& pack);
 
 class LoaderTest : public GameHarness {
  protected:

@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr size_t LZ77_FULL_CHUNK = 0xF000;  // the input buffer with room enough
+
 std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
   std::vector<uint8_t> data(size);
   for (uint8_t& byte : data) byte = uint8_t((seed = seed * 1103515245u + 12345u) >> 16);
@@ -60,6 +62,16 @@ TEST_F(Lz77Test, PackedFilesComeBackByteForByte) {
   load_and_check("empty", {});
   load_and_check("one byte", {0x42});
   load_and_check("text with long and short copies", text_bytes(0x9000));
+  // The stream after the 17-byte header exactly fills the first F000h-byte read, or one
+  // byte is left for the refill.
+  const FilePacker pack = [](const std::vector<uint8_t>& data, std::vector<uint8_t>* file) {
+    return lz77_pack(data.data(), data.size(), file);
+  };
+  for (size_t extra : {size_t(0), size_t(1)}) {
+    const std::vector<uint8_t> data = data_packing_to(LZ77_HEADER_SIZE + LZ77_FULL_CHUNK + extra, pack);
+    ASSERT_FALSE(data.empty()) << extra;
+    load_and_check(extra ? "a stream of one chunk and one byte" : "a stream of exactly one chunk", data);
+  }
   // Packs to more than the F000h-byte buffer: refills, and output past C000h re-based.
   load_and_check("incompressible bytes", random_bytes(0x11000, 5));
   EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0xF000);
@@ -159,6 +171,23 @@ TEST_F(Lz77Test, AFailedChunkReadIsABadFile) {
     ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE)) << c.what;
     EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"})) << c.what;
   }
+}
+
+TEST_F(Lz77Test, TheLargestFileBelowMemoryTopHasABufferThatIsNeverRefilled) {
+  // Declared large enough that the work segment is the paragraph right below the memory
+  // top: the buffer is 16 bytes, its refill threshold wraps to FF90h, so the stream must
+  // fit those 16 bytes (here a byte and its repeats, and the end).
+  const std::vector<uint8_t> data(200, 'A');
+  std::vector<uint8_t> file = lz77_file(data);
+  ASSERT_LE(file.size(), LZ77_HEADER_SIZE + 16);
+  const uint32_t declared = (uint32_t(TEST_MEMORY_TOP - 2 - TEST_HEAP_START) << 4) + 0x0F;
+  file[14] = uint8_t((declared >> 16) << 2);
+  file[15] = uint8_t(declared);
+  file[16] = uint8_t(declared >> 8);
+  load_and_check("the largest", file, data, declared);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_MEMORY_TOP - 1);
+  EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0x10);
+  EXPECT_EQ(cs_word(LZ77_REFILL_LIMIT), 0xFF90);
 }
 
 TEST_F(Lz77Test, NoRoomForTheOutputIsOutOfMemory) {

@@ -115,6 +115,15 @@ TEST_F(PackedLoadTest, HuffmanFilesComeBackByteForByte) {
 }
 
 TEST_F(PackedLoadTest, LzwFilesWithTheGamesCodePairComeBackByteForByte) {
+  // The header is 4 bytes; the chunks of 1C00h bytes follow it.
+  const FilePacker pack = [](const std::vector<uint8_t>& data, std::vector<uint8_t>* file) {
+    *file = lzw_file(data);
+    return 1;
+  };
+  const std::vector<uint8_t> one_chunk = data_packing_to(4 + LZW_CHUNK_BYTES, pack);
+  const std::vector<uint8_t> chunk_and_one = data_packing_to(4 + LZW_CHUNK_BYTES + 1, pack);
+  ASSERT_FALSE(one_chunk.empty());
+  ASSERT_FALSE(chunk_and_one.empty());
   struct Case {
     const char* what;
     std::vector<uint8_t> data;
@@ -124,6 +133,8 @@ TEST_F(PackedLoadTest, LzwFilesWithTheGamesCodePairComeBackByteForByte) {
       {"empty", {}, 0},
       {"one byte", {0xA5}, 0},
       {"a few bytes", {1, 2, 1, 2, 1, 2, 1, 2, 3}, 0},
+      {"a stream of exactly one chunk", one_chunk, 0},
+      {"a stream of one chunk and one byte", chunk_and_one, 0},
       {"chunks, 12-bit codes, a full dictionary and a clear", mixed_bytes(0x14000, 2), 0x9000},
       {"incompressible bytes past the 8000h re-base", flat_bytes(0x11000), 0},
   };

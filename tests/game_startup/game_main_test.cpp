@@ -5,6 +5,7 @@
 // ends where the entry falls into game_top_loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -30,6 +31,10 @@ constexpr uint16_t IMAGE_SWITCH_FLAGS = SWITCH_PALETTE_FADES | SWITCH_FOREGROUND
                                         SWITCH_DOS_CACHE;
 constexpr uint8_t IMAGE_DISPLAY_ADAPTER = DISPLAY_ADAPTER_UNKNOWN;
 constexpr uint16_t SPRITE_BANK_PARAGRAPHS = 0x0123;
+// DOS calls pass through a harness stub (where no game code lies) that notes each open.
+constexpr int DOS_VECTOR = 0x21;
+constexpr uint16_t DOS_FILTER_STUB = 0xFFE2;
+constexpr uint8_t DOS_OPEN_FUNCTION = 0x3D;
 
 struct Callee {
   uint16_t ip;
@@ -87,6 +92,14 @@ class GameMainTest : public GameHarness {
     folder.write("DEMO.DAT", packed(demo_file));
     folder.write("STATUS.DAT", packed(status_file));
     folder.write("FORE.DAT", packed(foreground_file));
+    const uint32_t dos = vector(DOS_VECTOR);
+    set_vector(DOS_VECTOR, CODE_SEGMENT, DOS_FILTER_STUB);
+    stub_interrupt(DOS_FILTER_STUB, [this, dos](StubContext& context) {
+      return_ips.push_back(mem_read_word(context.s.ss, context.s.sp));
+      context.s.cs = uint16_t(dos >> 16);
+      context.s.ip = uint16_t(dos);
+      context.handled = 1;
+    });
     set_ds_word(FOREGROUND_GRAPHICS_SEGMENT, 0xABCD);
     set_ds_word(LOAD_SEGMENT, 0x9999);
   }
@@ -122,9 +135,16 @@ class GameMainTest : public GameHarness {
     return run_from(GAME_MAIN, max_frames);
   }
 
+  // The callees in call order, with the files opened between them ("open NAME").
   std::vector<std::string> call_names() const {
     std::vector<std::string> names;
     for (const StubCall& c : all_calls()) {
+      if (c.ip == DOS_FILTER_STUB && (c.regs.ax >> 8) == DOS_OPEN_FUNCTION) {
+        std::string name = "open ";
+        for (uint16_t at = c.regs.dx; mem_read_byte(c.regs.ds, at) != 0; ++at)
+          name.push_back(char(mem_read_byte(c.regs.ds, at)));
+        names.push_back(name);
+      }
       for (const Callee& callee : CALLEES) {
         if (callee.ip == c.ip) names.push_back(callee.name);
       }
@@ -207,9 +227,10 @@ TEST_F(GameMainTest, StartUpLoadsTheFilesAndCallsInOrder) {
   EXPECT_EQ(call_names(),
             (std::vector<std::string>{
                 "swap_game_interrupt_vectors", "read_rtc_year", "detect_cpu_type",
-                "detect_joystick", "detect_or_set_video", "set_video_mode", "show_year_notice",
-                "init_sound", "show_first_logo", "play_music", "show_logo_with_palette_morph",
-                "cache_resources", "load_sprite_bank", "game_top_loop"}));
+                "detect_joystick", "detect_or_set_video", "set_video_mode", "open DEMO.DAT",
+                "open STATUS.DAT", "show_year_notice", "init_sound", "show_first_logo",
+                "play_music", "show_logo_with_palette_morph", "cache_resources",
+                "open FORE.DAT", "load_sprite_bank", "game_top_loop"}));
   // Every callee is entered by a near call returning to its own IP, with DS = 0B0Fh after
   // the first two (whose DS is the PSP's and then the data segment).
   ASSERT_EQ(return_ips.size(), all_calls().size());
@@ -272,6 +293,8 @@ TEST_F(GameMainTest, SwitchAKeepsFileThreeUnloaded) {
   std::filesystem::remove(folder.path / "FORE.DAT");  // a missing file would hold the loader
   ASSERT_TRUE(run_game_main());
   EXPECT_EQ(ds_word(FOREGROUND_GRAPHICS_SEGMENT), 0xABCD);
+  const std::vector<std::string> names = call_names();
+  EXPECT_EQ(std::count(names.begin(), names.end(), "open FORE.DAT"), 0);
   EXPECT_EQ(heap_before_bank, heap_before_file3) << "nothing loaded between";
   EXPECT_EQ(ds_word(HEAP_MARK), uint16_t(heap_before_bank + SPRITE_BANK_PARAGRAPHS));
   EXPECT_EQ(calls(LOAD_SPRITE_BANK).size(), 1u);
