@@ -20,16 +20,11 @@ uint8_t bit_reversed(uint8_t v) {
 
 }  // namespace
 
-void SpriteHarness::SetUp() {
-  VideoHarness::SetUp();
-  ASSERT_TRUE(set_mode());
-  set_ds_word(ROW_STRIDE, BYTES_PER_LINE);
-  for (int v = 0; v < 256; ++v) set_cs_byte(uint16_t(BIT_REVERSE_TABLE + v), bit_reversed(uint8_t(v)));
-  for (int slot = 0; slot < SPRITE_OBJECT_COUNT; ++slot) free_slot(slot);
-
+void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites) {
+  mem_write_word(DATA_SEGMENT, ROW_STRIDE, BYTES_PER_LINE);
+  for (int v = 0; v < 256; ++v) mem_write_byte(CODE_SEGMENT, uint16_t(BIT_REVERSE_TABLE + v), bit_reversed(uint8_t(v)));
   // The converted sprites one after the other, with the tables the loader leaves: the y
   // hotspot as rows from the anchor line down to the line below the sprite.
-  sprites = synthetic_sprite_set();
   uint32_t at = 0;
   for (size_t n = 0; n < sprites.size(); ++n) {
     const SyntheticSprite& sprite = sprites[n];
@@ -40,13 +35,21 @@ void SpriteHarness::SetUp() {
       mem_write_byte(segment, uint16_t(offset + i), data[i]);
     }
     const uint16_t entry = uint16_t(2 * n);
-    set_ds_word(uint16_t(SPRITE_DATA_OFFSET_TABLE + entry), offset);
-    set_ds_word(uint16_t(SPRITE_DATA_SEGMENT_TABLE + entry), segment);
-    set_ds_word(uint16_t(SPRITE_SIZE_TABLE + entry), uint16_t(sprite.width | (sprite.height << 8)));
-    set_ds_byte(uint16_t(SPRITE_HOTSPOT_TABLE + entry), sprite.x_hotspot);
-    set_ds_byte(uint16_t(SPRITE_HOTSPOT_TABLE + entry + 1), uint8_t(sprite.height - sprite.y_hotspot));
+    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_DATA_OFFSET_TABLE + entry), offset);
+    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_DATA_SEGMENT_TABLE + entry), segment);
+    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_SIZE_TABLE + entry), uint16_t(sprite.width | (sprite.height << 8)));
+    mem_write_byte(DATA_SEGMENT, uint16_t(SPRITE_HOTSPOT_TABLE + entry), sprite.x_hotspot);
+    mem_write_byte(DATA_SEGMENT, uint16_t(SPRITE_HOTSPOT_TABLE + entry + 1), uint8_t(sprite.height - sprite.y_hotspot));
     at += uint32_t(data.size());
   }
+}
+
+void SpriteHarness::SetUp() {
+  VideoHarness::SetUp();
+  ASSERT_TRUE(set_mode());
+  for (int slot = 0; slot < SPRITE_OBJECT_COUNT; ++slot) free_slot(slot);
+  sprites = synthetic_sprite_set();
+  install_synthetic_sprites(sprites);
   paint_background();
 }
 

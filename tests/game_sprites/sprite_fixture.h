@@ -29,6 +29,11 @@ struct PlacedSprite {
   SlotLook look = LOOK_NORMAL;
 };
 
+// The sprites converted on the heap at SPRITE_TEST_SEGMENT, one after the other, with the
+// size, hotspot and data tables the bank loader leaves, the row stride and the bit-reverse
+// table the renderer reads.
+void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites);
+
 class SpriteHarness : public VideoHarness {
  protected:
   std::vector<SyntheticSprite> sprites;

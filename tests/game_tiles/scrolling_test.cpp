@@ -89,7 +89,8 @@ TEST_F(ScrollTest, ComposedPlayfieldEqualsReferenceAlongWalk) {
     frame();
     expect_picture();
   }
-  for (int step = 0; step < 12; ++step) ASSERT_TRUE(scroll(SCROLL_DOWN_PIXELS, 16));
+  // To ring row 1, so that every fine offset below is seen with the vertical seam in view.
+  for (int step = 0; step < 13; ++step) ASSERT_TRUE(scroll(SCROLL_DOWN_PIXELS, 16));
   for (int line = 0; line < 20; ++line) {  // fine offsets 0-15 and on across a ring row
     ASSERT_TRUE(scroll(SCROLL_DOWN_PIXELS, 1));
     frame();
@@ -106,7 +107,7 @@ TEST_F(ScrollTest, ComposedPlayfieldEqualsReferenceAlongWalk) {
     expect_picture(step == 7 ? "scrolled" : nullptr);
   }
   EXPECT_EQ(view().camera_x, 13);
-  EXPECT_EQ(view().camera_y, 9);
+  EXPECT_EQ(view().camera_y, 10);
 }
 
 // The screen shake pushes the picture down and blacks the lines above it; with ring row

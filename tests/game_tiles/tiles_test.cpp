@@ -8,6 +8,7 @@
 #include "game/graphics/entry_points.h"
 #include "game/graphics/vga_registers.h"
 #include "game/memory_picture.h"
+#include "tests/game_sprites/sprite_fixture.h"
 #include "tests/game_tiles/tile_test_support.h"
 #include "tools/tile_fixture/tile_fixture.h"
 
@@ -263,12 +264,18 @@ class ForegroundTest : public TileHarness {
     EXPECT_TRUE(kept("bp"));
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
   }
-  // The page with the foreground graphics of the given cells (page offsets) drawn.
-  PlayArea expected(const std::vector<std::pair<int, int>>& cells, int extra_line = 0) {
+  // The backdrop's pattern the page starts with.
+  static PlayArea backdrop_area() {
     PlayArea area(size_t(PLAY_WIDTH) * PLAY_LINES);
     for (int line = 0; line < PLAY_LINES; ++line) {
       for (int x = 0; x < PLAY_WIDTH; ++x) area[size_t(line) * PLAY_WIDTH + x] = backdrop_pixel(x, line);
     }
+    return area;
+  }
+  // The page with the foreground graphics of the given cells (view row, view column) drawn
+  // over `under` (the backdrop's pattern when empty).
+  PlayArea expected(const std::vector<std::pair<int, int>>& cells, int extra_line = 0, PlayArea under = {}) {
+    PlayArea area = under.empty() ? backdrop_area() : under;
     for (const auto& [vr, vc] : cells) {
       const int g = map_tile(vr, vc) % FOREGROUND_GRAPHICS;
       // A view column of 20 is one page line down at byte column 0.
@@ -307,6 +314,64 @@ TEST_F(ForegroundTest, TilesAroundDrawnSpritesOverThem) {
   write_tile_picture(image, "foreground");
   EXPECT_EQ(vga.gc[GC_MODE] & 3, WRITE_MODE_0);
   EXPECT_EQ(vga.gc[GC_DATA_ROTATE], ROTATE_NONE_REPLACE);
+}
+
+// A frame's end: draw_objects draws the sprites over the composed picture and marks the
+// slots it drew, then the foreground tiles around those sprites go over them: a coloured
+// foreground pixel covers the sprite, the sprite shows through the see-through ones.
+TEST_F(ForegroundTest, ForegroundTilesCoverSpritesDrawObjectsDrew) {
+  const std::vector<SyntheticSprite> set = synthetic_sprite_set();
+  install_synthetic_sprites(set);
+  foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
+  struct Placed {
+    int slot, sprite, left, top;
+  };
+  // A 32x20 sprite with its feet at (88, 64): tile rows 1-3, columns 3-6; a 24x16 one at
+  // (202, 128): rows 5-7, columns 10-13.
+  const Placed placed[] = {{1, 4, 72, 44}, {3, 2, 190, 112}};
+  // A black page, so that the picture shows the sprites plainly.
+  for (int plane = 0; plane < 4; ++plane) std::fill(&vga.planes[plane][PAGE_0], &vga.planes[plane][PAGE_0 + PLAY_LINES * BYTES_PER_LINE], 0);
+  const PlayArea page(size_t(PLAY_WIDTH) * PLAY_LINES, 0);
+  PlayArea under = page;
+  for (const Placed& p : placed) {
+    const SyntheticSprite& shape = set[size_t(p.sprite)];
+    sprite(p.slot, uint16_t(p.left + shape.x_hotspot), uint16_t(p.top + shape.y_hotspot), uint16_t(p.sprite));
+    set_ds_byte(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * p.slot + SPRITE_OBJECT_BLINK), 0);
+    for (int y = 0; y < shape.height; ++y) {
+      for (int x = 0; x < shape.width; ++x) {
+        if (shape.at(x, y)) under[size_t(p.top + y) * PLAY_WIDTH + p.left + x] = shape.at(x, y);
+      }
+    }
+  }
+  cpu.ds = DATA_SEGMENT;
+  call_routine(DRAW_OBJECTS);
+  for (const Placed& p : placed) {
+    EXPECT_TRUE(ds_word(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * p.slot + 4)) & SPRITE_WORD_DRAWN) << p.slot;
+  }
+  EXPECT_TRUE(same_play_area(shown_play_area(), under)) << "the sprites before the overlay";
+  overlay();
+  std::vector<std::pair<int, int>> cells;
+  for (int r = 1; r <= 3; ++r) {
+    for (int c = 3; c <= 6; ++c) cells.push_back({r, c});
+  }
+  for (int r = 5; r <= 7; ++r) {
+    for (int c = 10; c <= 13; ++c) cells.push_back({r, c});
+  }
+  const PlayArea want = expected(cells, 0, under);
+  FrameImage image;
+  EXPECT_TRUE(same_play_area(shown_play_area(&image), want));
+  write_tile_picture(image, "foreground_sprites");
+  // Both sides are seen: sprite pixels covered by the foreground, and sprite pixels that
+  // show through it.
+  const PlayArea plain = expected(cells, 0, page);
+  int covered = 0, showing = 0;
+  for (size_t i = 0; i < want.size(); ++i) {
+    if (under[i] == 0) continue;  // no sprite pixel here
+    if (want[i] != under[i]) ++covered;
+    if (want[i] == under[i] && plain[i] == 0) ++showing;
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_GT(showing, 0);
 }
 
 // The right edge: a sprite in view column 21 has view columns 19 and 20 examined; a tile
