@@ -28,6 +28,22 @@ constexpr uint16_t DETECT_FAILED = 0x441F;     // the game's bytes, run by the i
 constexpr uint16_t DETECT_PRINT_FAILURE = 0x4434;
 constexpr uint16_t ARITHMETIC_FLAGS = FLAG_CF | FLAG_PF | FLAG_AF | FLAG_ZF | FLAG_SF | FLAG_OF;
 
+// Values handed to the routine's reads of one port, one a read, in place of the adapter's;
+// once they are used up the reads reach the emulated VGA again.
+struct PortScript {
+  uint32_t port = 0;
+  std::vector<uint8_t> values;
+  size_t next = 0;
+};
+PortScript port_script;
+
+int scripted_port_in(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != port_script.port) return 0;
+  if (port_script.next >= port_script.values.size()) return 0;
+  *value = port_script.values[port_script.next++];
+  return 1;
+}
+
 class VideoLayerTest : public VideoHarness {
  protected:
   // The BIOS video service as an adapter that sets mode 0Dh and then misbehaves in one
@@ -113,16 +129,44 @@ TEST_F(VideoLayerTest, AKnownAdapterOnlyGetsTheMode) {
 }
 
 TEST_F(VideoLayerTest, FailedAdapterTestTellsTheUserAndStops) {
-  stand_in_video_service(8, 0x01);
-  // The game's bytes at 441F come back to 4434: here a near jump.
-  const uint16_t rel = uint16_t(DETECT_PRINT_FAILURE - (DETECT_FAILED + 3));
-  place_code(DETECT_FAILED, {0xE9, uint8_t(rel), uint8_t(rel >> 8)});
+  struct Case {
+    const char* what;
+    int plane_test_fails;
+    std::vector<uint8_t> dac_reads;  // the DAC's answers from the first read on
+    uint8_t plane_byte;              // plane 0 at 2000h afterwards: did the plane test run
+  };
+  // The DAC case first: the plane test's stand-in video service stays in place.
+  const Case cases[] = {
+      {"the fifth DAC colour reads back wrong", 0, {0x00, 0x07, 0x0E, 0x15, 0x3F}, 0x00},
+      {"the plane test fails", 1, {}, 0x01},
+  };
+  std::vector<uint8_t> values(30);
+  for (size_t i = 0; i < values.size(); ++i) values[i] = uint8_t(i * 7);
+  set_ds_bytes(DAC_TEST_VALUES, values);
+  // The game's bytes at 441F come back to 4434: here, run by the interpreter, a mark in BP
+  // and a near jump.
+  const uint16_t rel = uint16_t(DETECT_PRINT_FAILURE - (DETECT_FAILED + 6));
+  place_code(DETECT_FAILED, {0xBD, uint8_t(DETECT_FAILED), uint8_t(DETECT_FAILED >> 8),  // mov bp
+                             0xE9, uint8_t(rel), uint8_t(rel >> 8)});
   set_ds_bytes(ADAPTER_ERROR_TEXT, {'N', 'O', ' ', 'V', 'G', 'A', '$'});
   stub(FATAL_EXIT_HANG);
-  ASSERT_TRUE(call(DETECT_OR_SET_VIDEO));
-  ASSERT_EQ(calls(FATAL_EXIT_HANG).size(), 1u);
-  EXPECT_STREQ(last_dos_message, "NO VGA");
-  EXPECT_EQ(cs_byte(DISPLAY_ADAPTER), DISPLAY_ADAPTER_UNKNOWN);
+  for (const Case& c : cases) {
+    cpu.bp = 0;
+    if (c.plane_test_fails) stand_in_video_service(8, 0x01);
+    const size_t stops = calls(FATAL_EXIT_HANG).size();
+    last_dos_message[0] = 0;
+    port_script = PortScript{VGA_DAC_DATA, c.dac_reads, 0};
+    bus_observer->before = scripted_port_in;
+    const testing::AssertionResult returned_from_test = call(DETECT_OR_SET_VIDEO);
+    bus_observer->before = nullptr;
+    ASSERT_TRUE(returned_from_test) << c.what;
+    EXPECT_EQ(port_script.next, c.dac_reads.size()) << c.what << ": no DAC read after the wrong one";
+    ASSERT_EQ(calls(FATAL_EXIT_HANG).size(), stops + 1) << c.what;
+    EXPECT_EQ(calls(FATAL_EXIT_HANG).back().regs.bp, DETECT_FAILED) << c.what << ": 441F ran";
+    EXPECT_STREQ(last_dos_message, "NO VGA") << c.what;
+    EXPECT_EQ(cs_byte(DISPLAY_ADAPTER), DISPLAY_ADAPTER_UNKNOWN) << c.what;
+    EXPECT_EQ(vga.planes[0][0x2000], c.plane_byte) << c.what;
+  }
 }
 
 TEST_F(VideoLayerTest, ModeSetLoadsPagesPaletteRegistersAndTheLevelsColours) {
@@ -276,22 +320,6 @@ TEST_F(VideoLayerTest, RetraceWaitReadsThePortTheAdapterSays) {
   }
 }
 
-// Status values handed to the retrace wait one read at a time in place of the adapter's;
-// once they are used up the reads reach the emulated VGA again.
-struct StatusScript {
-  uint32_t port = 0;
-  std::vector<uint8_t> values;
-  size_t next = 0;
-};
-StatusScript status_script;
-
-int scripted_status(BusAccessKind kind, uint32_t address, uint8_t* value) {
-  if (kind != BUS_PORT_IN || address != status_script.port) return 0;
-  if (status_script.next >= status_script.values.size()) return 0;
-  *value = status_script.values[status_script.next++];
-  return 1;
-}
-
 TEST_F(VideoLayerTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
   // In every read the other bit of the two flips, which must end neither loop: the wait
   // takes all six values and returns on the last.
@@ -307,13 +335,13 @@ TEST_F(VideoLayerTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
   ASSERT_TRUE(set_mode());
   for (const Case& c : cases) {
     set_cs_byte(DISPLAY_ADAPTER, c.adapter);
-    status_script = StatusScript{c.port, c.reads, 0};
+    port_script = PortScript{c.port, c.reads, 0};
     const size_t first = bus.size();
-    bus_observer->before = scripted_status;
+    bus_observer->before = scripted_port_in;
     const testing::AssertionResult returned_from_wait = call(WAIT_NEXT_RETRACE);
     bus_observer->before = nullptr;
     ASSERT_TRUE(returned_from_wait) << std::hex << c.port;
-    EXPECT_EQ(status_script.next, c.reads.size()) << std::hex << c.port;
+    EXPECT_EQ(port_script.next, c.reads.size()) << std::hex << c.port;
     EXPECT_EQ(bus.size(), first) << std::hex << c.port << ": no read after the last value";
   }
 }
