@@ -13,6 +13,7 @@ void MusicHarness::SetUp() {
   place_player_tables();
   stub(LOAD_RESOURCE, [this](StubContext&) {
     resource_loads += 1;
+    enable_bits_at_load = cs_byte(SOUND_ENABLE_BITS);
     const uint32_t buffer = uint32_t(ds_word(MUSIC_SEGMENT)) * 16;
     for (size_t i = 0; i < module_bytes.size(); ++i) guest_memory[buffer + i] = module_bytes[i];
   });

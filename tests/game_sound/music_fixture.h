@@ -17,6 +17,7 @@ class MusicHarness : public SoundHarness {
  protected:
   std::vector<uint8_t> module_bytes;
   int resource_loads = 0;
+  uint8_t enable_bits_at_load = 0;  // sound_enable_bits while the module loads
 
   void SetUp() override;
   // play_music with AX = resource, interrupts as the game has them.

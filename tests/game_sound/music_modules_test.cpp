@@ -48,8 +48,10 @@ TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
   set_ds_byte(uint16_t(RESOURCE_FLAGS + 5), 0x01);  // was in the buffer
   set_ds_byte(uint16_t(RESOURCE_FLAGS + 6), 0x09);  // on the heap: kept
   set_ds_word(LOAD_SEGMENT, 0x7000);
+  set_cs_byte(SOUND_ENABLE_BITS, SOUND_BIT_OUTPUT | SOUND_BIT_MUSIC);  // a module playing
   cpu.bx = 0x1111, cpu.si = 0x2222, cpu.bp = 0x3333, cpu.es = 0x4444;
   ASSERT_TRUE(play());
+  EXPECT_EQ(enable_bits_at_load, SOUND_BIT_OUTPUT) << "the chain stopped while it loads";
   EXPECT_EQ(returned.ax, TEST_RESOURCE);
   EXPECT_EQ(returned.bx, 0x1111);
   EXPECT_EQ(returned.si, 0x2222);

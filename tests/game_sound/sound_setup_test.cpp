@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cpu/block.h"
 #include "cpu/memory.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
@@ -207,6 +208,47 @@ TEST_F(SoundSetupTest, AdlibSampleModeWithAnOplOnItsPorts) {
     EXPECT_GT(calls(SAMPLE_TIMER_INTERRUPT_HANDLER).size(), 20u) << "the sample timer runs";
     EXPECT_EQ(effect_byte(1), 0x7F) << "the AdLib plays the signed samples";
     EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT) + 4) << "the effects kept";
+  }
+}
+
+// The register writer's delays are counted LOOPs, and their instructions are the time the
+// OPL gets: 5 after the register and 35 after the value below processor class 3, 40 and
+// 280 from class 3 on. Measured between a call made from a stand-in and its return.
+TEST_F(SoundSetupTest, RegisterWriterDelaysByProcessorClass) {
+  constexpr uint16_t CALLER = 0xFFE0, RETURN_POINT = 0xFFE4;  // no game code there
+  struct Case {
+    uint8_t cpu_class;
+    uint64_t instructions;
+  } cases[] = {
+      {2, 5 + 2 + 1 + 5 + 3 + 1 + 35 + 4},        // the short delays
+      {3, 5 + 2 + 2 + 40 + 1 + 3 + 1 + 280 + 4},  // the long ones
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    bus.clear();
+    stub(CALLER, [](StubContext& x) {
+      push(x.s, RETURN_POINT);
+      x.s.ip = ADLIB_WRITE_REGISTER;
+      x.handled = 1;
+    });
+    stub(RETURN_POINT);
+    set_cs_byte(CPU_CLASS, c.cpu_class);
+    cpu.ax = 0x21B0;  // register B0h := 21h
+    cpu.cx = 0x1234;
+    cpu.dx = 0x5678;
+    ASSERT_TRUE(call(CALLER));
+    const std::vector<std::string> writes = {"out 388 b0", "out 389 21"};
+    EXPECT_EQ(port_log(), writes) << int(c.cpu_class);
+    ASSERT_EQ(calls(RETURN_POINT).size(), 1u);
+    const CpuState back = calls(RETURN_POINT)[0].regs;
+    // The stand-in caller's own cycle comes first.
+    EXPECT_EQ(back.cycles - calls(CALLER)[0].regs.cycles - 1, c.instructions) << int(c.cpu_class);
+    EXPECT_EQ(back.ax, 0x21B0);
+    EXPECT_EQ(back.cx, 0x1234);
+    EXPECT_EQ(back.dx, 0x5678);
   }
 }
 

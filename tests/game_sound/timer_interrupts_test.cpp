@@ -41,10 +41,11 @@ class TimerInterruptsTest : public SoundHarness {
 TEST_F(TimerInterruptsTest, EveryFourthTickIsTheClockTick) {
   set_cs_byte(BIOS_TICK_DIVIDER, 0);
   set_cs_word(PACING_TICK_COUNT, 0xFFFE);
-  set_cs_byte(BLASTER_MODE, 1);
   set_ds_word(SPEAKER_EFFECT_PTR, SPEAKER_EFFECT_RECORDS);  // never stepped with a card
   set_ds_dword(TICK_COUNT, 0);
   for (int i = 1; i <= 4; ++i) {
+    set_cs_byte(BLASTER_MODE, uint8_t(i % 2));  // the Sound Blaster or the AdLib in turn
+    set_cs_byte(ADLIB_MODE, uint8_t(1 - i % 2));
     ASSERT_TRUE(tick(TIMER_INTERRUPT_HANDLER)) << i;
     EXPECT_EQ(outs_to("20").size(), 1u) << i;
     EXPECT_TRUE(outs_to("42").empty()) << i;
