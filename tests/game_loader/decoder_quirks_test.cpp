@@ -1,7 +1,8 @@
 // Where the game's Huffman and LZW decoders part from a careful reader, with streams
 // written by hand: the two-symbol run count whose second symbol starts a new chunk takes
 // 28h as its high byte; a run before any literal repeats the byte before the output; a
-// tree longer than 414h bytes loses its last word to the first chunk; an LZW clear
+// tree longer than 414h bytes loses its last word to the first chunk; the last word of the
+// stream is decoded whole, filler bits and all, and a symbol the end cuts is lost; an LZW clear
 // followed by a clear stores a 00h byte; a first code 101h ends with nothing stored.
 #include <gtest/gtest.h>
 
@@ -46,6 +47,11 @@ std::vector<uint8_t> huffman_file(uint32_t size, const std::vector<uint8_t>& tre
   file.insert(file.end(), tree.begin(), tree.end());
   file.insert(file.end(), stream.begin(), stream.end());
   return file;
+}
+
+std::vector<uint8_t> concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
 }
 
 class DecoderQuirksTest : public LoaderTest {
@@ -116,6 +122,44 @@ TEST_F(DecoderQuirksTest, ATreeOf416hBytesLosesItsLastWordToTheFirstChunk) {
   std::vector<uint8_t> host(16);
   unpack_huffman_rle(file.data(), file.size(), host.data(), host.size());
   EXPECT_EQ(host[0], 'B');
+}
+
+TEST_F(DecoderQuirksTest, TheLastWordIsDecodedWholeAndASymbolCutByTheEndIsLost) {
+  // Codes A = 0, B = 10, C = 11: root pair at tree offset 0, its bit-1 child at offset 4.
+  std::vector<uint8_t> abc_tree;
+  for (uint16_t word : {uint16_t(LEAF | 'A'), uint16_t(4), uint16_t(LEAF | 'B'), uint16_t(LEAF | 'C')})
+    put_word(&abc_tree, word);
+  uint16_t identity[256];
+  for (int j = 0; j < 256; ++j) identity[j] = uint16_t(j);
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> tree, stream;
+    uint32_t size;
+    std::vector<uint8_t> expected;  // then the byte after them untouched
+  };
+  const Case cases[] = {
+      // 0, then 11 seven times, then a 1 whose second bit would be in a word that never comes.
+      {"a symbol cut by the end is lost", abc_tree, {0x7F, 0xFF}, 9,
+       {'A', 'C', 'C', 'C', 'C', 'C', 'C', 'C'}},
+      // 11, then the fourteen filler bits of the word: fourteen more symbols past the size.
+      {"the filler bits give symbols", abc_tree, {0xC0, 0x00}, 1,
+       {'C', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'}},
+      // Three bytes are read; the word they end in takes its low byte from the buffer as the
+      // last chunk left it (here 'Q').
+      {"an odd stream's last word ends in the buffer's old byte", byte_code_tree(identity),
+       {1, 2, 3}, 3, {1, 2, 3, 'Q'}},
+  };
+  constexpr uint16_t CHUNK_IN_WORK_AREA = 0x041A;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
+    const uint16_t work = uint16_t(TEST_HEAP_START + (c.size >> 4) + 1);
+    guest_memory[(uint32_t(work) << 4) + CHUNK_IN_WORK_AREA + c.stream.size()] = 'Q';
+    guest_memory[(uint32_t(TEST_HEAP_START) << 4) + c.expected.size()] = 0xEE;
+    EXPECT_EQ(load(huffman_file(c.size, c.tree, c.stream), c.expected.size() + 1),
+              concat(c.expected, {0xEE}));
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), work);
+  }
 }
 
 TEST_F(DecoderQuirksTest, LzwClearsAndEnds) {

@@ -108,6 +108,7 @@ void LoaderTest::filter_dos(int failing_read) {
   reads_seen = 0;
   set_vector(DOS_VECTOR, CODE_SEGMENT, DOS_FILTER_STUB);
   stub_interrupt(DOS_FILTER_STUB, [this, dos, failing_read](StubContext& c) {
+    dos_calls.push_back({hi(c.s.ax), mem_read_byte(DATA_SEGMENT, DOS_BUSY)});
     if (hi(c.s.ax) == DOS_PRINT_FUNCTION) {
       std::string text;
       for (uint16_t at = c.s.dx; mem_read_byte(c.s.ds, at) != '$' && text.size() < 256; ++at) {

@@ -49,6 +49,12 @@ class LoaderTest : public GameHarness {
   void filter_dos(int failing_read = 0);
   int reads_seen = 0;
   std::vector<std::string> printed;
+  // Every DOS call through the filter: its function (AH) and `dos_busy` at the call.
+  struct DosCall {
+    uint8_t function = 0;
+    uint8_t busy = 0;
+  };
+  std::vector<DosCall> dos_calls;
   // Answers a DOS call itself when it returns 1 (the call then returns with IRET).
   std::function<int(CpuState&)> dos_hook;
   uint32_t dos_vector = 0;  // the DOS service's own vector, segment << 16 | offset

@@ -4,6 +4,7 @@
 // same container agrees.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pc/dos/dos.h"
 #include "pc/sqz.h"
 #include "tests/game_loader/loader_fixture.h"
+#include "tools/packers/lz77_pack.h"
 #include "tools/packers/sqz_pack.h"
 
 namespace {
@@ -157,6 +159,49 @@ TEST_F(PackedLoadTest, TheLargestFileBelowMemoryTopFitsAndOneParagraphMoreDoesNo
   EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
   EXPECT_EQ(video_modes(), std::vector<uint16_t>{0x0003});
   EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START + 0x200);
+}
+
+TEST_F(PackedLoadTest, DosBusyIsRaisedForEveryDosCallOfThePackedLoaderOnly) {
+  constexpr uint8_t OPEN = 0x3D, CLOSE = 0x3E, READ = 0x3F, SEEK = 0x42;
+  constexpr uint8_t BUSY_BEFORE = 2;
+  const std::vector<uint8_t> data = mixed_bytes(0x16000, 5);  // several chunks of each method
+  // LZ77 packs those too well for a refill of its F000h-byte buffer: bytes without repeats.
+  std::vector<uint8_t> noise(0x11000);
+  uint32_t state = 11;
+  for (uint8_t& byte : noise) byte = uint8_t((state = state * 1103515245u + 12345u) >> 16);
+  std::vector<uint8_t> lz77;
+  ASSERT_TRUE(lz77_pack(noise.data(), noise.size(), &lz77));
+  ASSERT_GT(lz77.size(), 0xF000u + 17);
+  struct Case {
+    const char* what;
+    uint16_t loader;
+    std::vector<uint8_t> file;
+    std::set<uint8_t> functions;
+    uint8_t busy_in_calls, busy_after;
+  };
+  const Case cases[] = {
+      {"Huffman", LOAD_PACKED_FILE, huffman_file(data), {OPEN, READ, CLOSE}, 1, 0},
+      {"LZW", LOAD_PACKED_FILE, lzw_file(data), {OPEN, READ, SEEK, CLOSE}, 1, 0},
+      {"LZ77", LOAD_PACKED_FILE, lz77, {OPEN, READ, SEEK, CLOSE}, 1, 0},
+      {"raw: left alone", LOAD_RAW_FILE, lz77, {OPEN, READ, CLOSE}, BUSY_BEFORE, BUSY_BEFORE},
+  };
+  filter_dos();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
+    set_ds_byte(DOS_BUSY, BUSY_BEFORE);
+    put_file("BUSY.DAT", c.file);
+    dos_calls.clear();
+    ASSERT_TRUE(call(c.loader, 400));
+    std::set<uint8_t> functions;
+    for (const DosCall& d : dos_calls) {
+      functions.insert(d.function);
+      EXPECT_EQ(d.busy, c.busy_in_calls) << "function " << std::hex << int(d.function);
+    }
+    EXPECT_EQ(functions, c.functions);
+    if (c.loader == LOAD_PACKED_FILE) EXPECT_GT(dos_calls.size(), 5u) << "chunks read";
+    EXPECT_EQ(ds_byte(DOS_BUSY), c.busy_after);
+  }
 }
 
 TEST_F(PackedLoadTest, RawFilesAreCopiedAndCutAtFFFEh) {

@@ -155,7 +155,9 @@ class ResourceCacheTest : public LoaderTest {
       else s.ax = 0;
     });
   }
+  std::vector<uint8_t> busy_in_moves;  // dos_busy at each move
   int xms_move(CpuState& s) {
+    busy_in_moves.push_back(ds_byte(DOS_BUSY));
     if (++xms_moves == xms_fail_move) return 0;
     auto word = [&](int at) { return mem_read_word(s.ds, uint16_t(s.si + at)); };
     const uint32_t length = word(0) | (uint32_t(word(2)) << 16);
@@ -311,6 +313,9 @@ TEST_F(ResourceCacheTest, ExtendedMemoryHoldsTheResources) {
   EXPECT_EQ(ds_word(XMS_FREE_KB), 200 - kb);
   set_ds_word(HEAP_MARK, ds_word(LOAD_SEGMENT));
   for (int n = 0; n < RESOURCE_COUNT; ++n) expect_load(n, "XMS");
+  // Caching and loading: dos_busy raised for every move through the driver.
+  EXPECT_EQ(busy_in_moves, std::vector<uint8_t>(busy_in_moves.size(), 1));
+  EXPECT_EQ(ds_byte(DOS_BUSY), 0);
 }
 
 // A resource of 11000h bytes: decoding it from EMS slides the page window and re-bases
@@ -365,6 +370,7 @@ TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
   expect_load(LARGE, "XMS");
   EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0x400);
   EXPECT_GT(xms_moves, int(files[LARGE].size() / 0x400)) << "the buffer was reloaded";
+  EXPECT_EQ(busy_in_moves, std::vector<uint8_t>(busy_in_moves.size(), 1)) << "the reloads too";
 }
 
 TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {
