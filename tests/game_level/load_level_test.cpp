@@ -267,6 +267,30 @@ TEST_F(LoadLevelTest, AnimationGroupsAndTileMasks) {
   EXPECT_EQ(ds_word(CAMERA_MEMO), CAMERA_MEMO_FORCE_OTHER);
 }
 
+// A level without animation groups and without see-through tiles: the frame tables become
+// the identity, animated_tiles_present is cleared, and transparent_tiles_present is left as
+// it was (the loader only ever sets it).
+TEST_F(LoadLevelTest, NoAnimationGroupAndNoSeeThroughTile) {
+  use_description("rows 12\ncommon 0 solid 5\nstart 11 22\n");
+  for (uint8_t before : {0, 1}) {
+    set_ds_bytes(TILE_FRAME_TABLES, std::vector<uint8_t>(3 * TILE_FRAME_TABLE_SIZE, 0xEE));
+    set_ds_bytes(ANIMATED_TILE_FLAGS, std::vector<uint8_t>(256, 0xEE));
+    set_ds_byte(ANIMATED_TILES_PRESENT, 1);
+    set_ds_byte(TRANSPARENT_TILES_PRESENT, before);
+    set_ds_word(LOAD_SEGMENT, HEAP_TEST_SEGMENT);
+    load(0);
+    EXPECT_EQ(ds_byte(ANIMATED_TILES_PRESENT), 0);
+    EXPECT_EQ(ds_byte(TRANSPARENT_TILES_PRESENT), before);
+    for (int t = 0; t < 256; ++t) {
+      for (int phase = 0; phase < 3; ++phase) {
+        ASSERT_EQ(ds_byte(uint16_t(TILE_FRAME_TABLES + TILE_FRAME_TABLE_SIZE * phase + t)), t) << phase;
+      }
+      ASSERT_EQ(ds_byte(uint16_t(ANIMATED_TILE_FLAGS + t)), 0) << t;
+      ASSERT_EQ(ds_byte(uint16_t(TILE_CLASS_TABLE + t)), TILE_CLASS_OPAQUE) << t;
+    }
+  }
+}
+
 TEST_F(LoadLevelTest, CompletionCountersByLevel) {
   struct Case {
     int level;

@@ -217,13 +217,14 @@ TEST_F(ScrollTest, ScrollLimits) {
   EXPECT_EQ(ds_byte(FINE_SCROLL_Y), 0);
 
   // The right limit is right_scroll_limit, or 236 once the player stands more than 20
-  // columns past it.
+  // columns past it (compared signed: a player within 20 columns of the map's left edge
+  // keeps the level's limit).
   set_ds_word(RIGHT_SCROLL_LIMIT, 100);
   struct Case {
     uint16_t player_column;
     bool moves;
   };
-  for (const Case& c : {Case{120, false}, Case{121, true}}) {
+  for (const Case& c : {Case{120, false}, Case{121, true}, Case{5, false}}) {
     place_view({100, 0, 0, 0});
     set_ds_word(PLAYER_X, uint16_t(16 * c.player_column + 3));
     EXPECT_EQ(scroll(SCROLL_RIGHT_TILE) == 1, c.moves) << c.player_column;
