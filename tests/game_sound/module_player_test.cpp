@@ -56,6 +56,24 @@ TEST_F(ModulePlayerTest, RowsAreReadEverySixthTick) {
   EXPECT_EQ(channel_word(CHANNEL_INSTRUMENT, 0), 0) << "a note alone changes only the pitch";
 }
 
+// An instrument without a note starts its sample again from the first byte (position and
+// fraction 0) at its default volume, at the pitch the channel had.
+TEST_F(ModulePlayerTest, InstrumentWithoutANoteRestartsTheSampleAtThePitchItHad) {
+  note(0, 0) = {1, TEST_PERIODS[8], 0, 0};
+  note(1, 0) = {2, 0, 0, 0};
+  ASSERT_TRUE(start());
+  ASSERT_TRUE(tick());
+  set_ds_word(CHANNEL_POSITION, 0x20);  // as if mixed for a while
+  set_ds_word(CHANNEL_FRACTION, 0x80);
+  for (int i = 2; i <= 7; ++i) ASSERT_TRUE(tick());
+  EXPECT_EQ(channel_word(CHANNEL_INSTRUMENT, 0), 1);
+  EXPECT_EQ(channel_word(CHANNEL_POSITION, 0), 0);
+  EXPECT_EQ(channel_word(CHANNEL_FRACTION, 0), 0);
+  EXPECT_EQ(volume(0), 10);
+  EXPECT_EQ(channel_word(CHANNEL_NOTE, 0), 9);
+  EXPECT_EQ(channel_word(CHANNEL_STEP, 0), test_step(9));
+}
+
 TEST_F(ModulePlayerTest, VolumeSlidesEveryTickWithinTheRange) {
   note(0, 0) = {1, TEST_PERIODS[0], 0x0A, 0x23};  // up by 2 (the low nibble ignored)
   note(0, 1) = {2, TEST_PERIODS[0], 0x0A, 0x04};  // down by 4

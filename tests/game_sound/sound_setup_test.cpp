@@ -56,6 +56,22 @@ TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
   EXPECT_EQ(cs_word(SB_WRITE_PORT), 0x22C);
   EXPECT_EQ(cs_word(SB_STATUS_PORT), 0x22E);
 
+  // The test transfer: DMA channel 1 set for 17 bytes from address 0 in the single-cycle
+  // read mode that the block chain keeps using, then the DSP's 8-bit output of 17 bytes.
+  const std::vector<std::string> log = port_log();
+  const std::vector<std::string> dma_setup = {"out a 05", "out c 00", "out b 49", "out 2 00",
+                                              "out 2 00", "out 83 00", "out 3 10", "out 3 00",
+                                              "out a 01"};
+  const auto dma_at = std::search(log.begin(), log.end(), dma_setup.begin(), dma_setup.end());
+  ASSERT_NE(dma_at, log.end()) << "the probe's DMA set-up";
+  std::vector<std::string> dsp_after;
+  for (auto it = dma_at; it != log.end() && dsp_after.size() < 3; ++it) {
+    if (it->rfind("out 22c ", 0) == 0) dsp_after.push_back(*it);
+  }
+  const std::vector<std::string> output_17 = {"out 22c 14", "out 22c 10", "out 22c 00"};
+  EXPECT_EQ(dsp_after, output_17);
+  EXPECT_EQ(dma1.mode, 0x49);
+
   // The test transfer raised IRQ 7 once; the probe vectors are back.
   EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 1);
   EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 2), 0);
