@@ -348,9 +348,14 @@ TEST_F(LoadLevelTest, ALevelStartAfterPlayRestoresTheObjectPart) {
     ASSERT_EQ(ds_byte(at), loaded[i]) << std::hex << at;
   }
   EXPECT_EQ(ds_byte(TILE_ATTRIBUTE_TABLE + 5), 0x3F) << "the tile tables are not restored";
-  // The next level start loads the level afresh.
+  // The next level start loads the level afresh: the whole object part as the first load
+  // left it, the tile tables too.
+  set_ds_word(BONUS_PLACEMENT_LIST + BONUS_SPRITE, NO_RECORD);
   set_ds_word(LOAD_SEGMENT, HEAP_TEST_SEGMENT);
   load(0);
+  for (uint16_t i = 0; i < LEVEL_OBJECT_PART_SIZE; ++i) {
+    ASSERT_EQ(ds_byte(uint16_t(LEVEL_OBJECT_PART + i)), loaded[i]) << std::hex << LEVEL_OBJECT_PART + i;
+  }
   EXPECT_EQ(ds_word(BONUS_PLACEMENT_LIST + BONUS_SPRITE), 0x003A);
   EXPECT_EQ(ds_byte(TILE_ATTRIBUTE_TABLE + 5), 0);
 }
