@@ -59,9 +59,9 @@ TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
   // The test transfer: DMA channel 1 set for 17 bytes from address 0 in the single-cycle
   // read mode that the block chain keeps using, then the DSP's 8-bit output of 17 bytes.
   const std::vector<std::string> log = port_log();
-  const std::vector<std::string> dma_setup = {"out a 05", "out c 00", "out b 49", "out 2 00",
-                                              "out 2 00", "out 83 00", "out 3 10", "out 3 00",
-                                              "out a 01"};
+  const std::vector<std::string> dma_setup = {"out a 05", "out c 00", "out b 49",
+                                              "out 2 00", "out 2 00", "out 83 00",
+                                              "out 3 10", "out 3 00", "out a 01"};
   const auto dma_at = std::search(log.begin(), log.end(), dma_setup.begin(), dma_setup.end());
   ASSERT_NE(dma_at, log.end()) << "the probe's DMA set-up";
   std::vector<std::string> dsp_after;
@@ -387,6 +387,63 @@ TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
   EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR));
   EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
   EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
+}
+
+// A DSP that is busy for a number of polls of its write port, then ready. The time-out
+// write's LOOPNZ ends a pass with CX = 0 after 65,535 polls whatever the last one read, and
+// such a pass counts as a miss: ready at the last poll of a pass is only seen by the first
+// poll of the next pass, and ready at the last poll of the tenth pass is not seen at all.
+int dsp_busy_polls = 0;
+int dsp_polls_seen = 0;
+int busy_polls_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != 0x22C) return 0;
+  dsp_polls_seen += 1;
+  if (dsp_polls_seen > dsp_busy_polls) return 0;
+  return busy_before(kind, address, value);
+}
+BusObserver busy_polls_dsp{busy_polls_before, busy_after};
+
+TEST_F(SoundSetupTest, DspReadyAtThePassesLastPollCountsAsAMiss) {
+  constexpr int POLLS_PER_PASS = 65535;
+  struct Case {
+    const char* what;
+    int busy_polls;
+    int polls_before_first_command;  // 0: the set-up gave up
+  } cases[] = {
+      {"ready at the first pass's last poll", POLLS_PER_PASS - 1, POLLS_PER_PASS + 1},
+      {"ready a poll earlier", POLLS_PER_PASS - 2, POLLS_PER_PASS - 1},
+      {"ready at the tenth pass's last poll", 10 * POLLS_PER_PASS - 1, 0},
+  };
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    bus.clear();
+    dsp_busy_polls = c.busy_polls;
+    dsp_polls_seen = 0;
+    busy_below = bus_observer;
+    bus_observer = &busy_polls_dsp;
+    testing::internal::CaptureStderr();
+    const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
+    captured_stderr();
+    ASSERT_TRUE(ran) << c.what;
+    const std::vector<std::string> log = port_log();
+    const auto first_command = std::find(log.begin(), log.end(), "out 22c d1");
+    const int polls = int(std::count_if(log.begin(), first_command, [](const std::string& l) {
+      return l.rfind("in 22c ", 0) == 0;
+    }));
+    if (c.polls_before_first_command == 0) {
+      EXPECT_TRUE(first_command == log.end()) << c.what << ": no command taken";
+      EXPECT_EQ(polls, 10 * POLLS_PER_PASS) << c.what;
+      EXPECT_EQ(cs_byte(BLASTER_MODE), 0) << c.what;
+      EXPECT_EQ(calls(PROMPT_WAIT_ENTER).size(), 1u) << c.what;
+    } else {
+      EXPECT_EQ(polls, c.polls_before_first_command) << c.what;
+      EXPECT_EQ(cs_byte(BLASTER_MODE), 1) << c.what;
+      EXPECT_TRUE(calls(PROMPT_WAIT_ENTER).empty()) << c.what;
+    }
+  }
 }
 
 // A DSP that takes a number of commands and then stays busy: the sample-mode set-up at the
