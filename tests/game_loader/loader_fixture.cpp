@@ -1,6 +1,8 @@
 // The loader tests' fixture (loader_fixture.h).
 #include "tests/game_loader/loader_fixture.h"
 
+#include <algorithm>
+
 #include "cpu/block.h"
 #include "cpu/memory.h"
 #include "game/memory_picture.h"
@@ -18,6 +20,7 @@ constexpr uint16_t DOS_ERROR_ACCESS_DENIED_CODE = 0x05;
 
 
 constexpr uint32_t GENERATORS_TRIED = 16;
+constexpr int PREFIX_ATTEMPTS = 12;
 
 std::vector<uint8_t> generated_bytes(size_t size, uint32_t seed) {
   std::vector<uint8_t> data(size);
@@ -34,15 +37,17 @@ std::vector<uint8_t> data_packing_to(size_t file_size, const FilePacker& pack) {
     return file.size();
   };
   for (uint32_t seed = 1; seed <= GENERATORS_TRIED; ++seed) {
-    // Random bytes pack to about their own size or more: twice the size is always enough.
+    // Random bytes pack to about a fixed ratio of their size: each try corrects the prefix
+    // by the ratio the last one showed (a few packs, where the packers are slow).
     const std::vector<uint8_t> all = generated_bytes(2 * file_size, seed);
-    size_t low = 0, high = all.size();
-    while (low < high) {  // the shortest prefix whose file is at least file_size bytes
-      const size_t middle = (low + high) / 2;
-      if (packed_size(all, middle) < file_size) low = middle + 1;
-      else high = middle;
+    long long n = (long long)(file_size / 2);
+    for (int attempt = 0; attempt < PREFIX_ATTEMPTS; ++attempt) {
+      const size_t size = packed_size(all, size_t(n));
+      if (size == file_size) return std::vector<uint8_t>(all.begin(), all.begin() + n);
+      long long step = ((long long)file_size - (long long)size) * n / (long long)(size ? size : 1);
+      if (step == 0) step = size < file_size ? 1 : -1;
+      n = std::min(std::max(n + step, 0LL), (long long)all.size());
     }
-    if (packed_size(all, low) == file_size) return std::vector<uint8_t>(all.begin(), all.begin() + long(low));
   }
   return {};
 }

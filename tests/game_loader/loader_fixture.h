@@ -22,8 +22,8 @@ constexpr uint16_t PROMPT_WAIT_IP = 0x1070;
 
 // A packer of whole files (1 on success).
 using FilePacker = std::function<int(const std::vector<uint8_t>& data, std::vector<uint8_t>* file)>;
-// Random bytes whose file from `pack` is exactly `file_size` bytes long (the shortest such
-// prefix of a generator's bytes; several generators are tried). Empty when none is found.
+// Random bytes whose file from `pack` is exactly `file_size` bytes long (a prefix of
+// a generator's bytes; several generators are tried). Empty when none is found.
 std::vector<uint8_t> data_packing_to(size_t file_size, const FilePacker& pack);
 
 class LoaderTest : public GameHarness {
