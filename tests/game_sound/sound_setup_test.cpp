@@ -312,9 +312,11 @@ TEST_F(SoundSetupTest, TooLittleMemoryForMusic) {
     uint16_t memory_top;
     uint16_t switch_flags;
     int told;
+    int music;  // the music buffer reserved
   } cases[] = {
-      {"memory short", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), 0, 1},
-      {"music already off", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), SWITCH_NO_MUSIC, 0},
+      {"memory short", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), 0, 1, 0},
+      {"music already off", uint16_t(HARNESS_STACK_SEGMENT + 0x7CFF), SWITCH_NO_MUSIC, 0, 0},
+      {"just enough", uint16_t(HARNESS_STACK_SEGMENT + 0x7D00), 0, 0, 1},
   };
   for (const Case& c : cases) {
     if (&c != cases) {
@@ -329,9 +331,11 @@ TEST_F(SoundSetupTest, TooLittleMemoryForMusic) {
     ASSERT_TRUE(ran) << c.what;
     EXPECT_EQ(int(calls(PROMPT_WAIT_ENTER).size()), c.told) << c.what;
     EXPECT_EQ(text.find("Not enough memory for music") != std::string::npos, c.told != 0) << text;
-    EXPECT_NE(cs_word(SWITCH_FLAGS) & SWITCH_NO_MUSIC, 0) << c.what;
-    EXPECT_EQ(ds_word(MUSIC_SEGMENT), 0) << c.what;
-    EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_SEGMENT + 4) << c.what;
+    EXPECT_EQ(cs_word(SWITCH_FLAGS) & SWITCH_NO_MUSIC, c.music ? 0 : SWITCH_NO_MUSIC) << c.what;
+    EXPECT_EQ(ds_word(MUSIC_SEGMENT), c.music ? TEST_HEAP_SEGMENT + 4 : 0) << c.what;
+    EXPECT_EQ(ds_word(LOAD_SEGMENT),
+              TEST_HEAP_SEGMENT + 4 + (c.music ? MUSIC_BUFFER_PARAGRAPHS : 0))
+        << c.what;
     EXPECT_EQ(cs_byte(BLASTER_MODE), 1) << c.what << ": effects still play";
   }
 }
@@ -345,6 +349,8 @@ TEST_F(SoundSetupTest, DmaPageAndOffset) {
       {0x0B0F, 0x10C9, 0x00, 0xC1B9},  // the first mix buffer
       {0x1FFF, 0x0FF0, 0x02, 0x0FE0},  // linear 20FE0h: inside its page
       {0x0FFF, 0x0000, 0x00, 0xC309},  // offset FFF0h would cross: the spare buffer
+      {0x0FF5, 0x0007, 0x00, 0xFF57},  // the highest offset kept
+      {0x0FF5, 0x0008, 0x00, 0xC309},  // FF58h: the spare, though the block would still fit
   };
   for (const Case& c : cases) {
     cpu.dx = c.segment;
