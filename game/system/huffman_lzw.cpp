@@ -5,7 +5,7 @@
 // file: the output is not bounded by the header's size, tree entries and codes are not
 // checked, and the Huffman path decodes until a chunk read returns nothing.
 //
-// Huffman work area (in W): 0000 bytes of the chunk not yet taken as words (+2), 0006 the
+// HuffmanWorkArea (in W): 0000 bytes of the chunk not yet taken as words (+2), 0006 the
 // code tree (read from the file), 041A the input chunk (2800h bytes).
 //
 // The Huffman path (10D7), DS = output segment, SI = 041Ch, AX = header bytes 0-1:
@@ -41,7 +41,7 @@
 //   11E5  pop bx                                   ; the file is used up: drop the return
 //         the common end (file_loader.cpp)
 //
-// LZW work area (in W): 0000 valid bits from 000E, 0002 bit position of the next code,
+// LzwWorkArea (in W): 0000 valid bits from 000E, 0002 bit position of the next code,
 // 0004 first byte of the last string, 0005 previous code, 0007 current code, 0009 width,
 // 000A width limit, 000C next free code, 000E the last two bytes of the previous chunk,
 // 0010 the input chunk (1C00h bytes), 1C10 suffix bytes, 2C10 prefix words, 4C10 the stack.
@@ -136,7 +136,7 @@ constexpr uint16_t LZW_READ_CHUNK = 0x1379;
 constexpr uint16_t LZW_AFTER_CHUNK_READ = 0x13A3;
 constexpr uint16_t LZW_EXTRACT = 0x13CD;
 
-// The Huffman work area.
+// HuffmanWorkArea.
 constexpr uint16_t HUFF_BYTES_LEFT = 0x0000;
 constexpr uint16_t HUFF_TREE = 0x0006;
 constexpr uint16_t HUFF_CHUNK = 0x041A;
@@ -150,7 +150,7 @@ constexpr uint16_t HUFF_REBASE_OFFSET = 0x4000;
 constexpr uint16_t HUFF_REBASE_PARAGRAPHS = 0x03FF;
 constexpr uint16_t HUFF_REBASE_BYTES = 0x3FF0;
 
-// The LZW work area.
+// LzwWorkArea.
 constexpr uint16_t LZW_VALID_BITS = 0x0000;
 constexpr uint16_t LZW_BIT_POSITION = 0x0002;
 constexpr uint16_t LZW_FIRST_BYTE = 0x0004;

@@ -2,7 +2,7 @@
 // with the resource cache (lz77_decode) and the refill of its input (lz77_refill) from a
 // file, DOS memory, EMS pages or an XMS block, as `lz77_source_kind` says.
 //
-// The file: 17 header bytes (B4h 4Ch, the signature 9Dh 89h 64h 6Ch at offset 4, the
+// The file (DietPacking): 17 header bytes (B4h 4Ch, the signature 9Dh 89h 64h 6Ch at offset 4, the
 // unpacked size U in bytes 14-16), then 16-bit flag words whose bits are taken from bit 0
 // up, interleaved with the literal, offset and length bytes. A copy reaches up to 8 KB
 // back and is copied a byte at a time, so it may repeat its own output.

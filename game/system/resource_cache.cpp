@@ -5,8 +5,8 @@
 // resource unpacked, from its file or by running the LZ77 decoder over the cached copy.
 // Music goes to the fixed music buffer, everything else to the heap top (not reserved).
 //
-// A resource's entry is spread over parallel tables: `resource_names` (the n-th NUL-
-// terminated string), `resource_cache_order`, `resource_size_kb`, `resource_flags` (bit 0
+// A resource's entry (ResourceEntry) is spread over parallel tables: `resource_names` (the
+// n-th NUL-terminated string), `resource_cache_order`, `resource_size_kb`, `resource_flags` (bit 0
 // now playing, bits 1-2 the storage kind: 0 file, 1 DOS memory, 2 EMS, 3 XMS; bit 3 not
 // music; bit 4 never in XMS) and `resource_location` (segment of a DOS copy, or the KB
 // where an EMS or XMS copy starts).

@@ -61,7 +61,8 @@ testing::AssertionResult printed_in_order(const std::string& output,
     const size_t found = output.find("DOS: " + text + "\n", at);
     if (found == std::string::npos) {
       return testing::AssertionFailure() << "\"" << text << "\" not printed after the texts "
-                                         << "before it; the output:\n" << output;
+                                         << "before it; the output:\n"
+                                         << output;
     }
     at = found;
   }
@@ -81,8 +82,9 @@ class FailureRun : public testing::Test {
   testing::AssertionResult run_until(int (*done)(), const char* what) {
     synthetic_run_frames_until(done, START_UP_FRAMES);
     if (synthetic_run.trapped) return testing::AssertionFailure() << synthetic_run_trap_text();
-    if (!done()) return testing::AssertionFailure() << "not " << what << " after "
-                                                    << START_UP_FRAMES << " frames";
+    if (!done())
+      return testing::AssertionFailure()
+             << "not " << what << " after " << START_UP_FRAMES << " frames";
     return testing::AssertionSuccess();
   }
 
@@ -90,12 +92,12 @@ class FailureRun : public testing::Test {
   testing::AssertionResult frames_go_on_at(uint16_t ip) {
     const int frames = synthetic_run_frames_until(nullptr, IDLE_FRAMES);
     if (frames != IDLE_FRAMES) {
-      return testing::AssertionFailure() << "only " << frames << " of " << IDLE_FRAMES
-                                         << " frames ran";
+      return testing::AssertionFailure()
+             << "only " << frames << " of " << IDLE_FRAMES << " frames ran";
     }
     if (!in_code_segment_at(ip)) {
-      return testing::AssertionFailure() << "the game left " << std::hex << ip << " for "
-                                         << cpu.cs << ":" << cpu.ip;
+      return testing::AssertionFailure()
+             << "the game left " << std::hex << ip << " for " << cpu.cs << ":" << cpu.ip;
     }
     if (!(cpu.flags & FLAG_IF)) return testing::AssertionFailure() << "interrupts are off";
     return testing::AssertionSuccess();

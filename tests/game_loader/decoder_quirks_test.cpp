@@ -127,7 +127,8 @@ TEST_F(DecoderQuirksTest, ATreeOf416hBytesLosesItsLastWordToTheFirstChunk) {
 TEST_F(DecoderQuirksTest, TheLastWordIsDecodedWholeAndASymbolCutByTheEndIsLost) {
   // Codes A = 0, B = 10, C = 11: root pair at tree offset 0, its bit-1 child at offset 4.
   std::vector<uint8_t> abc_tree;
-  for (uint16_t word : {uint16_t(LEAF | 'A'), uint16_t(4), uint16_t(LEAF | 'B'), uint16_t(LEAF | 'C')})
+  for (uint16_t word :
+       {uint16_t(LEAF | 'A'), uint16_t(4), uint16_t(LEAF | 'B'), uint16_t(LEAF | 'C')})
     put_word(&abc_tree, word);
   uint16_t identity[256];
   for (int j = 0; j < 256; ++j) identity[j] = uint16_t(j);
@@ -139,15 +140,24 @@ TEST_F(DecoderQuirksTest, TheLastWordIsDecodedWholeAndASymbolCutByTheEndIsLost) 
   };
   const Case cases[] = {
       // 0, then 11 seven times, then a 1 whose second bit would be in a word that never comes.
-      {"a symbol cut by the end is lost", abc_tree, {0x7F, 0xFF}, 9,
+      {"a symbol cut by the end is lost",
+       abc_tree,
+       {0x7F, 0xFF},
+       9,
        {'A', 'C', 'C', 'C', 'C', 'C', 'C', 'C'}},
       // 11, then the fourteen filler bits of the word: fourteen more symbols past the size.
-      {"the filler bits give symbols", abc_tree, {0xC0, 0x00}, 1,
+      {"the filler bits give symbols",
+       abc_tree,
+       {0xC0, 0x00},
+       1,
        {'C', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A', 'A'}},
       // Three bytes are read; the word they end in takes its low byte from the buffer as the
       // last chunk left it (here 'Q').
-      {"an odd stream's last word ends in the buffer's old byte", byte_code_tree(identity),
-       {1, 2, 3}, 3, {1, 2, 3, 'Q'}},
+      {"an odd stream's last word ends in the buffer's old byte",
+       byte_code_tree(identity),
+       {1, 2, 3},
+       3,
+       {1, 2, 3, 'Q'}},
   };
   constexpr uint16_t CHUNK_IN_WORK_AREA = 0x041A;
   for (const Case& c : cases) {

@@ -18,7 +18,6 @@ constexpr uint8_t DOS_READ_FUNCTION = 0x3F;
 constexpr uint8_t DOS_PRINT_FUNCTION = 0x09;
 constexpr uint16_t DOS_ERROR_ACCESS_DENIED_CODE = 0x05;
 
-
 constexpr uint32_t GENERATORS_TRIED = 16;
 constexpr int PREFIX_ATTEMPTS = 12;
 

@@ -68,9 +68,11 @@ TEST_F(Lz77Test, PackedFilesComeBackByteForByte) {
     return lz77_pack(data.data(), data.size(), file);
   };
   for (size_t extra : {size_t(0), size_t(1)}) {
-    const std::vector<uint8_t> data = data_packing_to(LZ77_HEADER_SIZE + LZ77_FULL_CHUNK + extra, pack);
+    const std::vector<uint8_t> data =
+        data_packing_to(LZ77_HEADER_SIZE + LZ77_FULL_CHUNK + extra, pack);
     ASSERT_FALSE(data.empty()) << extra;
-    load_and_check(extra ? "a stream of one chunk and one byte" : "a stream of exactly one chunk", data);
+    load_and_check(extra ? "a stream of one chunk and one byte" : "a stream of exactly one chunk",
+                   data);
   }
   // Packs to more than the F000h-byte buffer: refills, and output past C000h re-based.
   load_and_check("incompressible bytes", random_bytes(0x11000, 5));

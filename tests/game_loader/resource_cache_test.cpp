@@ -373,6 +373,22 @@ TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
   EXPECT_EQ(busy_in_moves, std::vector<uint8_t>(busy_in_moves.size(), 1)) << "the reloads too";
 }
 
+TEST_F(LargeResourceTest, NoRoomForTheXmsChunkBufferIsOutOfMemory) {
+  // The buffer would start at the memory top, right past the unpacked data's paragraphs.
+  install_xms(200);
+  record_video_calls();
+  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 3);
+  set_cs_word(MEMORY_TOP, uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1));
+  printed.clear();
+  xms_moves = 0;
+  cpu.cx = LARGE;
+  ASSERT_TRUE(run_into_hang(LOAD_RESOURCE));
+  EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
+  EXPECT_EQ(xms_moves, 1) << "the header only";
+}
+
 TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {
   install_xms(200);
   record_video_calls();

@@ -229,8 +229,8 @@ TEST_F(GameMainTest, StartUpLoadsTheFilesAndCallsInOrder) {
                 "swap_game_interrupt_vectors", "read_rtc_year", "detect_cpu_type",
                 "detect_joystick", "detect_or_set_video", "set_video_mode", "open DEMO.DAT",
                 "open STATUS.DAT", "show_year_notice", "init_sound", "show_first_logo",
-                "play_music", "show_logo_with_palette_morph", "cache_resources",
-                "open FORE.DAT", "load_sprite_bank", "game_top_loop"}));
+                "play_music", "show_logo_with_palette_morph", "cache_resources", "open FORE.DAT",
+                "load_sprite_bank", "game_top_loop"}));
   // Every callee is entered by a near call returning to its own IP, with DS = 0B0Fh after
   // the first two (whose DS is the PSP's and then the data segment).
   ASSERT_EQ(return_ips.size(), all_calls().size());

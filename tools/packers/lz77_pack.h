@@ -1,8 +1,8 @@
-// Test tooling (never part of the program): writes the game's LZ77 files: a 17-byte header
-// (bytes B4h 4Ch, the signature 9Dh 89h 64h 6Ch at offset 4, the 22-bit unpacked size in
-// bytes 14-16) and a stream of 16-bit flag words (bits taken from bit 0 up) interleaved
-// with whole bytes. Besides the whole-file packer it offers the code writers, so tests can
-// build exactly the stream they need, damaged ones included.
+// Test tooling (never part of the program): writes the game's LZ77 files (DietPacking): a
+// 17-byte header (bytes B4h 4Ch, the signature 9Dh 89h 64h 6Ch at offset 4, the 22-bit
+// unpacked size in bytes 14-16) and a stream of 16-bit flag words (bits taken from bit 0
+// up) interleaved with whole bytes. Besides the whole-file packer it offers the code
+// writers, so tests can build exactly the stream they need, damaged ones included.
 //
 //   lz77_pack.cpp
 #pragma once
