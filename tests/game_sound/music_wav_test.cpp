@@ -47,6 +47,11 @@ constexpr int SECOND_NOTE_TICK = 1 + SECOND_NOTE_ROW * SPEED;
 constexpr int SHORT_TONE_TICK = 1 + (BREAK_ROW + 1) * SPEED;
 constexpr int BACK_TO_START_TICK = SHORT_TONE_TICK + (JUMP_ROW + 1) * SPEED;
 constexpr uint8_t SCAN_F3 = 0x3D;
+// Effect 1: a square wave of 6 samples (1400.6 Hz, between the tone's 5th and 6th
+// harmonics) for 10 blocks.
+constexpr int EFFECT_PERIOD_BYTES = 6;
+constexpr int EFFECT_BYTES = 10 * 168;
+constexpr double EFFECT_HZ = SAMPLE_RATE_HZ / EFFECT_PERIOD_BYTES;
 // Ticks of a 168-byte block at 8403 Hz, as the card times it.
 constexpr uint64_t BLOCK_TICKS = (168ull * 1193182 + 8403 - 1) / 8403;
 
@@ -84,6 +89,20 @@ double median_frequency_hz(const std::vector<int16_t>& stereo) {
   return AUDIO_RATE_HZ / double(spacings[spacings.size() / 2]);
 }
 
+// The power of one frequency in a stretch of sound (left channel, Goertzel), independent
+// of the stretch's length.
+double tone_power(const std::vector<int16_t>& stereo, double hz) {
+  const size_t n = stereo.size() / 2;
+  const double k = 2 * std::cos(2 * M_PI * hz / AUDIO_RATE_HZ);
+  double s1 = 0, s2 = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double s0 = stereo[2 * i] + k * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return n ? (s1 * s1 + s2 * s2 - k * s1 * s2) / double(n * n) : 0;
+}
+
 class MusicWavTest : public MusicHarness {
  protected:
   std::vector<StartedBlock> blocks;
@@ -96,6 +115,12 @@ class MusicWavTest : public MusicHarness {
     bus_observer = &block_recorder;
     // The game's own timer and keyboard handlers, and the sound set-up on the card.
     ASSERT_TRUE(call(SWAP_GAME_INTERRUPT_VECTORS));
+    // The effects file: effect 0 of four bytes, effect 1 a tone of its own.
+    effects_data = {0x00, 0x7F, 0x80, 0xFF};
+    for (int i = 0; i < EFFECT_BYTES; ++i)
+      effects_data.push_back(
+          uint8_t(i % EFFECT_PERIOD_BYTES < EFFECT_PERIOD_BYTES / 2 ? 100 : -100));
+    place_effect_lengths({4, EFFECT_BYTES});
     ASSERT_TRUE(call(INIT_SOUND, 60));
     ASSERT_EQ(cs_byte(BLASTER_MODE), 1);
     headless.audio.clear();
@@ -219,6 +244,15 @@ TEST_F(MusicWavTest, EffectOverTheMusicAndF3) {
   }
   EXPECT_EQ(ds_word(EFFECT_BYTES_LEFT), 0);
 
+  // Effect 1, heard over the music: its tone comes in and the music's goes on.
+  ASSERT_TRUE(run_idle_frames(10));
+  const size_t before_effect = now_frame();
+  cpu.dx = 1;
+  ASSERT_TRUE(call(PLAY_SOUND_EFFECT));
+  const size_t effect_from = now_frame();
+  ASSERT_TRUE(run_idle_frames(20));
+  EXPECT_EQ(ds_word(EFFECT_BYTES_LEFT), 0);
+
   // F3: output off; the chain stops at its next interrupt and the card falls silent.
   kbd_enqueue_scancode(SCAN_F3, 1, 0);
   ASSERT_TRUE(run_idle_frames(3));
@@ -247,6 +281,12 @@ TEST_F(MusicWavTest, EffectOverTheMusicAndF3) {
   EXPECT_LT(peak, 200) << "silent while output is off";
   const double again = median_frequency_hz(window(sound, back_from + frames(0.1), now_frame()));
   EXPECT_NEAR(again, LOW_HZ, LOW_HZ * 0.02);
+
+  const std::vector<int16_t> music = window(sound, before_effect - frames(0.1), before_effect);
+  const std::vector<int16_t> mixed =
+      window(sound, effect_from + frames(0.05), effect_from + frames(0.15));
+  EXPECT_GT(tone_power(mixed, EFFECT_HZ), 100 * tone_power(music, EFFECT_HZ)) << "the effect";
+  EXPECT_GT(tone_power(mixed, LOW_HZ), tone_power(music, LOW_HZ) / 2) << "the music under it";
 }
 
 }  // namespace
