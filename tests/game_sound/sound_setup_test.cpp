@@ -71,6 +71,23 @@ TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
   const std::vector<std::string> output_17 = {"out 22c 14", "out 22c 10", "out 22c 00"};
   EXPECT_EQ(dsp_after, output_17);
   EXPECT_EQ(dma1.mode, 0x49);
+  // Its time base: 10 vertical retraces from the probe's mask to the first DSP command,
+  // 2 from the end of the transfer command to the speaker-off command. A wait ends at the
+  // status read that finds a retrace begun after one that did not.
+  const auto retraces = [&](const std::string& from, const std::string& to) {
+    auto it = std::find(log.begin(), log.end(), from);
+    const auto end = std::find(it, log.end(), to);
+    int started = 0, was_on = 1;
+    for (; it != end; ++it) {
+      if (it->rfind("in 3da ", 0) != 0) continue;
+      const int on = (std::stoi(it->substr(7), nullptr, 16) & 0x08) != 0;
+      started += on && !was_on;
+      was_on = on;
+    }
+    return started;
+  };
+  EXPECT_EQ(retraces("out 21 53", "out 22c d1"), 10);
+  EXPECT_EQ(retraces("out 22c 00", "out 22c d3"), 2);
 
   // The test transfer raised IRQ 7 once; the probe vectors are back.
   EXPECT_EQ(ds_byte(IRQ_PROBE_FLAGS + 7), 1);
