@@ -92,7 +92,8 @@ for case in "${cases[@]}"; do
   if [ "$full" = 0 ]; then
     size=$(rig_ctl resize "$cw" "$ch") || rig_fail "$name: could not resize the client ($size)"
   fi
-  [ "$(rig_info client)" = "$cw $ch" ] || rig_fail "$name: client $(rig_info client)"
+  # The program switches to full screen from its settings only after the window shows.
+  rig_wait_info client "$cw $ch" "$name"
   read -r x y <<<"$(rig_info client_origin)"
   rig_wait_check "$name" "$name" crt "$x" "$y" "$cw" "$ch" "$left" "$top" "$right" "$bottom" \
     320 200 "$smooth" "$pattern" "$ref"
