@@ -84,7 +84,8 @@
 #   rig_pattern_ticks SHOT [strict]  the tick counter of programs/test_pattern.asm (key T)
 #                            in the screenshot SHOT.ppm, the picture filling a 960 x 720
 #                            client; status 1 and no output when the file cannot be read or
-#                            (strict) a square is neither white nor black
+#                            (strict) a square is neither white nor black or the picture's
+#                            grey beside them is missing
 #   rig_read_ticks SHOT      screenshot SHOT.ppm, its tick counter in $RIG_TICKS; fails when
 #                            it cannot be read
 #   rig_show_ticks           switches the counter on (key T) and waits (about 10 s) until it
@@ -449,14 +450,21 @@ rig_wait_check() {
 # Eight squares at x = 16 + 12 i, y = 184 of the 320 x 200 picture, highest bit first; the
 # client shows 3 x 3.6 screen pixels a picture pixel; a square not white counts as a clear
 # bit. Nothing is printed and the status is 1 when the screenshot cannot be read, or, with
-# "strict", when a square is neither white nor black (the counter not shown, a window over it).
+# "strict", when a square is neither white nor black (the counter not shown, a window over it)
+# or the picture's grey half beside the squares (x = 8) is not there (a client still black
+# before the first frame would read as a counter at 0).
 rig_pattern_ticks() {
-  local points=() i value=0 colour x y squares=0
+  local points=() i value=0 colour x y squares=0 beside
   read -r x y <<<"$(rig_info client_origin)"
+  points=($((x + 8 * 3)) $((y + 188 * 36 / 10)))
   for i in $(seq 0 7); do
     points+=($((x + (20 + 12 * i) * 3)) $((y + 188 * 36 / 10)))
   done
-  for colour in $("$RIG_SHOTCHECK" pixels "$RIG_WORK/$1.ppm" "${points[@]}"); do
+  local colours=($("$RIG_SHOTCHECK" pixels "$RIG_WORK/$1.ppm" "${points[@]}"))
+  [ "${#colours[@]}" = 9 ] || return 1
+  beside=${colours[0]}
+  [ "${2:-}" = strict ] && [ "$beside" != 828282 ] && return 1
+  for colour in "${colours[@]:1}"; do
     value=$((value * 2))
     case $colour in
       FFFFFF) value=$((value + 1)) ;;
