@@ -19,6 +19,16 @@ SCAN_F   equ 21h
 
 start:
         dos_setup_segments
+        ; The handler first: a key pressed before the first picture is read and echoed
+        ; (its colour may then be painted over by the first picture).
+        cli
+        xor ax, ax
+        mov es, ax
+        mov word [es:9*4], key_handler
+        mov [es:9*4+2], cs
+        push cs
+        pop es
+        sti
         mov ax, 0013h
         int 10h
         mov dx, colour_file
@@ -36,14 +46,6 @@ start:
         mov al, [colour_digit]
         sub al, '0'
         call fill_screen
-        cli
-        xor ax, ax
-        mov es, ax
-        mov word [es:9*4], key_handler
-        mov [es:9*4+2], cs
-        push cs
-        pop es
-        sti
 idle:
         hlt
 .next:

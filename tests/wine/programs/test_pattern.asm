@@ -32,7 +32,8 @@ WHITE    equ 4
 
 start:
         dos_setup_segments
-        call show_bars_13h
+        ; The handler first: a key pressed while the first picture is drawn (which takes
+        ; a good part of a second) waits in the ring instead of being lost.
         cli
         xor ax, ax
         mov es, ax
@@ -41,6 +42,7 @@ start:
         push cs
         pop es
         sti
+        call show_bars_13h
 idle:
         hlt
         call update_ticker
