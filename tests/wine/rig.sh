@@ -98,6 +98,10 @@
 #                            "rig_ctl popups") seen in a screenshot, top to bottom: one line
 #                            "TOP BOTTOM CHECKED" per item, CHECKED 1 when something is drawn
 #                            in the check-mark column; separators are left out
+#   rig_menu_shot NAME L T R B  takes screenshots ($RIG_WORK/NAME.png) until the open popup
+#                            menu at L T R B has been drawn (two in a row show the same items,
+#                            at least one; about 10 s): a menu window shows before the program
+#                            has painted it
 #   rig_fail MESSAGE / rig_pass   end the test
 #
 # Run one case by hand: GK_BUILD_DIR=build bash tests/wine/test_window.sh (after a build);
@@ -583,6 +587,19 @@ rig_menu_items() {
         }
         for (i = 1; i <= count; i++) print top[i], bottom[i], checked[i]
       }'
+}
+
+rig_menu_shot() {
+  local name=$1 tries items previous=""
+  shift
+  for tries in $(seq 40); do
+    rig_shot "$name"
+    items=$(rig_menu_items "$RIG_WORK/$name.png" "$@")
+    [ -n "$items" ] && [ "$items" = "$previous" ] && return 0
+    previous=$items
+    sleep 0.25
+  done
+  rig_fail "the menu was not drawn ($name.png)"
 }
 
 rig_make_game() {

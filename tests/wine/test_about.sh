@@ -81,30 +81,48 @@ inset() {  # "L T R B" BY
   echo "$((l + $2)) $((t + $2)) $((r - $2)) $((b - $2))"
 }
 
-expect_light_look() {  # SHOT
-  [ "$(count "$1" "$patch" 202020)" = 0 ] || rig_fail "$1: dark background in the light mode"
+# What in the screenshot SHOT differs from the light look (nothing when it has it).
+light_look_problem() {  # SHOT
+  # The program icon at 64 x 64: the creature's green skin.
+  [ "$(count "$1" "$icon" 68C648)" -gt 200 ] || { echo "$1: no icon"; return; }
+  [ "$(count "$1" "$patch" 202020)" = 0 ] || { echo "$1: dark background in the light mode"; return; }
+  local face patch_left patch_top
   read -r patch_left patch_top _ <<<"$patch"
   face=$(rig_shotcheck pixels "$RIG_WORK/$1.ppm" $((patch_left + 2)) $((patch_top + 2)))
   [ $((16#${face:0:2} + 16#${face:2:2} + 16#${face:4:2})) -gt 450 ] ||
-    rig_fail "$1: the light background is $face"
-  [ "$(count "$1" "$patch" "$face")" = "$(area "$patch")" ] || rig_fail "$1: uneven background"
-  [ "$(count "$1" "$link" 0000CC)" -gt 0 ] || rig_fail "$1: no dark blue link"
-  [ "$(count "$1" "$ok" 3C3C3C)" = 0 ] || rig_fail "$1: dark OK button in the light mode"
+    { echo "$1: the light background is $face"; return; }
+  [ "$(count "$1" "$patch" "$face")" = "$(area "$patch")" ] || { echo "$1: uneven background"; return; }
+  [ "$(count "$1" "$link" 0000CC)" -gt 0 ] || { echo "$1: no dark blue link"; return; }
+  [ "$(count "$1" "$ok" 3C3C3C)" = 0 ] || echo "$1: dark OK button in the light mode"
 }
 
-expect_dark_look() {  # SHOT
-  [ "$(count "$1" "$patch" 202020)" = "$(area "$patch")" ] || rig_fail "$1: background not 202020"
+# The same for the dark look.
+dark_look_problem() {  # SHOT
+  [ "$(count "$1" "$patch" 202020)" = "$(area "$patch")" ] || { echo "$1: background not 202020"; return; }
   local field l t r b
   read -r l t r b <<<"$(inset "$licence" 3)"
   field="$l $t $((r - 20)) $b"  # without the scroll bar
   [ "$(count "$1" "$field" 2B2B2B)" -gt $(($(area "$field") / 2)) ] ||
-    rig_fail "$1: licence field not 2B2B2B"
-  [ "$(count "$1" "$field" FFFFFF)" -gt 0 ] || rig_fail "$1: no white licence text"
+    { echo "$1: licence field not 2B2B2B"; return; }
+  [ "$(count "$1" "$field" FFFFFF)" -gt 0 ] || { echo "$1: no white licence text"; return; }
   [ "$(count "$1" "$(inset "$ok" 1)" 3C3C3C)" -gt $(($(area "$ok") / 2)) ] ||
-    rig_fail "$1: OK face not 3C3C3C"
+    { echo "$1: OK face not 3C3C3C"; return; }
   [ "$(count "$1" "$ok_left $ok_top $ok_right $((ok_top + 1))" 60CDFF)" = $((ok_right - ok_left)) ] ||
-    rig_fail "$1: OK has no focus frame"
-  [ "$(count "$1" "$link" 60CDFF)" -gt 0 ] || rig_fail "$1: link not light blue"
+    { echo "$1: OK has no focus frame"; return; }
+  [ "$(count "$1" "$link" 60CDFF)" -gt 0 ] || echo "$1: link not light blue"
+}
+
+# Takes screenshots (SHOT.ppm) until the box has the light or dark look all over (about
+# 10 s): the box repaints its parts one after the other, the background before the link.
+wait_look() {  # light|dark SHOT
+  local tries problem=""
+  for tries in $(seq 40); do
+    rig_shot_ppm "$2"
+    problem=$("$1_look_problem" "$2")
+    [ -z "$problem" ] && return 0
+    sleep 0.25
+  done
+  rig_fail "$problem"
 }
 
 wait_closed() {  # WHAT
@@ -131,11 +149,11 @@ licence_length=$(sed -n 's/^control 203 Edit [-0-9]* [-0-9]* [-0-9]* [-0-9]* \([
 rig_read_ticks held_1
 held=$RIG_TICKS
 sleep 0.5  # nine ticks if the game were running
-rig_read_ticks about_light
+rig_read_ticks held_2
 [ "$RIG_TICKS" = "$held" ] || rig_fail "the game ran while the box was open"
-# The program icon at 64 x 64: the creature's green skin.
-[ "$(count about_light "$icon" 68C648)" -gt 200 ] || rig_fail "no icon"
-expect_light_look about_light
+wait_look light about_light
+read -r patch_left patch_top _ <<<"$patch"
+face=$(rig_shotcheck pixels "$RIG_WORK/about_light.ppm" $((patch_left + 2)) $((patch_top + 2)))
 
 read -r link_left link_top _ link_bottom <<<"$link"
 wait_pointer $((link_left + 20)) $(((link_top + link_bottom) / 2)) "$hand" "over the link"
@@ -146,11 +164,11 @@ wait_pointer $((patch_left + 5)) $((patch_top + 5)) "$arrow" "over the backgroun
 rig_ctl theme dark >/dev/null
 rig_wait_check about_switched_dark "switched to dark" column $((patch_left + 2)) $((patch_top + 2)) \
   $((patch_top + 3)) 202020
-expect_dark_look about_switched_dark
+wait_look dark about_switched_dark
 rig_ctl theme light >/dev/null
 rig_wait_check about_switched_light "switched to light" column $((patch_left + 2)) \
   $((patch_top + 2)) $((patch_top + 3)) "$face"
-expect_light_look about_switched_light
+wait_look light about_switched_light
 
 rig_focus "$title"
 rig_key Escape
@@ -161,7 +179,7 @@ rig_ctl theme dark >/dev/null
 open_about "the menu command in dark mode"
 rig_wait_check about_dark "dark from the start" column $((patch_left + 2)) $((patch_top + 2)) \
   $((patch_top + 3)) 202020
-expect_dark_look about_dark
+wait_look dark about_dark
 rig_focus "$title"
 rig_key Return
 wait_closed Enter

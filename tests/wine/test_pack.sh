@@ -20,7 +20,7 @@ rig_focus
 rig_key alt+space
 menu=$(rig_ctl popups 5000 | head -n 1 | cut -d' ' -f2-)
 [ -n "$menu" ] || rig_fail "Alt+Space did not open the system menu"
-rig_shot menu
+rig_menu_shot menu $menu
 # The program's own items are now seven: Full screen ... Restart game, About, Close.
 checks=$(rig_menu_items "$RIG_WORK/menu.png" $menu | tail -n 8 | awk '{ printf "%s", $3 }')
 [ "${checks:1}" = 0001000 ] || rig_fail "checks of the last items are $checks"
@@ -39,7 +39,7 @@ rig_ctl wait-window 20000 >/dev/null || rig_fail "no window without the pack"
 rig_focus
 rig_key alt+space
 menu=$(rig_ctl popups 5000 | head -n 1 | cut -d' ' -f2-)
-rig_shot menu_without_pack
+rig_menu_shot menu_without_pack $menu
 [ "$(rig_menu_items "$RIG_WORK/menu_without_pack.png" $menu | wc -l)" = $((items + 1)) ] ||
   rig_fail "the menu without a pack does not have one item more"
 rig_key Escape

@@ -24,7 +24,7 @@ open_menu() {
 
 menu=$(open_menu) || rig_fail "Alt+Space did not open the system menu"
 [ -n "$menu" ] || rig_fail "Alt+Space did not open the system menu"
-rig_shot menu
+rig_menu_shot menu $menu
 [ "$(rig_menu_items "$RIG_WORK/menu.png" $menu | wc -l)" -ge 8 ] || rig_fail "too few menu items"
 checks=$(own_item_checks menu $menu)
 [ "$checks" = 00010000 ] || rig_fail "checks of the program's items are $checks, expected 00010000"
@@ -37,7 +37,7 @@ for tries in $(seq 50); do
   sleep 0.1
 done
 [ -n "$submenu" ] || rig_fail "no Display submenu"
-rig_shot display_menu
+rig_menu_shot display_menu $submenu
 display_checks=$(rig_menu_items "$RIG_WORK/display_menu.png" $submenu | awk '{ printf "%s", $3 }')
 [ "$display_checks" = 1000 ] || rig_fail "Display submenu checks are $display_checks, expected 1000"
 
@@ -53,7 +53,7 @@ values=$(rig_ini | grep -v -e '^\[' -e '^GameDir=' | cut -d= -f2 | tr -d '\n')
 rig_ctl syscommand 0x1050 >/dev/null  # Mute sound
 rig_wait_ini Mute=1 "Mute sound did not save Mute=1"
 menu=$(open_menu) || rig_fail "the menu did not open again"
-rig_shot menu_muted
+rig_menu_shot menu_muted $menu
 checks=$(own_item_checks menu_muted $menu)
 [ "$checks" = 00110000 ] || rig_fail "checks after muting are $checks, expected 00110000"
 rig_key Escape
