@@ -412,6 +412,34 @@ TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
   EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
 }
 
+// No card at any base: the ports 210h-26Fh read FFh and take no writes.
+int no_card_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if ((kind != BUS_PORT_IN && kind != BUS_PORT_OUT) || address < 0x210 || address > 0x26F)
+    return 0;
+  if (kind == BUS_PORT_IN) *value = 0xFF;
+  busy_after(kind, address, *value);
+  return 1;
+}
+BusObserver no_card{no_card_before, busy_after};
+
+TEST_F(SoundSetupTest, NoDspAtAnyOfTheSixBases) {
+  busy_below = bus_observer;
+  bus_observer = &no_card;
+  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  std::vector<std::string> resets;
+  for (const std::string& line : port_log()) {
+    if (line.size() == 10 && line.rfind("out 2", 0) == 0 && line.substr(6) == "6 01")
+      resets.push_back(line);
+  }
+  const std::vector<std::string> bases = {"out 216 01", "out 226 01", "out 236 01",
+                                          "out 246 01", "out 256 01", "out 266 01"};
+  EXPECT_EQ(resets, bases);
+  EXPECT_EQ(cs_byte(BLASTER_MODE), 0);
+  EXPECT_EQ(pic.imr, ds_byte(SAVED_IMR));
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), ds_word(EFFECTS_SEGMENT)) << "on to the speaker";
+  EXPECT_TRUE(calls(PROMPT_WAIT_ENTER).empty());
+}
+
 // A DSP that is busy for a number of polls of its write port, then ready. The time-out
 // write's LOOPNZ ends a pass with CX = 0 after 65,535 polls whatever the last one read, and
 // such a pass counts as a miss: ready at the last poll of a pass is only seen by the first
