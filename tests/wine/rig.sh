@@ -32,7 +32,9 @@
 #   rig_init NAME            $RIG_WORK = <build>/wine/tests/NAME, emptied, with a fresh session
 #                            (no settings file; the shared prefix is made first if needed)
 #   rig_start_x [W H [OPT...]]  private Xvfb (1280 x 1024 by default; further Xvfb options,
-#                            e.g. -ardelay 60000 for no key auto-repeat), exports DISPLAY
+#                            e.g. -wr for a white root), exports DISPLAY; keys do not
+#                            repeat (a key held longer than the repeat delay because
+#                            xdotool was slow to send its release would type twice)
 #   rig_start_pulse          private PulseAudio with a null sink (for wave-out under Wine);
 #                            without it wave-out finds no device
 #   rig_stop_pulse           ends it again
@@ -289,7 +291,8 @@ rig_start_x() {
   shift 2 || shift $#
   local display_file=$RIG_WORK/display
   : >"$display_file"
-  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp "$@" 3>"$display_file" \
+  Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -ardelay 60000 "$@" \
+    3>"$display_file" \
     >"$RIG_WORK/xvfb.log" 2>&1 &
   RIG_XVFB_PID=$!
   local tries

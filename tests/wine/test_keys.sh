@@ -11,7 +11,7 @@
 # the exit code is 0. The X server runs without key auto-repeat.
 source "$(dirname "$0")/rig.sh"
 rig_init keys
-rig_start_x 1280 1024 -ardelay 60000
+rig_start_x 1280 1024
 rig_make_game "$RIG_WORK/game"
 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
 rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
