@@ -590,4 +590,42 @@ TEST_F(SoundSetupTest, RetraceWaitOnAMonochromeAdapterPollsItsStatusPort) {
   EXPECT_EQ(returned.dx, 0x5678);
 }
 
+// The wait looks only at its adapter's bit: in every read the other of bits 0 and 3 flips,
+// which must end neither of its two loops, so it takes all six values and returns on the last.
+struct RetraceScript {
+  uint32_t port = 0;
+  std::vector<uint8_t> values;
+  size_t next = 0;
+};
+RetraceScript retrace_script;
+int scripted_status_in(BusAccessKind kind, uint32_t address, uint8_t* value) {
+  if (kind != BUS_PORT_IN || address != retrace_script.port) return 0;
+  if (retrace_script.next >= retrace_script.values.size()) return 0;
+  *value = retrace_script.values[retrace_script.next++];
+  return 1;
+}
+
+TEST_F(SoundSetupTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
+  constexpr uint16_t BIOS_CRTC_BASE = 0x0463;  // 0040:0063
+  struct Case {
+    uint16_t crtc_base;
+    uint16_t status_port;
+    std::vector<uint8_t> reads;
+  };
+  const Case cases[] = {
+      {0x03D4, 0x03DA, {0x09, 0x08, 0x01, 0x00, 0x01, 0x09}},  // colour: bit 3, retrace
+      {0x03B4, 0x03BA, {0x09, 0x01, 0x08, 0x00, 0x08, 0x09}},  // monochrome: bit 0
+  };
+  for (const Case& c : cases) {
+    mem_write_word(0, BIOS_CRTC_BASE, c.crtc_base);
+    cpu.es = 0;
+    retrace_script = RetraceScript{c.status_port, c.reads, 0};
+    bus_observer->before = scripted_status_in;
+    const testing::AssertionResult ran = call(WAIT_VERTICAL_RETRACE);
+    bus_observer->before = nullptr;
+    ASSERT_TRUE(ran) << std::hex << c.status_port;
+    EXPECT_EQ(retrace_script.next, c.reads.size()) << std::hex << c.status_port;
+  }
+}
+
 }  // namespace
