@@ -15,6 +15,7 @@
 #include "pc/ports.h"
 #include "tests/game_sound/sound_fixture.h"
 #include "tests/support/captured_stderr.h"
+#include "tests/support/port_script.h"
 #include "tools/packers/sqz_pack.h"
 
 namespace {
@@ -592,19 +593,6 @@ TEST_F(SoundSetupTest, RetraceWaitOnAMonochromeAdapterPollsItsStatusPort) {
 
 // The wait looks only at its adapter's bit: in every read the other of bits 0 and 3 flips,
 // which must end neither of its two loops, so it takes all six values and returns on the last.
-struct RetraceScript {
-  uint32_t port = 0;
-  std::vector<uint8_t> values;
-  size_t next = 0;
-};
-RetraceScript retrace_script;
-int scripted_status_in(BusAccessKind kind, uint32_t address, uint8_t* value) {
-  if (kind != BUS_PORT_IN || address != retrace_script.port) return 0;
-  if (retrace_script.next >= retrace_script.values.size()) return 0;
-  *value = retrace_script.values[retrace_script.next++];
-  return 1;
-}
-
 TEST_F(SoundSetupTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
   constexpr uint16_t BIOS_CRTC_BASE = 0x0463;  // 0040:0063
   struct Case {
@@ -619,12 +607,12 @@ TEST_F(SoundSetupTest, RetraceWaitLooksOnlyAtItsAdaptersBit) {
   for (const Case& c : cases) {
     mem_write_word(0, BIOS_CRTC_BASE, c.crtc_base);
     cpu.es = 0;
-    retrace_script = RetraceScript{c.status_port, c.reads, 0};
-    bus_observer->before = scripted_status_in;
+    port_script = PortScript{c.status_port, c.reads, 0};
+    bus_observer->before = scripted_port_in;
     const testing::AssertionResult ran = call(WAIT_VERTICAL_RETRACE);
     bus_observer->before = nullptr;
     ASSERT_TRUE(ran) << std::hex << c.status_port;
-    EXPECT_EQ(retrace_script.next, c.reads.size()) << std::hex << c.status_port;
+    EXPECT_EQ(port_script.next, c.reads.size()) << std::hex << c.status_port;
   }
 }
 

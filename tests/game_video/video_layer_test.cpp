@@ -18,6 +18,7 @@
 #include "pc/dos/dos.h"
 #include "pc/ports.h"
 #include "tests/game_video/video_test_support.h"
+#include "tests/support/port_script.h"
 
 namespace {
 
@@ -27,22 +28,6 @@ constexpr uint16_t VIDEO_STAND_IN = 0x9D00;
 constexpr uint16_t DETECT_FAILED = 0x441F;     // the game's bytes, run by the interpreter
 constexpr uint16_t DETECT_PRINT_FAILURE = 0x4434;
 constexpr uint16_t ARITHMETIC_FLAGS = FLAG_CF | FLAG_PF | FLAG_AF | FLAG_ZF | FLAG_SF | FLAG_OF;
-
-// Values handed to the routine's reads of one port, one a read, in place of the adapter's;
-// once they are used up the reads reach the emulated VGA again.
-struct PortScript {
-  uint32_t port = 0;
-  std::vector<uint8_t> values;
-  size_t next = 0;
-};
-PortScript port_script;
-
-int scripted_port_in(BusAccessKind kind, uint32_t address, uint8_t* value) {
-  if (kind != BUS_PORT_IN || address != port_script.port) return 0;
-  if (port_script.next >= port_script.values.size()) return 0;
-  *value = port_script.values[port_script.next++];
-  return 1;
-}
 
 class VideoLayerTest : public VideoHarness {
  protected:

@@ -21,14 +21,7 @@ start:
         dos_setup_segments
         ; The handler first: a key pressed before the first picture is read and echoed
         ; (its colour may then be painted over by the first picture).
-        cli
-        xor ax, ax
-        mov es, ax
-        mov word [es:9*4], key_handler
-        mov [es:9*4+2], cs
-        push cs
-        pop es
-        sti
+        set_vector 9, key_handler
         mov ax, 0013h
         int 10h
         mov dx, colour_file

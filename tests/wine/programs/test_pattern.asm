@@ -34,14 +34,7 @@ start:
         dos_setup_segments
         ; The handler first: a key pressed while the first picture is drawn (which takes
         ; a good part of a second) waits in the ring instead of being lost.
-        cli
-        xor ax, ax
-        mov es, ax
-        mov word [es:9*4], key_handler
-        mov [es:9*4+2], cs
-        push cs
-        pop es
-        sti
+        set_vector 9, key_handler
         call show_bars_13h
 idle:
         hlt
