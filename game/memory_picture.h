@@ -197,6 +197,8 @@ constexpr uint16_t ROW_STRIDE = 0x2DB0;                     // word: 40, bytes p
 constexpr uint16_t SPRITE_BANK_SEGMENT = 0x2DB4;            // word: the converted sprite bank
 constexpr uint16_t SHOWN_PAGE = 0x2DD6;                     // word
 constexpr uint16_t DRAW_PAGE = 0x2DD8;                      // word
+// In a page, lines 0-175 are the play area; the status bar is drawn from line 176.
+constexpr uint16_t PLAY_AREA_LINES = 176;
 constexpr uint16_t MAP_SEGMENT = 0x2DDA;                    // word
 constexpr uint16_t CAMERA_X = 0x2DE4;                       // word: map column at the view's left
 constexpr uint16_t CAMERA_Y = 0x2DE6;                       // word: map row at the view's top

@@ -121,17 +121,17 @@ int block_3a54(CpuState& s) {
   set_lo(s.ax, mem_read_byte(s.ds, FINE_SCROLL_Y));
   set_hi(s.ax, xor8(s, hi(s.ax), hi(s.ax)));
   s.cx = sub16(s, s.cx, s.ax);
-  cmp16(s, s.cx, PLAYFIELD_LINES);
+  cmp16(s, s.cx, PLAY_AREA_LINES);
   if (!cond(s, CC_B)) {
     // No vertical seam in view.
     s.cycles += 4;
-    s.cx = PLAYFIELD_LINES;
+    s.cx = PLAY_AREA_LINES;
     s.cx = sub16(s, s.cx, mem_read_word(s.ds, SHAKE_OFFSET));
     s.ax = xor16(s, s.ax, s.ax);
   } else {
     // 3A78
     s.cycles += 4;
-    s.ax = PLAYFIELD_LINES;
+    s.ax = PLAY_AREA_LINES;
     s.ax = sub16(s, s.ax, s.cx);
     s.ax = sub16(s, s.ax, mem_read_word(s.ds, SHAKE_OFFSET));
     if (cond(s, CC_S)) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "game/memory_picture.h"  // PLAY_AREA_LINES
+
 // ---- code segment (offsets in segment 0130h), CS:26E0-26F7 ------------------------------
 
 constexpr uint16_t SPRITE_PLANE_SKIP = 0x26E0;       // word: rows cut (top + bottom) * row bytes
@@ -36,4 +38,3 @@ constexpr uint8_t DRAW_OBJECTS_ENTRY_BYTE = 0x50;
 // ---- the play area -------------------------------------------------------------------------
 
 constexpr uint16_t PLAY_AREA_WIDTH = 320;
-constexpr uint16_t PLAY_AREA_LINES = 176;  // lines 0-175; the status bar lies below

@@ -8,9 +8,6 @@
 #include "game/memory_picture.h"
 #include "game/register_keep.h"
 
-// Page lines 0-175 show the playfield; the status bar lies below.
-constexpr uint16_t PLAYFIELD_LINES = 176;
-
 // From the end of a view row of the map (20 tiles on) to the start of the next map row.
 constexpr uint16_t MAP_NEXT_VIEW_ROW = 0x0100 - RING_COLUMNS;  // 0ECh
 // From the end of a row of 20 backdrop cells (40 bytes on) to the next row of cells.

@@ -167,7 +167,6 @@ constexpr uint16_t OPEN_FIRST_COLUMN = 20;  // byte column of the middle
 constexpr uint16_t OPEN_COLUMN_STEP = 2;
 constexpr uint16_t OPEN_DISTANCE_STEP = 4;
 constexpr uint16_t OPEN_DISTANCE_END = 40;
-constexpr uint16_t PLAY_AREA_LINES = 176;
 constexpr uint16_t COLUMN_LINE_SKIP = BYTES_PER_LINE - 2;
 constexpr uint16_t BAND_GAP = 0x19F0;  // 166 lines
 constexpr uint16_t BAND_STEP = 400;    // 10 lines

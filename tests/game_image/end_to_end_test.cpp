@@ -41,7 +41,6 @@ constexpr int LEVEL_START_FRAMES = 3000;
 constexpr int LEVEL_FRAMES = 40;  // game frames played before the picture is taken
 constexpr uint8_t SOUND_BLASTER_IRQ = 7;
 constexpr int SCREEN_WIDTH = 320;
-constexpr int PLAY_AREA_LINES = 176;
 constexpr int STATUS_BAR_LINE = 176;
 constexpr int STATUS_BAR_LINES = 23;
 constexpr int STATUS_LIVES_X = 40, STATUS_FIELDS_LINE = 185, STATUS_ENERGY_X = 200;
