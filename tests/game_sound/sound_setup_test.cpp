@@ -26,8 +26,22 @@ constexpr int TIMER_VECTOR = 0x08;
 constexpr uint8_t IRQ7_BIT = 0x80;
 constexpr int SET_UP_FRAMES = 60;
 
+// The harness's recorder, below a test's own observer of the sound ports, which passes every
+// access on to it so that the port log stays whole.
+BusObserver* busy_below = nullptr;
+
 class SoundSetupTest : public SoundHarness {
  protected:
+  // init_sound with `observer` standing in front of the devices; what it printed goes to
+  // *printed when that is given.
+  testing::AssertionResult init_sound_over(BusObserver* observer, std::string* printed = nullptr) {
+    busy_below = bus_observer;
+    bus_observer = observer;
+    if (printed) testing::internal::CaptureStderr();
+    const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
+    if (printed) *printed = captured_stderr();
+    return ran;
+  }
   int count_line(const std::string& line) {
     const std::vector<std::string> log = port_log();
     return int(std::count(log.begin(), log.end(), line));
@@ -382,7 +396,6 @@ TEST_F(SoundSetupTest, DmaPageAndOffset) {
 }
 
 // A DSP that never gets ready: its write-status port reads busy.
-BusObserver* busy_below = nullptr;
 int busy_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
   if (kind != BUS_PORT_IN || address != 0x22C) return 0;
   *value = 0xFF;
@@ -396,12 +409,8 @@ BusObserver busy_dsp{busy_before, busy_after};
 
 TEST_F(SoundSetupTest, DspThatStaysBusyIsGivenUpAfterTenPasses) {
   const uint32_t irq7_vector = vector(IRQ7_VECTOR);
-  busy_below = bus_observer;
-  bus_observer = &busy_dsp;
-  testing::internal::CaptureStderr();
-  const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
-  const std::string text = captured_stderr();
-  ASSERT_TRUE(ran);
+  std::string text;
+  ASSERT_TRUE(init_sound_over(&busy_dsp, &text));
   // The first DSP write (speaker on, during the probe) polled 10 x 65,535 times.
   EXPECT_EQ(count_line("in 22c ff"), 10 * 65535);
   EXPECT_NE(text.find("Sound card does not answer"), std::string::npos) << text;
@@ -424,9 +433,7 @@ int no_card_before(BusAccessKind kind, uint32_t address, uint8_t* value) {
 BusObserver no_card{no_card_before, busy_after};
 
 TEST_F(SoundSetupTest, NoDspAtAnyOfTheSixBases) {
-  busy_below = bus_observer;
-  bus_observer = &no_card;
-  ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
+  ASSERT_TRUE(init_sound_over(&no_card));
   std::vector<std::string> resets;
   for (const std::string& line : port_log()) {
     if (line.size() == 10 && line.rfind("out 2", 0) == 0 && line.substr(6) == "6 01")
@@ -474,12 +481,8 @@ TEST_F(SoundSetupTest, DspReadyAtThePassesLastPollCountsAsAMiss) {
     bus.clear();
     dsp_busy_polls = c.busy_polls;
     dsp_polls_seen = 0;
-    busy_below = bus_observer;
-    bus_observer = &busy_polls_dsp;
-    testing::internal::CaptureStderr();
-    const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
-    captured_stderr();
-    ASSERT_TRUE(ran) << c.what;
+    std::string printed;
+    ASSERT_TRUE(init_sound_over(&busy_polls_dsp, &printed)) << c.what;
     const std::vector<std::string> log = port_log();
     const auto first_command = std::find(log.begin(), log.end(), "out 22c d1");
     const int polls = int(std::count_if(log.begin(), first_command, [](const std::string& l) {
@@ -535,12 +538,8 @@ TEST_P(SampleModeDspTimeout, GivesUpAtTheCommandNotTaken) {
                                              "out 22c 89"};
   dsp_commands_taken = 0;
   dsp_commands_before_busy = c.commands_taken;
-  busy_below = bus_observer;
-  bus_observer = &busy_later_dsp;
-  testing::internal::CaptureStderr();
-  const testing::AssertionResult ran = call(INIT_SOUND, SET_UP_FRAMES);
-  const std::string text = captured_stderr();
-  ASSERT_TRUE(ran);
+  std::string text;
+  ASSERT_TRUE(init_sound_over(&busy_later_dsp, &text));
 
   std::vector<std::string> taken;
   for (const std::string& line : port_log()) {
