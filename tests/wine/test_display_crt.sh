@@ -71,10 +71,10 @@ declare -A hand_pixels=(
     640 604 6F6F6F"
   [crt_no_aspect]="120 4 FF0000  120 5 CB0000  480 400 8B8B8B  480 401 6A6A6A")
 check_hand_pixels() {  # NAME CLIENT_X CLIENT_Y LEFT TOP
-  local spec=(${hand_pixels[$1]:-}) i points=() expected=() got
-  for ((i = 0; i < ${#spec[@]}; i += 3)); do
-    points+=($(($2 + $4 + spec[i])) $(($3 + $5 + spec[i + 1])))
-    expected+=("${spec[i + 2]}")
+  local listed=(${hand_pixels[$1]:-}) i points=() expected=() got
+  for ((i = 0; i < ${#listed[@]}; i += 3)); do
+    points+=($(($2 + $4 + listed[i])) $(($3 + $5 + listed[i + 1])))
+    expected+=("${listed[i + 2]}")
   done
   [ ${#points[@]} = 0 ] && return 0
   got=($(rig_shotcheck pixels "$RIG_WORK/$1.ppm" "${points[@]}"))
