@@ -257,6 +257,22 @@ enum ShiftOp : int {
 [[gnu::always_inline]] inline void cbw(CpuState& s) { s.ax = uint16_t(int8_t(s.ax)); }
 [[gnu::always_inline]] inline void cwd(CpuState& s) { s.dx = (s.ax & 0x8000) ? 0xFFFF : 0x0000; }
 
+// The decimal adjustments. AAM takes a base that is not 0 (AAM 0 is a divide error, which
+// the interpreter takes).
+[[gnu::always_inline]] inline void daa(CpuState& s) { cpu_daa_das(s, 0); }
+[[gnu::always_inline]] inline void das(CpuState& s) { cpu_daa_das(s, 1); }
+[[gnu::always_inline]] inline void aaa(CpuState& s) { cpu_aaa_aas(s, 0); }
+[[gnu::always_inline]] inline void aas(CpuState& s) { cpu_aaa_aas(s, 1); }
+[[gnu::always_inline]] inline void aam(CpuState& s, uint8_t base) {
+  const uint8_t al = uint8_t(s.ax);
+  s.ax = uint16_t(((al / base) << 8) | (al % base));
+  alu::set_szp_flags(s, s.ax & 0xFF, 0);
+}
+[[gnu::always_inline]] inline void aad(CpuState& s, uint8_t base) {
+  s.ax = uint16_t((s.ax + (s.ax >> 8) * base) & 0xFF);
+  alu::set_szp_flags(s, s.ax, 0);
+}
+
 // ---- conditions and flags ----------------------------------------------------------------
 
 // The 8086 condition codes, in the order of the Jcc opcodes 70h-7Fh.
@@ -337,6 +353,57 @@ constexpr Condition CC_NZ = CC_NE;
   s.irq_check = 1;
 }
 
+// PUSHA: SP as it was before the instruction is the fifth word; POPA skips that word.
+[[gnu::always_inline]] inline void pusha(CpuState& s) {
+  const uint16_t sp = s.sp;
+  push(s, s.ax);
+  push(s, s.cx);
+  push(s, s.dx);
+  push(s, s.bx);
+  push(s, sp);
+  push(s, s.bp);
+  push(s, s.si);
+  push(s, s.di);
+}
+[[gnu::always_inline]] inline void popa(CpuState& s) {
+  s.di = pop(s);
+  s.si = pop(s);
+  s.bp = pop(s);
+  s.sp = uint16_t(s.sp + 2);
+  s.bx = pop(s);
+  s.dx = pop(s);
+  s.cx = pop(s);
+  s.ax = pop(s);
+}
+// ENTER size, level (the level taken modulo 32) and LEAVE.
+[[gnu::always_inline]] inline void enter(CpuState& s, uint16_t size, uint8_t level) {
+  level &= 0x1F;
+  push(s, s.bp);
+  const uint16_t frame = s.sp;
+  if (level > 0) {
+    for (int i = 1; i < level; ++i) {
+      s.bp = uint16_t(s.bp - 2);
+      push(s, mem_read_word(s.ss, s.bp));
+    }
+    push(s, frame);
+  }
+  s.sp = uint16_t(s.sp - size);
+  s.bp = frame;
+}
+[[gnu::always_inline]] inline void leave(CpuState& s) {
+  s.sp = s.bp;
+  s.bp = pop(s);
+}
+
+// XLAT: AL := [segment:BX + AL], the offset wrapping in the segment. SALC: AL := FFh with CF,
+// else 0 (an undocumented opcode, D6h).
+[[gnu::always_inline]] inline void xlat(CpuState& s, uint16_t segment) {
+  set_lo(s.ax, mem_read_byte(segment, uint16_t(s.bx + lo(s.ax))));
+}
+[[gnu::always_inline]] inline void salc(CpuState& s) {
+  set_lo(s.ax, (s.flags & FLAG_CF) ? 0xFF : 0x00);
+}
+
 // ---- transfers ---------------------------------------------------------------------------
 
 // CALL near: pushes the return IP and goes to the target.
@@ -379,6 +446,12 @@ constexpr Condition CC_NZ = CC_NE;
 [[gnu::always_inline]] inline void int_n(CpuState& s, int vector, uint16_t return_ip) {
   s.ip = return_ip;
   cpu_interrupt(s, vector);
+}
+
+// INTO: interrupt 4 when OF is set, else on to the next instruction.
+[[gnu::always_inline]] inline void into(CpuState& s, uint16_t return_ip) {
+  s.ip = return_ip;
+  if (s.flags & FLAG_OF) cpu_interrupt(s, 4);
 }
 
 // LOOP, LOOPZ, LOOPNZ: CX is decremented (no flag changes); 1 when the jump is taken.

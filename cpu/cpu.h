@@ -133,10 +133,13 @@ using TranslatedBlock = int (*)(CpuState& s);
 // stands for and the block. The count is the length of the block's stretch of code, each
 // instruction from its IP to its last one counted once; a block that branches inside its
 // stretch performs fewer on some paths, one with a loop inside performs more.
+// `length` is the number of code bytes the block was translated from (0 for blocks that are
+// not translations of code bytes: test blocks).
 struct BlockListEntry {
   uint16_t ip = 0;
   uint16_t instructions = 0;
   TranslatedBlock block = nullptr;
+  uint16_t length = 0;
 };
 
 // The blocks of one routine file of game/, sorted by IP.

@@ -472,46 +472,10 @@ template <int W>
   reg16(s, d.reg) = cpu_imul_word(s, a, b);
 }
 
-// 60h PUSHA: SP as it was before the instruction is the fifth word.
-[[gnu::always_inline]] inline void pusha(CpuState& s) {
-  uint16_t sp = s.sp;
-  push(s, s.ax);
-  push(s, s.cx);
-  push(s, s.dx);
-  push(s, s.bx);
-  push(s, sp);
-  push(s, s.bp);
-  push(s, s.si);
-  push(s, s.di);
-}
-
-// 61h POPA: the stored SP is skipped.
-[[gnu::always_inline]] inline void popa(CpuState& s) {
-  s.di = pop(s);
-  s.si = pop(s);
-  s.bp = pop(s);
-  s.sp = uint16_t(s.sp + 2);
-  s.bx = pop(s);
-  s.dx = pop(s);
-  s.cx = pop(s);
-  s.ax = pop(s);
-}
-
-// C8h ENTER imm16, imm8.
-[[gnu::always_inline]] inline void enter(CpuState& s, Decode& d) {
-  uint16_t size = fetch16(s, d);
-  int level = fetch8(s, d) & 0x1F;
-  push(s, s.bp);
-  uint16_t frame = s.sp;
-  if (level > 0) {
-    for (int i = 1; i < level; ++i) {
-      s.bp = uint16_t(s.bp - 2);
-      push(s, mem_read_word(s.ss, s.bp));
-    }
-    push(s, frame);
-  }
-  s.sp = uint16_t(s.sp - size);
-  s.bp = frame;
+// C8h ENTER imm16, imm8 (enter of block.h).
+[[gnu::always_inline]] inline void enter_row(CpuState& s, Decode& d) {
+  const uint16_t size = fetch16(s, d);
+  enter(s, size, fetch8(s, d));
 }
 
 // IRET and POPF load FLAGS through loaded_flags of block.h.
@@ -529,23 +493,17 @@ template <int W>
 }
 
 // D4h AAM imm8: a zero divisor enters interrupt 0 with IP after the instruction.
-[[gnu::always_inline]] inline void aam(CpuState& s, Decode& d) {
+[[gnu::always_inline]] inline void aam_row(CpuState& s, Decode& d) {
   uint8_t base = fetch8(s, d);
   if (base == 0) {
     enter_interrupt(s, d, 0);
     return;
   }
-  uint8_t al = uint8_t(s.ax);
-  s.ax = uint16_t(((al / base) << 8) | (al % base));
-  alu::set_szp_flags(s, s.ax & 0xFF, 0);
+  aam(s, base);
 }
 
 // D5h AAD imm8.
-[[gnu::always_inline]] inline void aad(CpuState& s, Decode& d) {
-  uint8_t base = fetch8(s, d);
-  s.ax = uint16_t((s.ax + (s.ax >> 8) * base) & 0xFF);
-  alu::set_szp_flags(s, s.ax, 0);
-}
+[[gnu::always_inline]] inline void aad_row(CpuState& s, Decode& d) { aad(s, fetch8(s, d)); }
 
 // F1h nn: the service trap of the ROM stubs F1h nn CFh 90h; invalid outside segment F000h.
 [[gnu::always_inline]] inline void service_trap(CpuState& s, Decode& d) {
@@ -634,19 +592,13 @@ template <int W>
   s.sp = uint16_t(s.sp + release);
 }
 
-[[gnu::always_inline]] inline void leave(CpuState& s) {
-  s.sp = s.bp;
-  s.bp = pop(s);
-}
-
 [[gnu::always_inline]] inline void into(CpuState& s, Decode& d) {
   if (s.flags & FLAG_OF) enter_interrupt(s, d, 4);
 }
 
 // D7h XLAT: AL := [seg:BX + AL], the offset wrapping in the segment.
-[[gnu::always_inline]] inline void xlat(CpuState& s, const Decode& d) {
-  uint16_t seg = direct_segment(s, d);
-  set_reg8(s, 0, mem_read_byte(seg, uint16_t(s.bx + (s.ax & 0xFF))));
+[[gnu::always_inline]] inline void xlat_row(CpuState& s, const Decode& d) {
+  xlat(s, direct_segment(s, d));
 }
 
 // 9Dh POPF (popf of block.h): an interrupt may be due now.
@@ -892,7 +844,7 @@ template <int W>
       case 0xC5: load_far_pointer(s, d, SEG_DS); break;                     // LDS r16, m16:16
       case 0xC6: mov_rm_imm<0>(s, d); break;                                // MOV r/m8, imm8
       case 0xC7: mov_rm_imm<1>(s, d); break;                                // MOV r/m16, imm16
-      case 0xC8: enter(s, d); break;                                        // ENTER imm16, imm8
+      case 0xC8: enter_row(s, d); break;                                    // ENTER imm16, imm8
       case 0xC9: leave(s); break;                                           // LEAVE
       case 0xCA: ret_far(s, d, fetch16(s, d)); break;                       // RETF imm16
       case 0xCB: ret_far(s, d, 0); break;                                   // RETF
@@ -904,10 +856,10 @@ template <int W>
       case 0xD1: shift_group<1>(s, d, COUNT_ONE); break;                    // shift r/m16, 1
       case 0xD2: shift_group<0>(s, d, COUNT_CL); break;                     // shift r/m8, CL
       case 0xD3: shift_group<1>(s, d, COUNT_CL); break;                     // shift r/m16, CL
-      case 0xD4: aam(s, d); break;                                          // AAM imm8
-      case 0xD5: aad(s, d); break;                                          // AAD imm8
-      case 0xD6: set_reg8(s, 0, (s.flags & FLAG_CF) ? 0xFF : 0x00); break;  // SALC
-      case 0xD7: xlat(s, d); break;                                         // XLAT
+      case 0xD4: aam_row(s, d); break;                                          // AAM imm8
+      case 0xD5: aad_row(s, d); break;                                          // AAD imm8
+      case 0xD6: salc(s); break;                                           // SALC
+      case 0xD7: xlat_row(s, d); break;                                         // XLAT
       case 0xD8:                                                            // ESC 0
       case 0xD9:                                                            // ESC 1
       case 0xDA:                                                            // ESC 2

@@ -18,10 +18,10 @@
 // time gives one pass per block call, and so does a loop long enough to hold interrupts back.
 // The IPs such bounds need that nobody names are ours: they are listed below.
 #include "cpu/cpu.h"
+#include "game/code_listing.h"
 
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
-extern const BlockList random_block_list;
 extern const BlockList video_layer_block_list;
 extern const BlockList palettes_block_list;
 extern const BlockList fixed_font_text_block_list;
@@ -56,9 +56,9 @@ extern const BlockList compose_playfield_block_list;
 extern const BlockList tile_animation_block_list;
 extern const BlockList rain_block_list;
 const BlockList* const game_block_lists[] = {
+    &listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
-    &random_block_list,              // game/system/random.cpp
     &video_layer_block_list,         // game/graphics/video_layer.cpp
     &palettes_block_list,            // game/graphics/palettes.cpp
     &fixed_font_text_block_list,     // game/graphics/fixed_font_text.cpp
