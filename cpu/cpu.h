@@ -160,9 +160,14 @@ extern TranslatedBlock block_table[65536];
 // The dispatcher switch: run_translated_blocks, or null when blocks are off.
 extern int (*block_dispatcher)(CpuState& s, uint64_t target);
 
-// Fills the table from the game's block list (game_blocks) and installs the dispatcher
-// when `install` is 1.
-void build_block_table(int install);
+// Fills the table from the game's block list (game_blocks) with every block whose code the
+// loaded program holds (game_block_matches_loaded_code), and installs the dispatcher when
+// `install` is 1. Returns the number of blocks installed.
+size_t build_block_table(int install);
+// 1 when the bytes at 0130:IP of guest memory are exactly the code `entry` was translated
+// from (game/block_list.cpp): a block is a translation of its bytes, right wherever the game
+// holds the same bytes; elsewhere the interpreter runs the game's own code.
+int game_block_matches_loaded_code(const BlockListEntry& entry);
 // The same from any list (tests install hand-written blocks this way).
 void build_block_table_from(const BlockListEntry* list, size_t count, int install);
 

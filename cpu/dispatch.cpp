@@ -64,9 +64,13 @@ const std::vector<BlockListEntry>& game_blocks() {
   return joined;
 }
 
-void build_block_table(int install) {
-  const std::vector<BlockListEntry>& blocks = game_blocks();
-  build_block_table_from(blocks.data(), blocks.size(), install);
+size_t build_block_table(int install) {
+  std::vector<BlockListEntry> matching;
+  for (const BlockListEntry& entry : game_blocks()) {
+    if (game_block_matches_loaded_code(entry)) matching.push_back(entry);
+  }
+  build_block_table_from(matching.data(), matching.size(), install);
+  return matching.size();
 }
 
 // Chains blocks by direct table lookup until an interrupt may be due, the program stops or

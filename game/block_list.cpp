@@ -18,6 +18,7 @@
 // time gives one pass per block call, and so does a loop long enough to hold interrupts back.
 // The IPs such bounds need that nobody names are ours: they are listed below.
 #include "cpu/cpu.h"
+#include "cpu/memory.h"
 #include "game/code_listing.h"
 
 extern const BlockList interrupt_handlers_block_list;
@@ -408,3 +409,13 @@ const ResumePoint game_resume_points[] = {
     {0x67A6, "update_palette_fade: one colour component a pass"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);
+
+int game_block_matches_loaded_code(const BlockListEntry& entry) {
+  if (entry.length == 0) return 1;  // written by hand, not from a listing
+  if (size_t(entry.ip) + entry.length > game_code_listing_size) return 0;
+  for (uint16_t i = 0; i < entry.length; ++i) {
+    const uint16_t offset = uint16_t(entry.ip + i);
+    if (mem_read_byte(GAME_CODE_SEGMENT, offset) != game_code_listing[offset]) return 0;
+  }
+  return 1;
+}

@@ -45,51 +45,6 @@ constexpr uint32_t LOAD_LINEAR = uint32_t(PROGRAM_LOAD_SEGMENT) << 4;
 constexpr uint32_t STUB_LINEAR = 0xF0000;  // F000:0000, the service stubs
 constexpr uint32_t MZ_MIN_SIZE = 64;
 
-// The translated blocks stand for the code bytes of one version of the game file. Other
-// releases (a first edition, later fixes, a shareware part) unpack to a complete program
-// as well, and the interpreter runs them correctly; blocks run over code they do not
-// describe would break them at the first instruction. So the loaded image is compared with
-// what the expected version fixes, and the blocks are installed only when every row holds.
-// A maintainer who owns another version of the file extends this table.
-enum GameFactKind : uint8_t {
-  FACT_ENTRY_CS,      // the program's CS at entry, after relocation
-  FACT_ENTRY_IP,      // the program's IP at entry
-  FACT_MODULE_BYTES,  // the load module reaches at least this far beyond 0130:0000
-  FACT_CODE_BYTE,     // the byte at 0130:offset after relocation
-  FACT_CODE_WORD,     // the word at 0130:offset after relocation
-};
-
-struct GameFact {
-  GameFactKind kind;
-  uint16_t offset;  // in the game's code segment, for the byte and word rows
-  uint32_t value;
-};
-
-const GameFact GAME_VERSION_FACTS[] = {
-    // The entry point `game_main`, 0130:0008.
-    {FACT_ENTRY_CS, 0, CODE_SEGMENT},
-    {FACT_ENTRY_IP, 0, GAME_MAIN},
-    // The load module holds the whole code segment (9DF0h bytes) and the data segment
-    // behind it (B1BCh bytes).
-    {FACT_MODULE_BYTES, 0, uint32_t(CODE_SEGMENT_SIZE) + DATA_SEGMENT_SIZE},
-    // `game_vector_table` (CS:027A) as the file holds it before the first exchange: the far
-    // addresses of the timer handler 0130:075C and the keyboard handler 0130:1823 (offset
-    // word, then the segment word, which a relocation sets to 0130h).
-    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER},
-    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 2, CODE_SEGMENT},
-    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER},
-    {FACT_CODE_WORD, GAME_VECTOR_TABLE + 6, CODE_SEGMENT},
-    // The first byte of `draw_objects` (CS:26FA): PUSH AX (50h), the byte its block checks.
-    {FACT_CODE_BYTE, DRAW_OBJECTS_GUARD, 0x50},
-    // `pixel_shift` (CS:0000): 3, the shift from pixels to bytes of the sprite renderer.
-    {FACT_CODE_BYTE, PIXEL_SHIFT, 0x03},
-};
-
-constexpr const char* MESSAGE_OTHER_VERSION =
-    "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
-
-// The size of the load module boot_load_sqz placed last.
-static uint32_t loaded_module_bytes = 0;
 
 static int boot_fail(char* error, size_t error_size, const char* format, ...) {
   if (error_size > 0) {
@@ -187,7 +142,6 @@ static int boot_check_mz(const uint8_t* image, size_t image_size, MzLayout* layo
 
 // The MZ program in `image` (the unpacked file) into guest memory at 0110h:0000h.
 static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, size_t error_size) {
-  loaded_module_bytes = 0;
   MzLayout layout;
   if (!boot_check_mz(image, image_size, &layout, error, error_size)) return 0;
   uint32_t header_bytes = layout.header_bytes;
@@ -197,7 +151,6 @@ static int boot_load_mz(const uint8_t* image, size_t image_size, char* error, si
 
   boot_write_pc_memory();
   std::memcpy(guest_memory + LOAD_LINEAR, image + header_bytes, module_size);
-  loaded_module_bytes = module_size;
   for (uint32_t i = 0; i < relocation_count; ++i) {
     uint32_t linear = relocation_linear(image, relocation_table + 4 * i);
     uint16_t word = uint16_t(guest_memory[linear] | (guest_memory[linear + 1] << 8));
@@ -250,26 +203,6 @@ int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_si
   int loaded = boot_load_mz(image, image_size, error, error_size);
   delete[] image;
   return loaded;
-}
-
-int boot_image_is_expected_version() {
-  const uint32_t code_linear = uint32_t(CODE_SEGMENT) << 4;
-  const uint64_t module_end = uint64_t(LOAD_LINEAR) + loaded_module_bytes;
-  for (const GameFact& fact : GAME_VERSION_FACTS) {
-    uint32_t linear = code_linear + fact.offset;
-    int holds = 0;
-    switch (fact.kind) {
-      case FACT_ENTRY_CS: holds = cpu.cs == fact.value; break;
-      case FACT_ENTRY_IP: holds = cpu.ip == fact.value; break;
-      case FACT_MODULE_BYTES: holds = module_end >= uint64_t(code_linear) + fact.value; break;
-      case FACT_CODE_BYTE: holds = guest_memory[linear] == fact.value; break;
-      case FACT_CODE_WORD:
-        holds = uint32_t(guest_memory[linear] | guest_memory[linear + 1] << 8) == fact.value;
-        break;
-    }
-    if (!holds) return 0;
-  }
-  return 1;
 }
 
 // GRKL.SQZ from the pack, else from the game folder (found without regard to case).
@@ -335,12 +268,12 @@ int boot_game(char* error, size_t error_size) {
   kbd_boot_reset();    // no key of a previous run
   frame_clock_reset();
   portlog_enabled = std::getenv("GK_PORTLOG") != nullptr ? 1 : 0;
-  int blocks = std::getenv("GK_INTERP") == nullptr ? 1 : 0;
-  if (blocks && !boot_image_is_expected_version()) {
-    error_stream_notice("%s", MESSAGE_OTHER_VERSION);
-    blocks = 0;
+  const int blocks = std::getenv("GK_INTERP") == nullptr ? 1 : 0;
+  const size_t installed = build_block_table(blocks);
+  if (blocks) {
+    error_stream_notice("translated blocks: %zu of %zu match the game's code\n", installed,
+                        game_blocks().size());
   }
-  build_block_table(blocks);
   if (error_size > 0) error[0] = 0;
   return 1;
 }

@@ -20,7 +20,3 @@ int boot_check_game_file(char* error, size_t error_size);
 // Guest memory and the processor are reset first; the devices are not touched.
 int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_size);
 
-// 1 when the program boot_load_sqz loaded last is the version of the game file the
-// translated blocks were made for (the facts in boot.cpp); boot_game installs the blocks only
-// then, and otherwise says on the standard error stream that the game runs interpreted.
-int boot_image_is_expected_version();

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/code_listing.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
@@ -402,10 +404,7 @@ TEST_F(BootGame, ARestartStartsAfresh) {
   EXPECT_EQ(vga.dac_write_index, 0);
 }
 
-// ---- the version of the game file the translated blocks stand for ----------------------
-
-constexpr const char* OTHER_VERSION_LINE =
-    "GRKL.SQZ is not the version the translated code was made for: the game runs interpreted.\n";
+// ---- which translated blocks the loaded game gets ----------------------------------------
 
 // Where the game's code segment 0130h starts in the load module (segment 0110h), and the
 // code segment as the header and relocations give it (relative to the load segment).
@@ -413,27 +412,17 @@ constexpr size_t CODE_IN_MODULE = 0x200;
 constexpr uint16_t CODE_IN_HEADER = CODE_SEGMENT - 0x0110;
 
 // A synthetic program built to the game's memory picture: code segment 0130h of 9DF0h bytes
-// with the data segment of B1BCh bytes behind it, entry 0130:0008, `game_vector_table` at
-// CS:027A with its segment words relocated, PUSH AX at CS:26FA and `pixel_shift` = 3.
-// Its code ends the program at once.
+// holding the assembled listings, with the data segment of B1BCh bytes behind it, entry
+// 0130:0008.
 TestProgram game_image() {
   TestProgram p;
   p.module.assign(CODE_IN_MODULE + CODE_SEGMENT_SIZE + DATA_SEGMENT_SIZE, 0);
-  auto code = [&](size_t offset) -> uint8_t& { return p.module[CODE_IN_MODULE + offset]; };
-  code(PIXEL_SHIFT) = 0x03;
-  const uint8_t exit_now[] = {0xB8, 0x00, 0x4C, 0xCD, 0x21};  // mov ax, 4C00h; int 21h
-  std::copy(std::begin(exit_now), std::end(exit_now), &code(GAME_MAIN));
-  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 0, TIMER_INTERRUPT_HANDLER);
-  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 2, CODE_IN_HEADER);
-  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
-  put_le16(p.module, CODE_IN_MODULE + GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
-  code(DRAW_OBJECTS_GUARD) = 0x50;  // push ax
+  std::copy(game_code_listing, game_code_listing + game_code_listing_size,
+            p.module.begin() + CODE_IN_MODULE);
   p.options.cs = CODE_IN_HEADER;
   p.options.ip = GAME_MAIN;
   p.options.ss = HEAP_START_SEGMENT - 0x0110;
   p.options.sp = 0x0400;
-  p.options.relocations = {{CODE_IN_HEADER, GAME_VECTOR_TABLE + 2},
-                           {CODE_IN_HEADER, GAME_VECTOR_TABLE + 6}};
   return p;
 }
 
@@ -450,61 +439,53 @@ int boot_program(const TempFolder& folder, const TestProgram& p, std::string* er
   return ok;
 }
 
-TEST_F(BootGame, TheExpectedVersionGetsItsBlocks) {
+std::string blocks_line(size_t matching) {
+  return "translated blocks: " + std::to_string(matching) + " of " +
+         std::to_string(game_blocks().size()) + " match the game's code\n";
+}
+
+// The program that holds exactly the listings' code gets every block.
+TEST_F(BootGame, TheListingsCodeGetsEveryBlock) {
+  std::string err;
+  ASSERT_EQ(boot_program(folder, game_image(), &err), 1);
+  EXPECT_EQ(err, blocks_line(game_blocks().size()));
+  EXPECT_NE(block_dispatcher, nullptr);
+  for (const BlockListEntry& entry : game_blocks()) {
+    EXPECT_EQ(block_table[entry.ip], entry.block) << std::hex << entry.ip;
+  }
+}
+
+// A program whose code differs from the listings in one byte: the block translated from that
+// byte is left out (the interpreter runs the game's own bytes there), every other block
+// stays.
+TEST_F(BootGame, ABlockIsInstalledOnlyOverItsOwnBytes) {
+  const BlockListEntry* changed = nullptr;
+  for (size_t i = 0; i < listing_block_list.count; ++i) {
+    if (listing_block_list.entries[i].length > 1) changed = &listing_block_list.entries[i];
+  }
+  ASSERT_NE(changed, nullptr);
+  for (uint16_t at : {changed->ip, uint16_t(changed->ip + changed->length - 1)}) {
+    SCOPED_TRACE(at);
+    TestProgram p = game_image();
+    p.module[CODE_IN_MODULE + at] ^= 0x01;
+    std::string err;
+    ASSERT_EQ(boot_program(folder, p, &err), 1);
+    EXPECT_EQ(err, blocks_line(game_blocks().size() - 1));
+    EXPECT_EQ(block_table[changed->ip], nullptr);
+    for (const BlockListEntry& entry : game_blocks()) {
+      if (entry.ip != changed->ip) EXPECT_NE(block_table[entry.ip], nullptr) << std::hex << entry.ip;
+    }
+  }
+}
+
+// GK_INTERP switches the blocks off, even with an empty value, and the boot says nothing of
+// them.
+TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
+  setenv("GK_INTERP", "", 1);
   std::string err;
   ASSERT_EQ(boot_program(folder, game_image(), &err), 1);
   EXPECT_EQ(err, "");
-  EXPECT_NE(block_dispatcher, nullptr);
-  EXPECT_EQ(cpu.cs, CODE_SEGMENT);
-  EXPECT_EQ(cpu.ip, GAME_MAIN);
-  EXPECT_EQ(mem_read_word(CODE_SEGMENT, GAME_VECTOR_TABLE + 2), CODE_SEGMENT);
-}
-
-// Each fact changed in turn: the program still boots, as before, but without blocks, and
-// the boot says so in one line.
-TEST_F(BootGame, AnotherVersionRunsInterpreted) {
-  struct Case {
-    const char* what;
-    void (*change)(TestProgram* p);
-  } cases[] = {
-      {"entry segment", [](TestProgram* p) { p->options.cs += 1; }},
-      {"entry offset", [](TestProgram* p) { p->options.ip += 1; }},
-      {"load module one byte short", [](TestProgram* p) { p->module.pop_back(); }},
-      {"timer handler offset",
-       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 0] ^= 1; }},
-      {"timer handler segment",
-       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 2] ^= 1; }},
-      {"keyboard handler offset",
-       [](TestProgram* p) { p->module[CODE_IN_MODULE + GAME_VECTOR_TABLE + 5] ^= 1; }},
-      {"keyboard handler segment", [](TestProgram* p) { p->options.relocations.pop_back(); }},
-      {"draw_objects' first byte",
-       [](TestProgram* p) { p->module[CODE_IN_MODULE + DRAW_OBJECTS_GUARD] = 0x51; }},
-      {"pixel_shift", [](TestProgram* p) { p->module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TestProgram p = game_image();
-    c.change(&p);
-    std::string err;
-    ASSERT_EQ(boot_program(folder, p, &err), 1);
-    EXPECT_EQ(err, OTHER_VERSION_LINE);
-    EXPECT_EQ(block_dispatcher, nullptr);
-    EXPECT_EQ(cpu.ss, 0x0110 + p.options.ss);
-  }
-}
-
-// GK_INTERP switches the blocks off as before, even with an empty value, and with no word
-// about the version either way.
-TEST_F(BootGame, EmptyInterpValueStillSwitchesBlocksOff) {
-  setenv("GK_INTERP", "", 1);
-  TestProgram other = game_image();
-  other.module[CODE_IN_MODULE + PIXEL_SHIFT] = 0x04;
-  for (const TestProgram& p : {game_image(), other}) {
-    std::string err;
-    ASSERT_EQ(boot_program(folder, p, &err), 1);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(block_dispatcher, nullptr);
-  }
+  EXPECT_EQ(block_dispatcher, nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "cpu/block.h"
 #include "cpu/memory.h"
+#include "game/code_listing.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "pc/clock.h"
@@ -142,7 +143,11 @@ void put_word(std::vector<uint8_t>* bytes, size_t at, uint16_t value) {
 std::vector<uint8_t> harness_program() {
   std::vector<uint8_t> module(CODE_IN_MODULE + CODE_SEGMENT_SIZE + DATA_SEGMENT_SIZE, 0);
   uint8_t* code = module.data() + CODE_IN_MODULE;
-  for (size_t i = 0x0008; i < CODE_SEGMENT_SIZE; ++i) code[i] = TRAP_FILL;
+  // The code the listings assemble to (TRAP_FILL wherever no listing places a byte), so that
+  // every generated block finds its own bytes and the interpreter can run the same code.
+  for (size_t i = 0x0008; i < CODE_SEGMENT_SIZE; ++i) {
+    code[i] = i < game_code_listing_size ? game_code_listing[i] : TRAP_FILL;
+  }
   // Variables of the code segment start as zeros, but for these start values.
   const uint16_t zero_ranges[][2] = {
       {SB_PORTS, 0x0282},           {LOADER_HANDLE, 0x1208},

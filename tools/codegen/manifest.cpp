@@ -7,6 +7,7 @@
 // '#' starts a comment.
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "tools/codegen/codegen.h"
@@ -64,6 +65,8 @@ int read_manifest(const std::string& path, Manifest* manifest, std::string* erro
   }
   std::string line;
   int number = 0;
+  std::map<std::string, std::vector<ListedBlock>> blocks_of;  // a routine's line may follow
+  std::map<std::string, int> block_lines;
   auto fail = [&](const std::string& why) {
     *error = path + ":" + std::to_string(number) + ": " + why;
     return 0;
@@ -98,11 +101,6 @@ int read_manifest(const std::string& path, Manifest* manifest, std::string* erro
     } else if (kind == "blocks") {
       std::string name;
       words >> name;
-      RoutineInfo* routine = nullptr;
-      for (RoutineInfo& r : manifest->routines) {
-        if (r.name == name) routine = &r;
-      }
-      if (routine == nullptr) return fail("blocks of an unknown routine " + name);
       std::string pair;
       while (words >> pair) {
         const size_t slash = pair.find('/');
@@ -112,8 +110,9 @@ int read_manifest(const std::string& path, Manifest* manifest, std::string* erro
         }
         b.instructions = std::atoi(pair.c_str() + slash + 1);
         if (b.instructions <= 0) return fail("cannot read the block " + pair);
-        routine->blocks.push_back(b);
+        blocks_of[name].push_back(b);
       }
+      block_lines[name] = number;
     } else if (kind == "shared") {
       std::vector<uint16_t> ips;
       std::string text;
@@ -147,6 +146,17 @@ int read_manifest(const std::string& path, Manifest* manifest, std::string* erro
     } else {
       return fail("unknown record " + kind);
     }
+  }
+  for (auto& [name, blocks] : blocks_of) {
+    RoutineInfo* routine = nullptr;
+    for (RoutineInfo& r : manifest->routines) {
+      if (r.name == name) routine = &r;
+    }
+    if (routine == nullptr) {
+      number = block_lines[name];
+      return fail("blocks of an unknown routine " + name);
+    }
+    routine->blocks.insert(routine->blocks.end(), blocks.begin(), blocks.end());
   }
   return 1;
 }
