@@ -154,20 +154,20 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
   list << "};\n}  // namespace\n\n"
           "extern const BlockList "
        << prefix << "_listing_block_list = {\"listings\", blocks, " << entries.size() << "};\n\n";
-  list << "const RoutineInterface " << prefix << "_routine_interfaces[] = {\n";
+  list << "extern const RoutineInterface " << prefix << "_routine_interfaces[] = {\n";
   for (const RoutineInfo& r : manifest.routines) {
     list << "    {0x" << hex4(r.entry) << ", \"" << r.name << "\", 0x" << std::hex << r.in
          << "u, 0x" << r.out << "u, 0x" << r.keeps << "u" << std::dec << "},\n";
   }
   if (manifest.routines.empty()) list << "    {},\n";
-  list << "};\nconst size_t " << prefix << "_routine_interface_count = "
+  list << "};\nextern const size_t " << prefix << "_routine_interface_count = "
        << manifest.routines.size() << ";\n\n";
   uint32_t end = 0;
   for (uint32_t at = 0; at < image.placed.size(); ++at) {
     if (image.placed[at]) end = at + 1;
   }
-  list << "const size_t " << prefix << "_code_listing_size = " << end << ";\n";
-  list << "const uint8_t " << prefix << "_code_listing[" << (end == 0 ? 1 : end) << "] = {";
+  list << "extern const size_t " << prefix << "_code_listing_size = " << end << ";\n";
+  list << "extern const uint8_t " << prefix << "_code_listing[" << (end == 0 ? 1 : end) << "] = {";
   for (uint32_t at = 0; at < end; ++at) {
     if (at % 16 == 0) list << "\n    ";
     char byte[8];
