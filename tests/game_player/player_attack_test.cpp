@@ -201,17 +201,36 @@ TEST_F(PlayerAttackTest, AChargeQuadruplesTheStrengthInEightBits) {
 }
 
 TEST_F(PlayerAttackTest, WithoutAProjectileTheReleaseShowsTheWeaponOnTheGround) {
-  for (uint8_t air_time : {0, 1}) {
-    SCOPED_TRACE(air_time);
-    for (int slot = 2; slot < 6; ++slot) occupy_projectile_slot(slot);
-    set_ds_byte(WEAPON_INDEX, THROWING_WEAPON);
-    set_ds_byte(AIR_TIME, air_time);
+  struct Case {
+    const char* what;
+    uint8_t weapon;
+    int slots_free;
+    uint8_t air_time;
+  };
+  const Case cases[] = {
+      {"a throw, no slot free", THROWING_WEAPON, 0, 0},
+      {"a throw, no slot free, in the air", THROWING_WEAPON, 0, 1},
+      {"no throw, slots free", 0, 1, 0},
+      {"no throw, slots free, in the air", 2, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int slot = 2; slot < 6; ++slot) {
+      if (c.slots_free) {
+        set_ds_word(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * slot + SPRITE_OBJECT_SPRITE_WORD),
+                    SPRITE_WORD_FREE);
+      } else {
+        occupy_projectile_slot(slot);
+      }
+    }
+    set_ds_byte(WEAPON_INDEX, c.weapon);
+    set_ds_byte(AIR_TIME, c.air_time);
     set_ds_word(HELD_WEAPON_SPRITE, SPRITE_WORD_FREE);
     set_vy(0);
     before_release(SYNTHETIC_ATTACK);
     ASSERT_TRUE(run_handler(SYNTHETIC_ATTACK));
-    const WeaponFrame& release = weapon_frame(THROWING_WEAPON, 2);
-    if (air_time) {
+    const WeaponFrame& release = weapon_frame(c.weapon, 2);
+    if (c.air_time) {
       EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), SPRITE_WORD_FREE);
     } else {
       EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), release.sprite);
@@ -219,7 +238,9 @@ TEST_F(PlayerAttackTest, WithoutAProjectileTheReleaseShowsTheWeaponOnTheGround) 
       EXPECT_EQ(ds_word(HELD_WEAPON_Y), TEST_FLOOR_Y - 3 - release.y) << "the recoil's step";
     }
     for (int slot = 2; slot < 6; ++slot) {
-      EXPECT_EQ(ds_word(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * slot + PROJECTILE_VX)), 0);
+      const uint16_t record = uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * slot);
+      EXPECT_EQ(ds_word(uint16_t(record + PROJECTILE_VX)), 0) << "nothing thrown";
+      if (c.slots_free) EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), SPRITE_WORD_FREE);
     }
   }
 }

@@ -43,16 +43,17 @@ void PlayerTest::SetUp() {
   stub(PLAY_SOUND_EFFECT, [this](StubContext& c) { effects.push_back(c.s.dx); });
   // The projectile slot search as the enemy code has it: the first of slots 2-5 whose
   // sprite word is free, CF clear; CF set and SI past the last one when all are in use.
+  // ZF as its last compare of a sprite word with the free word leaves it.
   stub(FIND_FREE_PROJECTILE_SLOT, [this](StubContext& c) {
     c.s.si = PROJECTILE_OBJECTS;
     for (int n = 0; n < PROJECTILE_COUNT; ++n) {
       if (ds_word(uint16_t(c.s.si + SPRITE_OBJECT_SPRITE_WORD)) == SPRITE_WORD_FREE) {
-        c.s.flags &= uint16_t(~FLAG_CF);
+        c.s.flags = uint16_t((c.s.flags & ~FLAG_CF) | FLAG_ZF);
         return;
       }
       c.s.si = uint16_t(c.s.si + SPRITE_OBJECT_SIZE);
     }
-    c.s.flags |= FLAG_CF;
+    c.s.flags = uint16_t((c.s.flags | FLAG_CF) & ~FLAG_ZF);
   });
   stub(SCROLL_LEFT_TILE, [this](StubContext&) { scrolls_left += 1; });
   stub(SCROLL_RIGHT_TILE, [this](StubContext&) { scrolls_right += 1; });

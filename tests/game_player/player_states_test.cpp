@@ -136,9 +136,14 @@ TEST_F(PlayerStatesTest, IdleWindowsOfTheTickCount) {
 }
 
 TEST_F(PlayerStatesTest, AnExertedPlayerPantsThenRests) {
+  // The count goes up to FFh: all of it is exertion.
+  set_ds_byte(EXERTION_COUNTER, 0xFF);
+  ASSERT_TRUE(run_handler(STATE_STANDING));
+  EXPECT_EQ(ds_byte(PLAYER_ANIM_ID), PLAYER_ANIM_EXERTION);
+  EXPECT_EQ(ds_byte(EXERTION_COUNTER), 0xFC);
   set_ds_byte(EXERTION_COUNTER, 0x1E);
   ASSERT_TRUE(run_handler(STATE_STANDING));
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x100);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x101) << "the panting script goes on";
   EXPECT_EQ(ds_byte(PLAYER_ANIM_ID), PLAYER_ANIM_EXERTION);
   EXPECT_EQ(ds_byte(EXERTION_COUNTER), 0x1B);
   ASSERT_TRUE(run_handler(STATE_STANDING));
@@ -160,6 +165,7 @@ TEST_F(PlayerStatesTest, LookingAheadPansTheViewOneColumnAFrame) {
       {"right, left of the view", 0, 0x21, 1, 0, 0, 0, 0, 0, 0, 1, 1, 0},
       {"left, view column 10h", 1, 0x10, 1, 0, 0, 0, 0, 0, 0, 1, 0, 1},
       {"left, view column 11h", 1, 0x0F, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"left, left of the view", 1, 0x21, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
       {"left and right held", 0, 0x1D, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0},
       {"one of them held", 0, 0x1D, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
       {"exerted, fire 2 held", 0, 0x1D, 1, 0, 0, 0x1E, 0, 0, 0, 1, 1, 0},
@@ -226,7 +232,7 @@ TEST_F(PlayerStatesTest, InTheAirTheStandOnlyDriftsAndBrakes) {
   set_ds_byte(PLAYER_STATE, STATE_JUMPING);
   set_ds_word(RAIN_INTENSITY, 0x40);  // a drift of 8
   set_ds_byte(PLAYER_SLIPPERINESS, 3);
-  for (uint8_t jump_frame : {4, 5}) {
+  for (uint8_t jump_frame : {4, 5, 0x80}) {  // a count: 80h is above 4
     SCOPED_TRACE(jump_frame);
     set_ds_byte(JUMP_FRAME, jump_frame);
     set_vx(0);
@@ -284,12 +290,15 @@ TEST_F(PlayerStatesTest, AHeldJumpAddsTheNineImpulses) {
       EXPECT_EQ(ds_byte(ON_PLATFORM), 0);
     }
     EXPECT_EQ(sum, power_up ? -0x6D : -0xD5);
-    // The tenth frame falls: gravity.
+    // The tenth frame falls: gravity; so does every later one, the count being unsigned.
     ASSERT_TRUE(run_handler(STATE_JUMPING));
     EXPECT_EQ(vy(), sum + 0x10);
     // Whatever table half chose it, the jump shows state 2's script.
     EXPECT_EQ(ds_byte(PLAYER_STATE), STATE_JUMPING);
     EXPECT_EQ(ds_word(PLAYER_FRAME) & 0x1FFF, 0x20);
+    set_ds_byte(JUMP_FRAME, 0x80);
+    ASSERT_TRUE(run_handler(STATE_JUMPING));
+    EXPECT_EQ(vy(), sum + 0x20);
   }
 }
 
@@ -362,45 +371,50 @@ TEST_F(PlayerStatesTest, LongFastRunningInPowerUpModeStartsAGlide) {
   EXPECT_EQ(vx(), -8) << "two drifts";
   EXPECT_EQ(vy(), 0);
   EXPECT_EQ(ds_byte(PLAYER_STATE), SYNTHETIC_RUN) << "no state chosen";
+  // The count goes up to FFh: 80h is long running too.
+  set_ds_byte(GLIDE_FLAGS, 0);
+  set_ds_byte(RUN_COUNTER, 0x80);
+  ASSERT_TRUE(run_handler(STATE_JUMPING));
+  EXPECT_EQ(ds_byte(GLIDE_FLAGS), 1);
+  EXPECT_EQ(ds_word(PLAYER_Y), TEST_FLOOR_Y - 6);
   // One frame less of running is a jump.
+  set_ds_byte(GLIDE_FLAGS, 0);
   set_ds_byte(RUN_COUNTER, 0x17);
   ASSERT_TRUE(run_handler(STATE_JUMPING));
   EXPECT_EQ(vy(), data.jump_impulses[0] >> 1);
-  EXPECT_EQ(ds_byte(GLIDE_FLAGS), 1);
+  EXPECT_EQ(ds_byte(GLIDE_FLAGS), 0);
 }
 
 TEST_F(PlayerStatesTest, DustPuffsTakeTheRingDownward) {
+  // At AX, DX (a block hit), and at the player's feet: the same ring.
   const uint16_t want_record[] = {0x4F76, 0x4FBE, 0x4FAC, 0x4F9A, 0x4F88, 0x4F76};
-  for (int n = 0; n < 6; ++n) {
-    SCOPED_TRACE(n);
-    const uint16_t record = ds_word(DUST_PUFF_RING_PTR);
-    ASSERT_EQ(record, want_record[n]);
-    set_ds_word(uint16_t(record + 6), 0x5A5A);
-    set_ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK), 0x77);
-    cpu.ax = uint16_t(0x300 + n);
-    cpu.bx = 0x2222;
-    cpu.dx = uint16_t(0x90 + n);
-    ASSERT_TRUE(call(SPAWN_DUST_PUFF_AT));
-    EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_X)), 0x300 + n);
-    EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_Y)), 0x90 + n);
-    EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), DUST_PUFF_SPRITE);
-    EXPECT_EQ(ds_word(uint16_t(record + 6)), 0x5A5A) << "only x, y and sprite written";
-    EXPECT_EQ(ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK)), 0x77);
-    EXPECT_EQ(returned.ax, 0x300 + n);
-    EXPECT_EQ(returned.bx, 0x2222);
-    EXPECT_EQ(returned.dx, 0x90 + n);
+  for (uint16_t routine : {SPAWN_DUST_PUFF_AT, SPAWN_DUST_PUFF_AT_PLAYER}) {
+    SCOPED_TRACE(routine);
+    set_ds_word(DUST_PUFF_RING_PTR, DUST_PUFF_OBJECTS);
+    for (int n = 0; n < 6; ++n) {
+      SCOPED_TRACE(n);
+      const uint16_t record = ds_word(DUST_PUFF_RING_PTR);
+      ASSERT_EQ(record, want_record[n]);
+      set_ds_word(uint16_t(record + 6), 0x5A5A);
+      set_ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK), 0x77);
+      set_ds_word(PLAYER_X, uint16_t(0x300 + n));
+      set_ds_word(PLAYER_Y, uint16_t(0x90 + n));
+      cpu.ax = routine == SPAWN_DUST_PUFF_AT ? uint16_t(0x300 + n) : 0x1111;
+      cpu.bx = 0x2222;
+      cpu.dx = routine == SPAWN_DUST_PUFF_AT ? uint16_t(0x90 + n) : 0x3333;
+      ASSERT_TRUE(call(routine));
+      EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_X)), 0x300 + n);
+      EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_Y)), 0x90 + n);
+      EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), DUST_PUFF_SPRITE);
+      EXPECT_EQ(ds_word(uint16_t(record + 6)), 0x5A5A) << "only x, y and sprite written";
+      EXPECT_EQ(ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK)), 0x77);
+      EXPECT_EQ(returned.ax, cpu.ax);
+      EXPECT_EQ(returned.bx, 0x2222);
+      EXPECT_EQ(returned.dx, cpu.dx);
+    }
+    EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), 0x4FBE);
   }
-  EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), 0x4FBE);
-
-  // At the player's feet: every call, or on every fourth frame.
-  set_ds_word(PLAYER_Y, 0x0123);
-  cpu.ax = 0x1111;
-  cpu.bx = 0x2222;
-  ASSERT_TRUE(call(SPAWN_DUST_PUFF_AT_PLAYER));
-  EXPECT_EQ(ds_word(0x4FBE + SPRITE_OBJECT_X), TEST_START_X);
-  EXPECT_EQ(ds_word(0x4FBE + SPRITE_OBJECT_Y), 0x0123);
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.bx, 0x2222);
+  // On every fourth frame only.
   for (uint16_t counter : {0x0101, 0x0102, 0x0103, 0x0104}) {
     SCOPED_TRACE(counter);
     const uint16_t before = ds_word(DUST_PUFF_RING_PTR);
