@@ -22,6 +22,10 @@ class PlayerAttackTest : public PlayerTest {
   const WeaponFrame& weapon_frame(int w, int n) const {
     return data.weapons[size_t(w)].frames[size_t(8 + n)];
   }
+  // Frame n of the script of player_anim_table entry `entry`.
+  uint16_t attack_frame(int entry, int n) const {
+    return script_word(entry, n) & SPRITE_WORD_NUMBER;
+  }
   // Puts the attack of `code` one word before its release frame.
   void throw_sequence(int left);
   void before_release(uint8_t code) {
@@ -44,18 +48,19 @@ void PlayerAttackTest::throw_sequence(int left) {
   ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE));
   EXPECT_EQ(frame_code, SYNTHETIC_ATTACK);
   EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x70);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK, 0));
   EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), weapon_frame(THROWING_WEAPON, 0).sprite);
   EXPECT_EQ(ds_word(HELD_WEAPON_X), x - weapon_frame(THROWING_WEAPON, 0).x);
   EXPECT_EQ(ds_word(HELD_WEAPON_Y), TEST_FLOOR_Y - weapon_frame(THROWING_WEAPON, 0).y);
   EXPECT_EQ(ds_byte(WEAPON_STRENGTH), 0x20);
+  EXPECT_EQ(ds_byte(EXERTION_COUNTER), 1) << "an attack frame is exertion";
 
   // Frame 2: another move's input: the walk goes on with the attack (the facing follows).
   ASSERT_TRUE(play_frame(left ? PLAYER_INPUT_LEFT : PLAYER_INPUT_RIGHT));
   EXPECT_EQ(frame_code, SYNTHETIC_WALK);
   EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
   EXPECT_EQ(ds_byte(PLAYER_STATE), SYNTHETIC_ATTACK);
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x71 | mirror);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK, 1) | mirror);
   EXPECT_EQ(vx(), 0);
   const WeaponFrame& shown = weapon_frame(THROWING_WEAPON, 1);
   EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), shown.sprite | mirror);
@@ -67,8 +72,9 @@ void PlayerAttackTest::throw_sequence(int left) {
   // first free slot, launched one step from where the weapon was shown.
   ASSERT_TRUE(begin_frame(PLAYER_INPUT_FIRE));
   EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), 0);
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x72 | mirror) << "bit 14 dropped";
-  EXPECT_EQ(ds_byte(PLAYER_ANIM_FLAGS), ANIM_FLAG_RELEASE);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK, 2) | mirror) << "bit 14 dropped";
+  EXPECT_EQ(ds_byte(PLAYER_ANIM_FLAGS), script_word(SYNTHETIC_ATTACK, 2) >> 8);
+  EXPECT_EQ(ds_byte(PLAYER_ANIM_FLAGS) & ANIM_FLAG_RELEASE, ANIM_FLAG_RELEASE);
   EXPECT_EQ(ds_byte(ATTACK_COOLDOWN), data.weapons[THROWING_WEAPON].cooldown);
   EXPECT_EQ(effects, std::vector<uint16_t>{0});
   EXPECT_EQ(vy(), -0x30);
@@ -108,7 +114,8 @@ void PlayerAttackTest::throw_sequence(int left) {
   ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE));
   EXPECT_EQ(frame_code, SYNTHETIC_ATTACK);
   EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
-  EXPECT_EQ(ds_word(PLAYER_FRAME) & 0x1FFF, 0x70) << "a new attack from its start";
+  EXPECT_EQ(ds_word(PLAYER_FRAME) & SPRITE_WORD_NUMBER, attack_frame(SYNTHETIC_ATTACK, 0))
+      << "a new attack from its start";
   EXPECT_EQ(effects.size(), 1u);
 }
 
@@ -119,13 +126,13 @@ TEST_F(PlayerAttackTest, ThrownFacingLeftTheProjectileIsMirrored) { throw_sequen
 TEST_F(PlayerAttackTest, AnotherAttackCodeRestartsItsOwnScript) {
   ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE));
   ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE));
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x71);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK, 1));
   ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE | PLAYER_INPUT_UP));
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x60);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK_UP, 0));
   EXPECT_EQ(ds_byte(PLAYER_STATE), SYNTHETIC_ATTACK_UP);
   // The jump state goes on with the attack too.
   ASSERT_TRUE(play_frame(PLAYER_INPUT_UP));
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x61);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK_UP, 1));
   EXPECT_EQ(vy(), 0) << "no impulse";
 }
 
@@ -183,8 +190,10 @@ TEST_F(PlayerAttackTest, AChargeQuadruplesTheStrengthInEightBits) {
     set_ds_byte(PLAYER_STATE, STATE_STANDING);
     set_ds_byte(WEAPON_INDEX, c.weapon);
     set_ds_byte(CHARGE_METER, c.meter);
+    set_ds_byte(EXERTION_COUNTER, 0xFF);
     ASSERT_TRUE(run_handler(SYNTHETIC_ATTACK));
     EXPECT_EQ(ds_byte(WEAPON_STRENGTH), c.want);
+    EXPECT_EQ(ds_byte(EXERTION_COUNTER), 0xFF) << "the count stays at FFh";
     EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
   }
   // While an attack runs, holding down goes on with it and does not charge.
@@ -246,12 +255,12 @@ TEST_F(PlayerAttackTest, WithoutAProjectileTheReleaseShowsTheWeaponOnTheGround) 
 }
 
 TEST_F(PlayerAttackTest, AFrameTheWeaponHasNoEntryForShowsNoWeapon) {
-  // Power-up mode's attack script (frames 270h-273h) is not in the weapon's frame list.
+  // Power-up mode's attack script is not in the weapon's frame list.
   set_ds_byte(POWER_UP_MODE, 1);
   set_ds_word(HELD_WEAPON_SPRITE, SPRITE_WORD_FREE);
   set_ds_word(HELD_WEAPON_X, 0x1234);
   ASSERT_TRUE(run_handler(SYNTHETIC_ATTACK));
-  EXPECT_EQ(ds_word(PLAYER_FRAME), 0x270);
+  EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(0x20 + SYNTHETIC_ATTACK, 0));
   EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
   EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), SPRITE_WORD_FREE);
   EXPECT_EQ(ds_word(HELD_WEAPON_X), 0x1234);

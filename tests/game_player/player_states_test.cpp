@@ -24,6 +24,7 @@ TEST_F(PlayerStatesTest, WalkingGathersSpeedUpTo20h) {
   const int want_dx[] = {1, 2, 2, 2, 2, 2};
   const uint16_t want_frame[] = {script_word(STATE_STANDING, 0), 0x10, 0x10, 0x11, 0x12, 0x10};
   const uint8_t want_state[] = {0x00, 0x10, 0x20, 0x20, 0x20, 0x20};
+  set_ds_byte(EXERTION_COUNTER, 0x40);
   for (int f = 0; f < 6; ++f) {
     SCOPED_TRACE(f + 1);
     const uint16_t x = ds_word(PLAYER_X);
@@ -35,6 +36,7 @@ TEST_F(PlayerStatesTest, WalkingGathersSpeedUpTo20h) {
     EXPECT_EQ(ds_word(PLAYER_FRAME), want_frame[f]);
     EXPECT_EQ(ds_byte(PLAYER_STATE), want_state[f]);
     EXPECT_EQ(ds_byte(DOOR_REQUEST), 3) << "4, less this frame's count-down";
+    EXPECT_EQ(ds_byte(EXERTION_COUNTER), 0) << "walking rests";
   }
   // Faster than 20h a walk only slows down: the stand handler.
   set_vx(0x30);

@@ -10,6 +10,9 @@ namespace {
 constexpr int FRAMES_PER_ENTRY = 0x10;       // entry n's frames are 10h * n + 0, 1, ...
 constexpr int POWER_UP_SCRIPTS = 0x20;       // player_anim_table index of power-up code 0
 constexpr int POWER_UP_CODES = 8;
+// The attack scripts' frames lie above FFh (bit 8 set), where the weapon's mirroring must
+// take bit 15 alone from the player's frame.
+constexpr uint16_t ATTACK_FRAMES = 0x900;
 
 void put_word(std::vector<uint8_t>* bytes, uint16_t value) {
   bytes->push_back(uint8_t(value));
@@ -45,9 +48,10 @@ uint16_t synthetic_handler(uint8_t code, int power_up) {
 // Entry n's script: three frames in a loop; an attack's four, the third its release frame,
 // the last one held.
 PlayerScript synthetic_script(int entry, uint8_t code) {
-  const uint16_t first = uint16_t(FRAMES_PER_ENTRY * entry);
+  uint16_t first = uint16_t(FRAMES_PER_ENTRY * entry);
   PlayerScript script;
   if (is_attack(code)) {
+    first = uint16_t(first + ATTACK_FRAMES);
     script.frames = {first, uint16_t(first + 1), uint16_t((first + 2) | ANIM_WORD_RELEASE),
                      uint16_t(first + 3)};
     script.loop_to = 3;
@@ -108,7 +112,7 @@ PlayerData player_data_synthetic() {
     uint16_t sprite = uint16_t(0x200 + 0x40 * w);
     for (uint8_t code : {SYNTHETIC_ATTACK_LOW, SYNTHETIC_ATTACK_UP, SYNTHETIC_ATTACK}) {
       for (int n = 0; n < 4; ++n) {
-        const uint16_t frame = uint16_t(FRAMES_PER_ENTRY * code + n);
+        const uint16_t frame = uint16_t(ATTACK_FRAMES + FRAMES_PER_ENTRY * code + n);
         weapon.frames.push_back(WeaponFrame{frame, sprite++, int16_t(-8 - n), int16_t(6 + n)});
       }
     }

@@ -78,8 +78,8 @@ constexpr uint8_t SYNTHETIC_HURT = 8;         // forced by update_player: the st
 // Up is the jump (2); in power-up mode its handler is jump_or_glide.
 
 // The synthetic player: the codes above on the inputs, every handler at its code, a script
-// of its own for every state code and animation id (frame numbers 10h * entry + n, attack
-// scripts with a release frame, each script ending in a jump word), nine impulses, two idle
+// of its own for every state code and animation id (frame numbers 10h * entry + n; attack
+// scripts 900h + 10h * entry + n with a release frame; each script ending in a jump word), nine impulses, two idle
 // windows and four weapons (1 and 3 throw).
 PlayerData player_data_synthetic();
 
