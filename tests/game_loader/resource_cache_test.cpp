@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -387,6 +388,46 @@ TEST_F(LargeResourceTest, NoRoomForTheXmsChunkBufferIsOutOfMemory) {
   ASSERT_TRUE(run_into_hang(LOAD_RESOURCE));
   EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
   EXPECT_EQ(xms_moves, 1) << "the header only";
+}
+
+TEST_F(ResourceCacheTest, EachCachedKindCallsTheDecoderFromItsOwnPlace) {
+  // The decoder as a stub that records where it returns to and leaves DS as the real one
+  // does: every kind comes back to its own call and then ends like the others.
+  struct Case {
+    const char* what;
+    uint16_t switches;
+    uint8_t kind;
+  };
+  const Case cases[] = {
+      {"DOS memory", SWITCH_CACHE | SWITCH_DOS_CACHE, 1},
+      {"EMS", SWITCH_CACHE | SWITCH_EMS_CACHE, 2},
+      {"XMS", SWITCH_CACHE | SWITCH_XMS_CACHE, 3},
+  };
+  constexpr int PICTURE = 6;
+  std::set<uint16_t> return_ips;
+  for (const Case& c : cases) {
+    SetUp();
+    install_ems(64);
+    install_xms(200);
+    set_switches(c.switches);
+    ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
+    ASSERT_EQ(kind(PICTURE), c.kind) << c.what;
+    uint16_t return_ip = 0;
+    stub(LZ77_DECODE, [&return_ip](StubContext& x) {
+      return_ip = mem_read_word(x.s.ss, x.s.sp);
+      x.s.ax = DATA_SEGMENT;
+      x.s.ds = DATA_SEGMENT;
+    });
+    const uint16_t heap = ds_word(LOAD_SEGMENT);
+    cpu.cx = PICTURE;
+    cpu.ds = DATA_SEGMENT;
+    ASSERT_TRUE(call(LOAD_RESOURCE, 40)) << c.what;
+    EXPECT_EQ(calls(LZ77_DECODE).size(), 1u) << c.what;
+    EXPECT_EQ(returned.ax, heap) << c.what;
+    EXPECT_EQ(cs_byte(LZ77_SOURCE_KIND), 0) << c.what;
+    return_ips.insert(return_ip);
+  }
+  EXPECT_EQ(return_ips.size(), 3u) << "one call a kind, each with its own return IP";
 }
 
 TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {
