@@ -221,8 +221,9 @@ at 15F4h
         mov ax, [cs:loader_output_segment]
         ret
 
-; The refill of each source kind but DOS memory (lz77_refill below picks one); each goes on
-; with the next flag word. DS:SI the input, ES:DI the output, the taken bit in DL.
+; The refills of the EMS and XMS sources (lz77_refill below picks one by the source kind);
+; each ends with the next flag word. DS:SI the input, ES:DI the output, the taken bit in DL.
+; Every register the refill keeps is saved around the driver's calls.
 
 ; XMS: the output re-based past F000h; once SI passes the limit the buffer is loaded again
 ; from its start, with the bytes not yet taken followed by the next ones.
@@ -339,6 +340,7 @@ routine lz77_take_bit
         shr bp, 1
         dec dl
         jz short lz77_refill
+at 16FFh
         ret
 
 ; lz77_refill: called right after the 16th bit of BP was taken (DL = 0, CF = that bit). Out
