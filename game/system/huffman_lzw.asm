@@ -5,6 +5,44 @@
 ; is not bounded by the header's size, tree entries and codes are not checked, and the
 ; Huffman path decodes until a chunk read returns nothing.
 
+; (S >> 4) + 1 from the header's first four bytes, BX (bytes 0-1) over AX (bytes 2-3): the
+; unpacked size in paragraphs, one more.
+%macro size_in_paragraphs 0
+        mov cx, 4
+%%shift:
+        shr bx, 1
+        rcr ax, 1
+        loop %%shift
+        inc ax
+%endmacro
+
+; The output reserved: AX paragraphs more at the heap top (ES = the data segment), and AX =
+; the new load_segment, the work segment, which must lie below memory_top.
+%macro reserve_output 0
+        add [es:load_segment], ax
+        mov ax, [es:load_segment]
+        cmp [cs:memory_top], ax
+        ja %%room
+        jmp fatal_out_of_memory
+%%room:
+%endmacro
+
+; The end of a load, in two steps: the file closed, then DS = the data segment and AX = the
+; output segment for the caller of load_packed_file.
+%macro close_loaded_file 0
+        mov byte [cs:dos_busy_cs], 1
+        mov ah, dos_close
+        mov bx, [cs:loader_handle]
+        int dos_interrupt
+%endmacro
+%macro return_output_segment 0
+        dec byte [cs:dos_busy_cs]
+        mov ax, data_segment
+        mov ds, ax
+        mov ax, [cs:loader_output_segment]
+        ret
+%endmacro
+
 ; The Huffman work area in W.
 huff_words_left equ 0000h               ; bytes of the chunk not yet taken as words (+2)
 huff_tree       equ 0006h               ; the code tree: pairs of words, bit 15 marks a leaf
@@ -18,19 +56,9 @@ huff_rebase_offset equ 4000h            ; ES:DI re-based once DI reaches it
 code_area huffman_path, 10D7h
         mov bx, ax                      ; the size: bytes 0-3 shifted right by 4, plus 1
         lodsw
-        mov cx, 4
-.size:
-        shr bx, 1
-        rcr ax, 1
-        loop .size
-        inc ax
+        size_in_paragraphs
         mov cx, [si]                    ; T, the tree's size
-        add [es:load_segment], ax       ; the output reserved
-        mov ax, [es:load_segment]
-        cmp [cs:memory_top], ax
-        ja .room
-        jmp fatal_out_of_memory
-.room:
+        reserve_output
         mov ds, ax                      ; DS = W
         mov bx, [cs:loader_output_segment]
         mov es, bx
@@ -149,16 +177,9 @@ routine huff_get_symbol
 at 11E5h
 huffman_end:
         pop bx
-        mov byte [cs:dos_busy_cs], 1
-        mov ah, dos_close
-        mov bx, [cs:loader_handle]
-        int dos_interrupt
+        close_loaded_file
 at 11F5h
-        dec byte [cs:dos_busy_cs]
-        mov ax, data_segment
-        mov ds, ax
-        mov ax, [cs:loader_output_segment]
-        ret
+        return_output_segment
 
 ; The LZW work area in W.
 lzw_bits_valid  equ 0000h               ; bits in the buffer, counted from lzw_carry
@@ -210,18 +231,8 @@ routine lzw_unpack
         mov di, 0
         mov bx, [lzw_carry]             ; the size, as the Huffman path takes it
         mov ax, [lzw_carry + 2]
-        mov cx, 4
-.size:
-        shr bx, 1
-        rcr ax, 1
-        loop .size
-        inc ax
-        add [es:load_segment], ax
-        mov ax, [es:load_segment]
-        cmp [cs:memory_top], ax
-        ja .room
-        jmp fatal_out_of_memory
-.room:
+        size_in_paragraphs
+        reserve_output
         mov ds, ax                      ; DS = W
         mov bx, [cs:loader_output_segment]
         mov es, bx
@@ -296,16 +307,9 @@ at 129Ch
 
 at 131Eh
 lzw_end:
-        mov byte [cs:dos_busy_cs], 1
-        mov ah, dos_close
-        mov bx, [cs:loader_handle]
-        int dos_interrupt
+        close_loaded_file
 at 132Dh
-        dec byte [cs:dos_busy_cs]
-        mov ax, data_segment
-        mov ds, ax
-        mov ax, [cs:loader_output_segment]
-        ret
+        return_output_segment
 
 ; lzw_reset_dictionary: DS = W.
 routine lzw_reset_dictionary

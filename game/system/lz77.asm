@@ -28,6 +28,24 @@ lz77_end_byte           equ 0FFh
 %%taken:
 %endmacro
 
+; The next flag word into BP, AX left with the used-up one (0), the taken bit back from DL
+; into CF: the end of every refill.
+%macro next_flag_word 0
+        lodsw
+        xchg ax, bp
+        rcr dl, 1
+        mov dl, 10h
+        ret
+%endmacro
+
+; The output re-based: DI 8000h lower, ES 800h paragraphs higher, AX = the new ES.
+%macro rebase_output 0
+        sub di, 8000h
+        mov ax, es
+        add ax, 800h
+        mov es, ax
+%endmacro
+
 ; The LZ77 input state.
 code_area lz77_input_state, lz77_bytes_left
         dd 0                            ; lz77_bytes_left: XMS bytes not yet moved
@@ -230,10 +248,7 @@ at 15F4h
 code_area lz77_refill_from_xms, 1603h
         cmp di, 0F000h
         jb .output_kept
-        sub di, 8000h
-        mov ax, es
-        add ax, 800h
-        mov es, ax
+        rebase_output
 .output_kept:
         cmp si, [cs:lz77_refill_limit]
         jbe .done
@@ -282,21 +297,14 @@ code_area lz77_refill_from_xms, 1603h
         pop es
         xor si, si
 .done:
-        lodsw                           ; the next flag word
-        xchg ax, bp
-        rcr dl, 1
-        mov dl, 10h
-        ret
+        next_flag_word
 
 ; EMS: the output re-based past F000h (no room: out of memory); the two-page window slid by
 ; a page once SI reaches 7F80h.
 lz77_refill_from_ems:
         cmp di, 0F000h
         jb .output_kept
-        sub di, 8000h
-        mov ax, es
-        add ax, 800h
-        mov es, ax
+        rebase_output
         cmp ax, [cs:memory_top]
         jb .output_kept
         jmp fatal_out_of_memory
@@ -329,11 +337,7 @@ lz77_refill_from_ems:
         inc word [cs:lz77_ems_page]
         sub si, 4000h
 .done:
-        lodsw                           ; the next flag word
-        xchg ax, bp
-        rcr dl, 1
-        mov dl, 10h
-        ret
+        next_flag_word
 
 ; lz77_take_bit: one bit into the carry, the next word after the 16th. No routine calls it.
 routine lz77_take_bit
@@ -392,15 +396,8 @@ routine lz77_refill
 .output:
         cmp di, 0C000h
         jb lz77_next_word
-        sub di, 8000h
-        mov ax, es
-        add ax, 800h
-        mov es, ax
+        rebase_output
 
-; The next flag word; AX ends as the used-up word (0), the taken bit back in CF.
+; The next flag word, for DOS memory at once.
 lz77_next_word:
-        lodsw
-        xchg ax, bp
-        rcr dl, 1
-        mov dl, 10h
-        ret
+        next_flag_word

@@ -24,6 +24,64 @@ ems_vector_segment      equ ems_interrupt * 4 + 2
 ems_device_name_offset  equ 000Ah       ; in the driver's segment
 multiplex_interrupt     equ 2Fh
 
+; KB in AX to bytes in DX:AX.
+%macro kb_to_bytes 0
+        mov dx, ax
+        mov cl, 6
+        shr dx, cl
+        mov cl, 10
+        shl ax, cl
+%endmacro
+
+; AX := the output segment of load_resource: the heap top, or the music buffer for a module.
+%macro output_segment 0
+        cmp byte [resource_to_heap], 0
+        je %%music
+        mov ax, [load_segment]
+        jmp %%done
+%%music:
+        mov ax, [music_segment]
+%%done:
+%endmacro
+
+; The move the record at xms_move_record describes, with dos_busy raised around the call
+; of the XMS driver; anything but AX = 1 back is fatal.
+%macro xms_move_checked 0
+        inc byte [dos_busy]
+        mov ah, xms_move
+        mov si, xms_move_record
+        call far [xms_entry]
+        dec byte [dos_busy]
+        cmp ax, 1
+        je %%moved
+        jmp fatal_xms_error
+%%moved:
+%endmacro
+
+; The nine registers a routine that keeps them all saves, in the game's usual order.
+%macro save_registers 0
+        push ax
+        push bx
+        push cx
+        push dx
+        push di
+        push si
+        push ds
+        push es
+        push bp
+%endmacro
+%macro restore_registers 0
+        pop bp
+        pop es
+        pop ds
+        pop si
+        pop di
+        pop dx
+        pop cx
+        pop bx
+        pop ax
+%endmacro
+
 ; load_resource: CX = the resource number, DS = the data segment. Out AX = load_segment
 ; (where a heap resource now starts); DS = the data segment, but for a module loaded from its
 ; file, where DS and ES are the caller's. BX, CX, DX, SI, DI, ES changed.
@@ -65,13 +123,7 @@ routine load_resource
         pop word [load_segment]
         jmp .return
 .cached:                                ; the output: the heap top or the music buffer
-        cmp byte [resource_to_heap], 0
-        je .to_music
-        mov ax, [load_segment]
-        jmp .target
-.to_music:
-        mov ax, [music_segment]
-.target:
+        output_segment
         mov es, ax
         xor di, di
         cmp bl, 1
@@ -117,11 +169,7 @@ routine load_resource
         push si
         mov al, [si + resource_size_kb]
         xor ah, ah
-        mov dx, ax                      ; KB to bytes in DX:AX
-        mov cl, 6
-        shr dx, cl
-        mov cl, 10
-        shl ax, cl
+        kb_to_bytes
         mov [cs:lz77_bytes_left], ax
         mov [cs:lz77_bytes_left + 2], dx
         mov word [xms_move_length], xms_header_bytes
@@ -132,25 +180,13 @@ routine load_resource
         shl bx, 1
         shl bx, 1
         mov ax, [bx + resource_location]
-        mov dx, ax
-        mov cl, 6
-        shr dx, cl
-        mov cl, 10
-        shl ax, cl
+        kb_to_bytes
         mov [xms_move_source_offset], ax
         mov [xms_move_source_offset + 2], dx
         mov word [xms_move_dest_handle], 0
         mov word [xms_move_dest_offset], resource_header_buffer
         mov [xms_move_dest_offset + 2], ds
-        inc byte [dos_busy]
-        mov ah, xms_move
-        mov si, xms_move_record
-        call far [xms_entry]
-        dec byte [dos_busy]
-        cmp ax, 1
-        je .header_moved
-        jmp fatal_xms_error
-.header_moved:
+        xms_move_checked
         mov bl, [resource_header_buffer + 0Eh]  ; (U >> 4) + 1
         shr bl, 1
         shr bl, 1
@@ -203,34 +239,16 @@ routine load_resource
         shl bx, 1
         shl bx, 1
         mov ax, [bx + resource_location]
-        mov dx, ax
-        mov cl, 6
-        shr dx, cl
-        mov cl, 10
-        shl ax, cl
+        kb_to_bytes
         mov [xms_move_source_offset], ax
         mov [xms_move_source_offset + 2], dx
         mov ax, [xms_handle]
         mov [xms_move_source_handle], ax
-        inc byte [dos_busy]
-        mov ah, xms_move
-        mov si, xms_move_record
-        call far [xms_entry]
-        dec byte [dos_busy]
-        cmp ax, 1
-        je .chunk_moved
-        jmp fatal_xms_error
-.chunk_moved:
+        xms_move_checked
         mov ax, [xms_move_length]       ; the next move starts behind it
         add [xms_move_source_offset], ax
         adc word [xms_move_source_offset + 2], 0
-        cmp byte [resource_to_heap], 0  ; the output again
-        je .xms_to_music
-        mov ax, [load_segment]
-        jmp .xms_target
-.xms_to_music:
-        mov ax, [music_segment]
-.xms_target:
+        output_segment                  ; the output again
         mov es, ax
         xor di, di
         mov si, lz77_stream_start
@@ -397,15 +415,7 @@ at 0A2Bh
 ; (only borrowed) and copied into the EMS pages from ems_next_kb on, a page at a time through
 ; physical page 0. All registers kept.
 routine cache_resource_in_ems
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_registers
         push si
         mov cx, si
         call get_resource_file_name
@@ -473,29 +483,13 @@ routine cache_resource_in_ems
         jmp .page
 .copied:
         pop word [load_segment]
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_registers
         ret
 
 ; cache_resource_in_xms: SI = the resource number, AX = its size in KB. The file is loaded
 ; raw at the heap top and moved into the XMS block at xms_next_kb. All registers kept.
 routine cache_resource_in_xms
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_registers
         mov bx, si
         shl bx, 1
         shl bx, 1
@@ -543,15 +537,7 @@ routine cache_resource_in_xms
         jmp fatal_xms_error
 .moved:
         sub byte [dos_busy], 1
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_registers
         ret
 
 ; cache_resource_in_dos: SI = the resource number. The raw copy stays on the heap. Out AX =
