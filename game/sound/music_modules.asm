@@ -124,7 +124,7 @@ at 03B7h                                ; the sample data after the last pattern
         mov dx, [music_segment]
         add dx, ax
         mov di, instrument_records
-        mov cl, [es:music_sample_count] ; the samples' segments change DS
+        mov cl, [es:music_sample_count] ; the samples
 .sample:                                ; its pointer normalised, its bytes converted
 at 03D3h
         mov ax, si
