@@ -29,7 +29,6 @@ constexpr uint16_t VIDEO_STUB = 0xFFE0;
 constexpr uint16_t EMS_STUB = 0xFFE2;
 constexpr uint16_t XMS_STUB = 0xFFE4;
 constexpr uint16_t BIOS_TIMER_STUB = 0xFFE6;
-constexpr uint16_t INTERPRETED_EXIT_TAIL = 0x1938;
 
 class KeyboardTest : public GameHarness {
  protected:
@@ -168,13 +167,12 @@ TEST_F(KeyboardTest, F3TogglesSoundOnEachPath) {
   }
 }
 
-// The emergency exit, with a stand-in for the game's bytes at 1938 that go on to 195A.
+// The emergency exit (the listing's stand-in for the game's bytes at 1938 goes on to 195A).
 class EmergencyExitTest : public KeyboardTest {
  protected:
   std::string printed;
   void SetUp() override {
     KeyboardTest::SetUp();
-    place_code(INTERPRETED_EXIT_TAIL, {0xEB, 0x20});  // jmp 195Ah
     set_ds_string(EMERGENCY_EXIT_MESSAGE, "Bye");
     set_ds_word(EMS_HANDLE, NO_HANDLE);
     set_ds_word(XMS_HANDLE, NO_HANDLE);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
 #include "game/level/level_file.h"
 #include "game/memory_picture.h"
@@ -29,10 +30,8 @@ constexpr size_t DATA_IN_MODULE = CODE_IN_MODULE + CODE_SEGMENT_SIZE;
 // F1h outside the BIOS segment raises the invalid-opcode interrupt.
 constexpr uint8_t NO_CODE_FILL = 0xF1;
 
-// The places where the game's own bytes run in the interpreter, and where they lead.
-constexpr uint16_t EXIT_TAIL = 0x1938;           // the emergency exit's tail
-constexpr uint16_t EXIT_TERMINATE = 0x195A;      //   continues here
-constexpr uint16_t CPU_PROBE = 0x1C40;           // detect_cpu_type's probe, to 1C4A
+// A place where the game's own bytes run in the interpreter and no listing places our
+// substitute yet, and where it leads.
 constexpr uint16_t VIDEO_TEST_FAILED = 0x441F;   // detect_or_set_video's failure
 constexpr uint16_t VIDEO_ERROR_PRINT = 0x4434;   //   continues here
 constexpr uint16_t ADAPTER_ERROR_TEXT_AT = ADAPTER_ERROR_TEXT;
@@ -111,10 +110,13 @@ std::vector<uint8_t> near_jump(uint16_t from, uint16_t to) {
   return {0xE9, uint8_t(displacement), uint8_t(displacement >> 8)};
 }
 
-// The code segment: the islands with their start values, the handlers' vector table, and
-// our code where the interpreter runs the game's bytes; F1h everywhere else.
+// The code segment: the code the listings assemble to (so that every generated block finds
+// the bytes it was made from), the islands with their start values, the handlers' vector
+// table, and our code where the interpreter runs the game's bytes; F1h everywhere else.
 void place_code_segment(Module* m) {
-  for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) m->code(at) = NO_CODE_FILL;
+  for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) {
+    m->code(at) = at < game_code_listing_size ? game_code_listing[at] : NO_CODE_FILL;
+  }
   const uint16_t zero_ranges[][2] = {
       {SB_PORTS, 0x0282},           {LOADER_HANDLE, 0x1208},
       {LZ77_BYTES_LEFT, 0x1414},    {PACING_TICK_COUNT, 0x1D6F},
@@ -139,11 +141,6 @@ void place_code_segment(Module* m) {
   m->code_word(GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
   m->code_word(GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
 
-  // The emergency exit's tail: on to the terminate call.
-  m->code_bytes(EXIT_TAIL, near_jump(EXIT_TAIL, EXIT_TERMINATE));
-  // The processor probe: an opcode of the 80286 (0Fh, SMSW AX) that this processor
-  // rejects, so the game's invalid-opcode handler classifies it; the rest is NOPs.
-  m->code_bytes(CPU_PROBE, {0x0F, 0x01, 0xE0, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
   // The failed adapter test: on to the error print.
   m->code_bytes(VIDEO_TEST_FAILED, near_jump(VIDEO_TEST_FAILED, VIDEO_ERROR_PRINT));
 }
