@@ -75,6 +75,35 @@ TEST_F(FramePacingTest, FrameWaitCases) {
   }
 }
 
+struct FrameWaitCountCase {
+  const char* what;
+  uint16_t last_frame_tick;
+  uint16_t pacing_tick_count;
+  uint64_t instructions;  // from the entry to the RET, both included
+};
+
+// With the frame already due the wait runs once through: its instructions counted by the
+// blocks are the ones the interpreter counts running the same code.
+TEST_F(FramePacingTest, FrameWaitCountsItsInstructions) {
+  const FrameWaitCountCase cases[] = {
+      {"three past, across the wrap: the exact count noted", 0xFFFE, 0x0001, 14},
+      {"five past: the difference made positive", 0x0100, 0x0105, 13},
+      {"the last tick ahead by five", 0x0105, 0x0100, 12},
+  };
+  auto run = [this](const FrameWaitCountCase& c) {
+    set_ds_word(LAST_FRAME_TICK, c.last_frame_tick);
+    set_cs_word(PACING_TICK_COUNT, c.pacing_tick_count);
+    cpu.flags &= uint16_t(~FLAG_IF);
+    const uint64_t before = cpu.cycles;
+    EXPECT_TRUE(call(WAIT_NEXT_FRAME_TICK)) << c.what;
+    return returned.cycles - before - 1;  // the harness's return adds one
+  };
+  for (const FrameWaitCountCase& c : cases) EXPECT_EQ(run(c), c.instructions) << c.what;
+  // The same code without its blocks: the interpreter runs the routine's bytes.
+  for (uint16_t ip = WAIT_NEXT_FRAME_TICK; ip < SB_DSP_WRITE; ++ip) block_table[ip] = nullptr;
+  for (const FrameWaitCountCase& c : cases) EXPECT_EQ(run(c), c.instructions) << c.what;
+}
+
 TEST_F(FramePacingTest, FrameWaitKeepsTheGamesPace) {
   // 30 frame waits take 90 timer ticks of 72.8 Hz: about 1.24 s of emulated time, during
   // which the scheduler runs its frames normally.

@@ -131,6 +131,21 @@ TEST_F(KeyboardTest, EscInsideADosCallIsAnOrdinaryKeyAndItsReleaseNeverExits) {
   EXPECT_EQ(ds_byte(LAST_SCAN_CODE), 0x81);
 }
 
+TEST_F(KeyboardTest, KeyTableIsTheDataSegmentsWhateverEsHolds) {
+  // The handler interrupts code with any ES: the key goes to the data segment's table.
+  constexpr uint16_t OTHER_SEGMENT = 0x3000;
+  const uint32_t elsewhere = mem_linear(OTHER_SEGMENT, uint16_t(KEY_TABLE + 0x1E));
+  guest_memory[elsewhere] = 0x5A;
+  cpu.es = OTHER_SEGMENT;
+  key(0x1E, 1);
+  EXPECT_EQ(slot(0x1E), 0xFF);
+  EXPECT_EQ(guest_memory[elsewhere], 0x5A);
+  EXPECT_EQ(cpu.es, OTHER_SEGMENT);
+  key(0x1E, 0);
+  EXPECT_EQ(slot(0x1E), 0x00);
+  EXPECT_EQ(guest_memory[elsewhere], 0x5A);
+}
+
 struct F3Case {
   const char* what;
   uint8_t blaster_mode;
