@@ -43,8 +43,10 @@ find_program(GK_NASM nasm REQUIRED)
 file(GLOB_RECURSE GK_GAME_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/*.h)
 list(SORT GK_GAME_HEADERS)
 
-function(gk_listing_code target)
-  cmake_parse_arguments(L "" "PREFIX;DIR;MANIFEST;SOURCES_VAR" "LISTINGS" ${ARGN})
+# gk_listing_assemble(<target> DIR <folder> LISTINGS <files...>): the assembly alone, into
+# <folder>/game_code.bin (.map, .lst); custom target <target>.
+function(gk_listing_assemble target)
+  cmake_parse_arguments(L "" "DIR" "LISTINGS" ${ARGN})
   set(dir ${L_DIR})
   set(listing_paths)
   foreach(listing ${L_LISTINGS})
@@ -74,6 +76,14 @@ function(gk_listing_code target)
             ${listing_paths}
     COMMENT "nasm: the listings (${target})"
     VERBATIM)
+  add_custom_target(${target} DEPENDS ${code}.bin ${code}.map ${code}.lst)
+endfunction()
+
+function(gk_listing_code target)
+  cmake_parse_arguments(L "" "PREFIX;DIR;MANIFEST;SOURCES_VAR" "LISTINGS" ${ARGN})
+  set(dir ${L_DIR})
+  gk_listing_assemble(${target}_assembly DIR ${dir} LISTINGS ${L_LISTINGS})
+  set(code ${dir}/game_code)
   gk_listing_sources(sources ${dir} ${L_LISTINGS})
   add_custom_command(
     OUTPUT ${sources}

@@ -110,9 +110,9 @@ std::vector<uint8_t> near_jump(uint16_t from, uint16_t to) {
   return {0xE9, uint8_t(displacement), uint8_t(displacement >> 8)};
 }
 
-// The code segment: the code the listings assemble to (so that every generated block finds
-// the bytes it was made from), the islands with their start values, the handlers' vector
-// table, and our code where the interpreter runs the game's bytes; F1h everywhere else.
+// The code segment: the assembled listings (the game's routines as we know them, F1h
+// wherever none is written yet), the islands with their start values, the handlers' vector
+// table, and our code where the interpreter runs the game's bytes.
 void place_code_segment(Module* m) {
   for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) {
     m->code(at) = at < game_code_listing_size ? game_code_listing[at] : NO_CODE_FILL;
