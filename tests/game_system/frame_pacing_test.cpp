@@ -60,6 +60,7 @@ TEST_F(FramePacingTest, FrameWaitCases) {
       {"already three past, across the wrap", 0xFFFE, 0x0001, 0, 1, 0x0001},
       {"a late frame: five past", 0x0100, 0x0105, 0, 0, 0x0105},
       {"one past", 0x0100, 0x0101, 2, 1, 0x0103},
+      {"half the counter away: an unsigned distance, no wait", 0x8000, 0x0000, 0, 0, 0x0000},
   };
   install_pacing_timer();
   for (const FrameWaitCase& c : cases) {
