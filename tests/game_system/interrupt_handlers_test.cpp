@@ -208,6 +208,11 @@ TEST_F(EmergencyExitTest, EscEndsTheProgramWithTheBiosHandlersBack) {
   ASSERT_TRUE(press_esc());
   EXPECT_EQ(dos_return_code(), 0);
   EXPECT_EQ(printed, "[mode 3]Bye[mode 3]");
+  for (const StubCall& c : calls(VIDEO_STUB)) {
+    if ((c.regs.ax >> 8) != 0x0E) continue;
+    EXPECT_EQ(c.regs.bx, 0x0003) << "the teletype's page and colour";
+    EXPECT_EQ(c.regs.cx, 1);
+  }
   EXPECT_EQ(vector(TIMER_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (TIMER_VECTOR * 4));
   EXPECT_EQ(vector(KEYBOARD_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (KEYBOARD_VECTOR * 4));
   EXPECT_EQ(pit[0].reload, 65536u) << "the timer back at the BIOS rate";
