@@ -173,40 +173,39 @@ TEST_F(InputTest, StickAtItsCentreGivesTheThresholds) {
   EXPECT_NE(returned.flags & FLAG_IF, 0);
 }
 
-TEST_F(InputTest, SecondStickIsFoundOnTheSecondTryWithTheSwappedShift) {
-  // Both sticks rest, so the first wins the idle test; its measurement gives nothing, and
-  // the second try measures with the other shift: the second stick's bits.
-  stick.present = 1;
-  stick.second = 1;
-  stick.x = 40;
-  stick.y = 200;
-  set_ds_byte(JOYSTICK_SHIFT_A, 0);
-  set_ds_byte(JOYSTICK_SHIFT_B, 2);
-  ASSERT_TRUE(call(DETECT_JOYSTICK, 200));
-  EXPECT_EQ(ds_byte(JOYSTICK_SHIFT), 2);
-  EXPECT_EQ(ds_byte(JOYSTICK_TRIES), 2);
-  EXPECT_EQ(ds_word(JOYSTICK_X_LOW), 30);
-  EXPECT_EQ(ds_word(JOYSTICK_X_HIGH), 60);
-  EXPECT_EQ(ds_word(JOYSTICK_Y_LOW), 150);
-  EXPECT_EQ(ds_word(JOYSTICK_Y_HIGH), 250);
-  EXPECT_EQ(ds_word(JOYSTICK_TIMEOUT), 500) << "twice the larger high threshold";
-}
+struct SecondStickCase {
+  const char* what;
+  int first_axes_open;  // no stick at the first port: its axis bits read 1 without a trigger
+  uint8_t tries_left;
+};
 
-TEST_F(InputTest, FirstStickTimingAtRestLeavesTheSecondToTheFirstTry) {
-  // No stick at the first port: its axis bits read 1 without a trigger, so the idle test
-  // drops it and the first try measures the second stick with the second stick's shift.
-  stick.present = 1;
-  stick.second = 1;
-  stick.first_axes_open = 1;
-  stick.x = 40;
-  stick.y = 200;
-  set_ds_byte(JOYSTICK_SHIFT_A, 0);
-  set_ds_byte(JOYSTICK_SHIFT_B, 2);
-  ASSERT_TRUE(call(DETECT_JOYSTICK, 200));
-  EXPECT_EQ(ds_byte(JOYSTICK_SHIFT), 2);
-  EXPECT_EQ(ds_byte(JOYSTICK_TRIES), 3) << "found at the first try";
-  EXPECT_EQ(ds_word(JOYSTICK_X_LOW), 30);
-  EXPECT_EQ(ds_word(JOYSTICK_Y_HIGH), 250);
+TEST_F(InputTest, SecondStickIsFoundWithTheSecondSticksShift) {
+  const SecondStickCase cases[] = {
+      // Both ports rest, so the first wins the idle test; its measurement gives nothing,
+      // and the second try measures with the other shift: the second stick's bits.
+      {"both ports rest: the second try, the shifts swapped", 0, 2},
+      // The idle test drops the first port and the first try takes the second's shift.
+      {"the first port times at rest: the first try", 1, 3},
+  };
+  for (const SecondStickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    stick = StickModel();
+    stick.present = 1;
+    stick.second = 1;
+    stick.first_axes_open = c.first_axes_open;
+    stick.x = 40;
+    stick.y = 200;
+    set_ds_byte(JOYSTICK_SHIFT_A, 0);
+    set_ds_byte(JOYSTICK_SHIFT_B, 2);
+    ASSERT_TRUE(call(DETECT_JOYSTICK, 200));
+    EXPECT_EQ(ds_byte(JOYSTICK_SHIFT), 2);
+    EXPECT_EQ(ds_byte(JOYSTICK_TRIES), c.tries_left);
+    EXPECT_EQ(ds_word(JOYSTICK_X_LOW), 30);
+    EXPECT_EQ(ds_word(JOYSTICK_X_HIGH), 60);
+    EXPECT_EQ(ds_word(JOYSTICK_Y_LOW), 150);
+    EXPECT_EQ(ds_word(JOYSTICK_Y_HIGH), 250);
+    EXPECT_EQ(ds_word(JOYSTICK_TIMEOUT), 500) << "twice the larger high threshold";
+  }
 }
 
 struct StickCase {
