@@ -21,21 +21,16 @@
 #include "cpu/memory.h"
 #include "game/code_listing.h"
 
-extern const BlockList interrupt_handlers_block_list;
-extern const BlockList frame_pacing_block_list;
 extern const BlockList video_layer_block_list;
 extern const BlockList palettes_block_list;
 extern const BlockList fixed_font_text_block_list;
 extern const BlockList palette_fade_block_list;
 extern const BlockList bitmap_text_block_list;
 extern const BlockList status_bar_block_list;
-extern const BlockList input_block_list;
 extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
-extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
 extern const BlockList sprite_bank_block_list;
-extern const BlockList game_main_block_list;
 extern const BlockList tile_ring_block_list;
 extern const BlockList tiles_block_list;
 extern const BlockList foreground_tiles_block_list;
@@ -47,21 +42,16 @@ extern const BlockList tile_animation_block_list;
 extern const BlockList rain_block_list;
 const BlockList* const game_block_lists[] = {
     &game_listing_block_list,             // generated from game/*/*.asm
-    &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
-    &frame_pacing_block_list,        // game/system/frame_pacing.cpp
     &video_layer_block_list,         // game/graphics/video_layer.cpp
     &palettes_block_list,            // game/graphics/palettes.cpp
     &fixed_font_text_block_list,     // game/graphics/fixed_font_text.cpp
     &palette_fade_block_list,        // game/graphics/palette_fade.cpp
     &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
     &status_bar_block_list,          // game/graphics/status_bar.cpp
-    &input_block_list,               // game/system/input.cpp
     &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
-    &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
     &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
-    &game_main_block_list,           // game/system/game_main.cpp
     &tile_ring_block_list,           // game/graphics/tile_ring.cpp
     &tiles_block_list,               // game/graphics/tiles.cpp
     &foreground_tiles_block_list,    // game/graphics/foreground_tiles.cpp
@@ -77,52 +67,13 @@ const size_t game_block_list_count = std::size(game_block_lists);
 // by IP: where a waiting loop gives one pass per block call, where a block ends after an
 // STI, POPF or port write and the routine goes on, and where an unnamed call returns.
 const ResumePoint game_resume_points[] = {
-    {0x0016, "game_main: the switch scan, a tail byte a pass"},
-    {0x007E, "game_main: the switches read"},
-    {0x00AE, "game_main: after STI"},
-    {0x00EA, "game_main: after the low byte of the timer reload"},
-    {0x00EE, "game_main: after the high byte of the timer reload"},
     {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},
     {0x0BBD, "set_level_palette: back from INT 10h"},
-    {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},
-    {0x0BD2, "wait_key_press_release: back from read_input, waiting for the release"},
     {0x0BEE, "set_dac16_if_vga: back from INT 10h, or no VGA"},
     {0x0C1F, "draw_number5: back from draw_char, the next place"},
     {0x0C3A, "draw_string: back from draw_char, the next character"},
     {0x0C63, "draw_char: back from set_write_mode0, a space"},
     {0x0C93, "draw_char: back from set_write_mode0, a glyph"},
-    {0x0CC6, "detect_joystick: the next try, the shifts swapped"},
-    {0x0CDA, "detect_joystick: one read of the resting game port a pass"},
-    {0x0D03, "detect_joystick: back from read_joystick"},
-    {0x0D5C, "detect_joystick: after STI"},
-    {0x0DA7, "read_joystick: one poll of the axis one-shots a pass"},
-    {0x0DBC, "read_joystick: after POPF, a reading"},
-    {0x0DBF, "read_joystick: after POPF, no reading"},
-    {0x0E6E, "read_input: back from read_joystick"},
-    {0x17B2, "swap_game_interrupt_vectors: after POPF"},
-    {0x181E, "tick_bios_clock: after the end of interrupt"},
-    {0x1876, "emergency exit: after the interrupt mask write"},
-    {0x187A, "emergency exit: after the end of interrupt"},
-    {0x187F, "emergency exit: after STI, the wait for the card's interrupt (a pass a call)"},
-    {0x18AC, "emergency exit: the DSP write-status poll (a pass a call)"},
-    {0x18B4, "emergency exit: after the DSP speaker-off command"},
-    {0x18C6, "emergency exit: back from INT 67h"},
-    {0x18E3, "emergency exit: back from the XMS driver"},
-    {0x18EC, "emergency exit: back from INT 10h, text mode"},
-    {0x18FF, "emergency exit: back from INT 10h, a character"},
-    {0x1906, "emergency exit: after the low byte of the timer reload"},
-    {0x1908, "emergency exit: the wait for a high timer count (a pass a call)"},
-    {0x1915, "emergency exit: the wait for a low timer count (a pass a call)"},
-    {0x192A, "emergency exit: back from swap_game_interrupt_vectors"},
-    {0x195E, "emergency exit: after the interrupt mask write"},
-    {0x1962, "emergency exit: after the end of interrupt"},
-    {0x1966, "emergency exit: after the low byte of the timer reload"},
-    {0x1968, "emergency exit: after the high byte of the timer reload"},
-    {0x196D, "emergency exit: back from INT 21h (never, in this PC)"},
-    {0x1996, "keyboard_interrupt_handler: back from sb_kick_playback"},
-    {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
-    {0x1C5F, "detect_cpu_type: after STI"},
-    {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
     {0x270F, "draw_objects: the next slot (a slot a block call)"},
     {0x2808, "draw_objects: back from set_write_mode0, a sprite's drawing chosen"},
     {0x2869, "draw_objects: a row of the shifted mask pass (a row a call)"},
