@@ -23,7 +23,6 @@
 
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
-extern const BlockList video_layer_block_list;
 extern const BlockList palettes_block_list;
 extern const BlockList fixed_font_text_block_list;
 extern const BlockList palette_fade_block_list;
@@ -60,7 +59,6 @@ const BlockList* const game_block_lists[] = {
     &listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
-    &video_layer_block_list,         // game/graphics/video_layer.cpp
     &palettes_block_list,            // game/graphics/palettes.cpp
     &fixed_font_text_block_list,     // game/graphics/fixed_font_text.cpp
     &palette_fade_block_list,        // game/graphics/palette_fade.cpp
@@ -369,15 +367,6 @@ const ResumePoint game_resume_points[] = {
     {0x42B3, "build_tile_animation_tables: one tile or group a pass"},
     {0x4350, "load_level_tiles: one tile a pass"},
     {0x439A, "load_common_tiles: one tile a pass"},
-    {0x43E7, "detect_or_set_video: back from INT 10h, the mode for the adapter test"},
-    {0x4416, "detect_or_set_video: back from test_ega_planes"},
-    {0x443B, "detect_or_set_video: back from INT 21h, the failure told"},
-    {0x4444, "test_ega_planes: back from INT 10h, the mode set"},
-    {0x4492, "set_video_mode: back from INT 10h, the mode set"},
-    {0x44AD, "set_video_mode: back from INT 10h, the palette registers"},
-    {0x44C3, "set_video_mode: back from INT 10h, the DAC colours"},
-    {0x44E1, "wait_next_retrace: the wait for a retrace to end (a pass a call)"},
-    {0x44E6, "wait_next_retrace: the wait for the next retrace (a pass a call)"},
     {0x4564, "draw_status_bar: back from set_write_mode0"},
     {0x4599, "draw_status_bar: back from set_write_mode1"},
     {0x45DA, "update_status_bar: back from add_life"},

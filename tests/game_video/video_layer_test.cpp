@@ -52,8 +52,10 @@ class VideoLayerTest : public VideoHarness {
 };
 
 TEST_F(VideoLayerTest, PlaneTestPassesOnTheEmulatedVga) {
+  mark_registers();
   ASSERT_TRUE(call(TEST_EGA_PLANES));
   EXPECT_EQ(returned.flags & FLAG_CF, 0);
+  EXPECT_TRUE(kept("bx cx si di bp")) << "only AX, DX and ES change";
   EXPECT_EQ(vga.planes[0][0x2000], 0x51) << "A0h rotated right by 1, OR the latched 01h";
   EXPECT_EQ(vga.gc[GC_DATA_ROTATE], ROTATE_RIGHT_1_OR) << "left set for the mode set to clear";
   EXPECT_EQ(returned.es, VIDEO_SEGMENT);
