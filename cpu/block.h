@@ -522,6 +522,8 @@ inline void rep_stosb(CpuState& s) { string_op(s, OP_STOSB, REP); }
 inline void rep_stosw(CpuState& s) { string_op(s, OP_STOSW, REP); }
 inline void lodsb(CpuState& s, int seg = SEG_DEFAULT) { string_op(s, OP_LODSB, NO_REP, seg); }
 inline void lodsw(CpuState& s, int seg = SEG_DEFAULT) { string_op(s, OP_LODSW, NO_REP, seg); }
+inline void rep_lodsb(CpuState& s, int seg = SEG_DEFAULT) { string_op(s, OP_LODSB, REP, seg); }
+inline void rep_lodsw(CpuState& s, int seg = SEG_DEFAULT) { string_op(s, OP_LODSW, REP, seg); }
 inline void scasb(CpuState& s) { string_op(s, OP_SCASB, NO_REP); }
 inline void scasw(CpuState& s) { string_op(s, OP_SCASW, NO_REP); }
 inline void repe_scasb(CpuState& s) { string_op(s, OP_SCASB, REPE); }

@@ -56,7 +56,7 @@ extern const BlockList compose_playfield_block_list;
 extern const BlockList tile_animation_block_list;
 extern const BlockList rain_block_list;
 const BlockList* const game_block_lists[] = {
-    &listing_block_list,             // generated from game/*/*.asm
+    &game_listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
     &palettes_block_list,            // game/graphics/palettes.cpp

@@ -10,7 +10,7 @@
 
 // The blocks generated from the listings, sorted by IP; each entry's `length` is the number
 // of code bytes it was translated from.
-extern const BlockList listing_block_list;
+extern const BlockList game_listing_block_list;
 
 // The code segment as the listings assemble it, from offset 0 on: F1h wherever no listing
 // places a byte (the invalid opcode).

@@ -460,8 +460,8 @@ TEST_F(BootGame, TheListingsCodeGetsEveryBlock) {
 // stays.
 TEST_F(BootGame, ABlockIsInstalledOnlyOverItsOwnBytes) {
   const BlockListEntry* changed = nullptr;
-  for (size_t i = 0; i < listing_block_list.count; ++i) {
-    if (listing_block_list.entries[i].length > 1) changed = &listing_block_list.entries[i];
+  for (size_t i = 0; i < game_listing_block_list.count; ++i) {
+    if (game_listing_block_list.entries[i].length > 1) changed = &game_listing_block_list.entries[i];
   }
   ASSERT_NE(changed, nullptr);
   for (uint16_t at : {changed->ip, uint16_t(changed->ip + changed->length - 1)}) {

@@ -15,6 +15,7 @@
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "tests/support/game_run.h"
+#include "tools/headless/block_check.h"
 #include "tools/packers/mz_build.h"
 #include "tools/packers/sqz_pack.h"
 
@@ -29,6 +30,8 @@ constexpr uint16_t INVALID_OPCODE_VECTOR = 6;
 constexpr uint16_t LOAD_SEGMENT_PARAGRAPH = 0x0110;
 constexpr size_t CODE_IN_MODULE = size_t(CODE_SEGMENT - LOAD_SEGMENT_PARAGRAPH) * 16;
 constexpr int HISTORY_SIZE = 24;
+// How many runs of each block IP a test compares with the interpreter.
+constexpr uint32_t BLOCK_CHECKS_PER_IP = 2;
 
 enum StubReturn { STUB_RET, STUB_RETF, STUB_IRET };
 
@@ -39,6 +42,7 @@ struct Stub {
 
 struct HarnessState {
   TranslatedBlock blocks[65536] = {};  // the game's blocks by IP
+  uint8_t from_listing[65536] = {};    // 1 where the block was generated from a listing
   std::map<uint16_t, Stub> stubs;
   std::vector<StubCall> calls;
   uint16_t history[HISTORY_SIZE] = {};
@@ -82,7 +86,9 @@ int harness_block(CpuState& s) {
   }
   TranslatedBlock block = harness->blocks[ip];
   const uint64_t before = s.cycles;
-  if (!block(s)) return 0;
+  // Each block is compared with the interpreter running the listing's bytes over the same
+  // stretch (block_check.h), the first times its IP runs.
+  if (!(harness->from_listing[ip] ? block_check_run(s, block) : block(s))) return 0;
   if (s.cycles == before) {
     char line[96];
     std::snprintf(line, sizeof line, "the block at %04X added no cycle\n", ip);
@@ -203,6 +209,10 @@ void GameHarness::SetUp() {
     harness->blocks[ip] = block_table[ip];
     if (block_table[ip] != nullptr) block_table[ip] = harness_block;
   }
+  for (const BlockListEntry& entry : game_blocks()) harness->from_listing[entry.ip] = entry.length > 0;
+  BlockCheckOptions check;
+  check.checks_per_ip = BLOCK_CHECKS_PER_IP;
+  block_check_start_unwrapped(harness->blocks, check);
   block_table[HARNESS_IDLE_IP] = idle_block;
   block_table[HARNESS_RETURN_IP] = return_block;
   block_table[HARNESS_TRAP_IP] = trap_block;
@@ -222,6 +232,12 @@ void GameHarness::SetUp() {
 void GameHarness::TearDown() {
   bus_observer = nullptr;
   if (!harness->contract_failures.empty()) ADD_FAILURE() << harness->contract_failures;
+  const BlockCheckSummary check = block_check_summary();
+  if (check.differing > 0 || check.flags_differing > 0) {
+    ADD_FAILURE() << "translated blocks that differ from the interpreter running the listing:\n"
+                  << block_check_report();
+  }
+  block_check_stop();
   if (const char* dir = std::getenv("GK_BLOCK_COVERAGE")) {
     std::ofstream out(std::string(dir) + "/" + std::to_string(getpid()) + ".txt", std::ios::app);
     for (uint16_t ip : harness->executed) {

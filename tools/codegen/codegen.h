@@ -125,11 +125,12 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
 
 // ---- emit.cpp ----------------------------------------------------------------------------
 
-// Writes one .cpp per listing that has blocks, `generated_blocks.cpp` (the sorted block list,
-// the routine table and the code image) into `folder`; a file whose content is unchanged is
-// left alone. The names of every file it may write go to `listing_files` (for the build).
-int write_generated_sources(const std::string& folder, const CodeImage& image,
-                            const Manifest& manifest, const BlockPlan& plan,
+// Writes one .cpp per listing of `listing_files` and `generated_blocks.cpp` into `folder`: the
+// block functions in namespace PREFIX_code, and PREFIX_listing_block_list (sorted by IP),
+// PREFIX_routine_interfaces and PREFIX_code_listing (game/code_listing.h declares them for
+// the prefix "game"). A file whose content is unchanged is left alone.
+int write_generated_sources(const std::string& folder, const std::string& prefix,
+                            const CodeImage& image, const Manifest& manifest, const BlockPlan& plan,
                             const std::vector<std::string>& listing_files, std::string* error);
 // The name of the generated file for a listing ("game/sound/module_player.asm" ->
 // "sound_module_player_blocks.cpp").

@@ -2,8 +2,9 @@
 //
 //   gk-codegen names OUTPUT --headers H... --listings L...
 //       the nasm names (game_names.inc) from the C++ headers of game/
-//   gk-codegen generate FOLDER CODE.bin CODE.map CODE.lst MANIFEST --listings L...
-//       the block files, the block list and the code image into FOLDER
+//   gk-codegen generate FOLDER CODE.bin CODE.map CODE.lst MANIFEST --listings L... [--prefix P]
+//       the block files, the block list and the code image into FOLDER (symbols named with the
+//       prefix, "game" unless --prefix gives another)
 //   gk-codegen check CODE.bin CODE.map CODE.lst MANIFEST
 //       the fit check: one line per way the listings do not fit what is known of the game's
 //       code; exit status 1 when there is any
@@ -21,7 +22,8 @@ namespace {
 int usage() {
   std::fprintf(stderr,
                "usage: gk-codegen names OUTPUT --headers H... --listings L...\n"
-               "       gk-codegen generate FOLDER CODE.bin CODE.map CODE.lst MANIFEST --listings L...\n"
+               "       gk-codegen generate FOLDER CODE.bin CODE.map CODE.lst MANIFEST --listings L... "
+               "[--prefix P]\n"
                "       gk-codegen check CODE.bin CODE.map CODE.lst MANIFEST\n"
                "       gk-codegen blocks CODE.bin CODE.map CODE.lst MANIFEST\n");
   return 2;
@@ -73,8 +75,9 @@ int main(int argc, char** argv) {
   if (command == "generate") {
     if (argc < 7) return usage();
     if (!load(argv[3], argv[4], argv[5], argv[6], &image, &manifest, &plan)) return 1;
-    if (!write_generated_sources(argv[2], image, manifest, plan,
-                                 words_after(argc, argv, "--listings"), &error)) {
+    const std::vector<std::string> prefix = words_after(argc, argv, "--prefix");
+    if (!write_generated_sources(argv[2], prefix.empty() ? "game" : prefix[0], image, manifest,
+                                 plan, words_after(argc, argv, "--listings"), &error)) {
       std::fprintf(stderr, "gk-codegen: %s\n", error.c_str());
       return 1;
     }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "cpu/decode.h"
 #include "cpu/memory.h"
 #include "tools/cpu_conformance/json.h"
 
@@ -108,33 +109,24 @@ struct RunResult {
   int unlisted_write = 0;
 };
 
-int is_prefix(uint8_t b) {
-  return b == 0x26 || b == 0x2E || b == 0x36 || b == 0x3E || b == 0xF0 || b == 0xF2 || b == 0xF3;
-}
-
-int has_modrm(int opcode) {
-  if (opcode < 0x40) return (opcode & 7) < 4 && opcode != 0x0F;
-  if (opcode >= 0x80 && opcode <= 0x8F) return 1;
-  if (opcode == 0x62 || opcode == 0x69 || opcode == 0x6B) return 1;
-  if (opcode == 0xC0 || opcode == 0xC1 || (opcode >= 0xC4 && opcode <= 0xC7)) return 1;
-  if (opcode >= 0xD0 && opcode <= 0xD3) return 1;
-  if (opcode >= 0xD8 && opcode <= 0xDF) return 1;
-  return opcode == 0xF6 || opcode == 0xF7 || opcode == 0xFE || opcode == 0xFF;
-}
-
-Instruction decode_instruction(const std::vector<uint8_t>& bytes) {
+// The instruction's fields through the core's own decoder, which the generated blocks are
+// made with too: a recorded instruction is exactly `bytes` long, so the decoder's length
+// is checked against every test.
+Instruction decode_fields(const std::vector<uint8_t>& bytes, int* length) {
+  static uint8_t code[0x10000];
+  std::fill(std::begin(code), std::end(code), uint8_t(0));
+  std::copy(bytes.begin(), bytes.begin() + std::min<size_t>(bytes.size(), 16), code);
+  ::Instruction decoded;
   Instruction in;
-  size_t i = 0;
-  while (i < bytes.size() && is_prefix(bytes[i])) {
-    if (bytes[i] == 0xF2 || bytes[i] == 0xF3) in.repeat = bytes[i];
-    ++i;
-  }
-  if (i >= bytes.size()) return in;
-  in.opcode = bytes[i];
-  if (has_modrm(in.opcode) && i + 1 < bytes.size()) {
-    in.mod = bytes[i + 1] >> 6;
-    in.reg = (bytes[i + 1] >> 3) & 7;
-    in.rm = bytes[i + 1] & 7;
+  *length = 0;
+  if (!decode_instruction(code, 0, &decoded)) return in;
+  *length = decoded.length;
+  in.opcode = decoded.opcode;
+  in.repeat = decoded.repeat;
+  if (decoded.has_modrm) {
+    in.mod = decoded.mod;
+    in.reg = decoded.reg;
+    in.rm = decoded.rm;
   }
   return in;
 }
@@ -385,8 +377,18 @@ void run_file(const std::filesystem::path& path, const Metadata& meta, Totals& t
       totals.unreadable = 1;
       continue;
     }
-    const Instruction in = decode_instruction(t.bytes);
+    int length = 0;
+    const Instruction in = decode_fields(t.bytes, &length);
     int skip = skip_before_run(t, in);
+    if (skip != SKIP_80186_OPCODE && skip != SKIP_UNDEFINED_ON_8086 &&
+        length != int(t.bytes.size())) {
+      ++failed;
+      if (shown++ < 3) {
+        std::printf("  FAIL %s [%s]: the decoder gives %d bytes for an instruction of %zu\n",
+                    file_name.c_str(), t.name.c_str(), length, t.bytes.size());
+      }
+      continue;
+    }
     RunResult low;
     RunResult high;
     if (skip < 0) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
 #include "game/level/level_file.h"
 #include "game/memory_picture.h"
@@ -111,10 +112,13 @@ std::vector<uint8_t> near_jump(uint16_t from, uint16_t to) {
   return {0xE9, uint8_t(displacement), uint8_t(displacement >> 8)};
 }
 
-// The code segment: the islands with their start values, the handlers' vector table, and
-// our code where the interpreter runs the game's bytes; F1h everywhere else.
+// The code segment: the assembled listings (the game's routines as we know them, F1h
+// wherever none is written yet), the islands with their start values, the handlers' vector
+// table, and our code where the interpreter runs the game's bytes.
 void place_code_segment(Module* m) {
-  for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) m->code(at) = NO_CODE_FILL;
+  for (uint16_t at = 0x0008; at < CODE_SEGMENT_SIZE; ++at) {
+    m->code(at) = at < game_code_listing_size ? game_code_listing[at] : NO_CODE_FILL;
+  }
   const uint16_t zero_ranges[][2] = {
       {SB_PORTS, 0x0282},           {LOADER_HANDLE, 0x1208},
       {LZ77_BYTES_LEFT, 0x1414},    {PACING_TICK_COUNT, 0x1D6F},

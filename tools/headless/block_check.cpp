@@ -320,10 +320,9 @@ int run_checked(CpuState& s, uint16_t ip, TranslatedBlock block) {
   return 1;
 }
 
-int checked_block(CpuState& s) {
+int run_block(CpuState& s, TranslatedBlock block) {
   BlockChecker& c = *checker;
   const uint16_t ip = s.ip;
-  const TranslatedBlock block = c.real_blocks[ip];
   if ((c.ip_state[ip] & (IP_RESUME_POINT | IP_DIFFERS)) == 0 &&
       c.checks[ip] < c.options.checks_per_ip) {
     return run_checked(s, ip, block);
@@ -333,10 +332,11 @@ int checked_block(CpuState& s) {
   return ran;
 }
 
+int checked_block(CpuState& s) { return run_block(s, checker->real_blocks[s.ip]); }
+
 }  // namespace
 
-void block_check_start(const ResumePoint* resume_points, size_t resume_point_count,
-                       const BlockCheckOptions& options) {
+void block_check_start_unwrapped(const TranslatedBlock* blocks, const BlockCheckOptions& options) {
   if (checker != nullptr) block_check_stop();
   checker = std::make_unique<BlockChecker>();
   BlockChecker& c = *checker;
@@ -345,13 +345,20 @@ void block_check_start(const ResumePoint* resume_points, size_t resume_point_cou
   c.observer.after = observe_after;
   c.memory_before.resize(GUEST_MEMORY_SIZE);
   c.memory_after.resize(GUEST_MEMORY_SIZE);
+  for (int ip = 0; ip < 65536; ++ip) c.real_blocks[ip] = blocks[ip];
+}
+
+void block_check_start(const ResumePoint* resume_points, size_t resume_point_count,
+                       const BlockCheckOptions& options) {
+  block_check_start_unwrapped(block_table, options);
+  BlockChecker& c = *checker;
   for (size_t i = 0; i < resume_point_count; ++i) c.ip_state[resume_points[i].ip] |= IP_RESUME_POINT;
   for (int ip = 0; ip < 65536; ++ip) {
-    if (block_table[ip] == nullptr) continue;
-    c.real_blocks[ip] = block_table[ip];
-    block_table[ip] = checked_block;
+    if (block_table[ip] != nullptr) block_table[ip] = checked_block;
   }
 }
+
+int block_check_run(CpuState& s, TranslatedBlock block) { return run_block(s, block); }
 
 void block_check_stop() {
   if (checker == nullptr) return;

@@ -63,6 +63,13 @@ void block_check_start(const ResumePoint* resume_points, size_t resume_point_cou
 // Puts the real blocks back into block_table; the results stay until the next start.
 void block_check_stop();
 
+// The check without the wrapper, for a caller that runs blocks itself (the game-routine
+// harness): `blocks` (65536 entries) says where blocks start, for the end of the
+// interpreter's stretch; block_check_run then runs one block, checked as the wrapper would
+// (while its IP has checks left), and returns what the block returned.
+void block_check_start_unwrapped(const TranslatedBlock* blocks, const BlockCheckOptions& options);
+int block_check_run(CpuState& s, TranslatedBlock block);
+
 BlockCheckSummary block_check_summary();
 // Sorted by IP.
 std::vector<BlockCheckFinding> block_check_findings();

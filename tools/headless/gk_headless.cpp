@@ -25,7 +25,7 @@ namespace {
 const char USAGE[] =
     "usage: gk-headless GAME_DIR [--pack FILE] [--frames N] [--keys FILE] [--png FILE]\n"
     "                   [--every K] [--wav FILE] [--check-blocks [--checks-per-block N]]\n"
-    "       gk-headless --list-blocks\n"
+    "       gk-headless --list-blocks [GAME_DIR]\n"
     "\n"
     "Boots GRKL.SQZ from GAME_DIR (or from the resource pack FILE) and runs N emulated\n"
     "frames of 70.086 Hz (default 700, ten seconds of emulated time) or until the DOS\n"
@@ -40,7 +40,9 @@ const char USAGE[] =
     "  --wav FILE    write the emulated sound as 44100 Hz 16-bit stereo WAV\n"
     "  --list-blocks print every translated block of the game's code as \"IP COUNT\" (IP\n"
     "                in hex, the number of game instructions it stands for in decimal),\n"
-    "                one a line, sorted by IP, and exit\n"
+    "                one a line, sorted by IP, and exit; with GAME_DIR each line ends in\n"
+    "                \"matches\" or \"differs\": whether that game's code holds the bytes the\n"
+    "                block was made from (only blocks that match are installed)\n"
     "  --check-blocks  compare every translated block that runs with the interpreter\n"
     "                running the game's bytes over the same stretch; print each block that\n"
     "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
@@ -212,9 +214,22 @@ void write_every_kth(void* context) {
 // The pack's bytes stay valid for the life of the process: the index points into them.
 std::vector<uint8_t> pack_bytes;
 
-int list_blocks() {
+int list_blocks(const char* game_dir) {
+  if (game_dir != nullptr) {
+    headless_host_reset();
+    headless.game_dir = game_dir;
+    char error[512];
+    if (!boot_game(error, sizeof error)) {
+      std::fprintf(stderr, "%s\n", error);
+      return 1;
+    }
+  }
   for (const BlockListEntry& entry : game_blocks()) {
-    std::printf("%04X %u\n", entry.ip, unsigned(entry.instructions));
+    std::printf("%04X %u", entry.ip, unsigned(entry.instructions));
+    if (game_dir != nullptr) {
+      std::printf(" %s", game_block_matches_loaded_code(entry) ? "matches" : "differs");
+    }
+    std::printf("\n");
   }
   return 0;
 }
@@ -226,7 +241,9 @@ int run_headless(int argc, char** argv) {
       std::fputs(USAGE, stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--list-blocks") == 0) return list_blocks();
+    if (std::strcmp(argv[i], "--list-blocks") == 0) {
+      return list_blocks(i + 1 < argc ? argv[i + 1] : i > 1 ? argv[1] : nullptr);
+    }
   }
   Options o;
   if (!parse_options(argc, argv, &o)) return 1;

@@ -1,0 +1,62 @@
+// The fit check (gk-codegen): the game's listings against what is known of the game's code,
+// and small listings made to break it, each failure named by its IP.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/codegen/codegen.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
+std::vector<std::string> check(const std::string& folder, const std::string& manifest_path) {
+  CodeImage image;
+  Manifest manifest;
+  BlockPlan plan;
+  std::string error;
+  const std::string code = folder + "/game_code";
+  EXPECT_EQ(read_listing(code + ".bin", code + ".map", code + ".lst", &image, &error), 1) << error;
+  EXPECT_EQ(read_manifest(manifest_path, &manifest, &error), 1) << error;
+  plan_blocks(image, manifest, &plan);
+  return fit_check(image, manifest, plan);
+}
+
+TEST(FitCheck, TheGamesListingsFit) {
+  const std::vector<std::string> problems = check(GK_GAME_CODE_DIR, GK_GAME_CODE_MANIFEST);
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+TEST(FitCheck, ARoutineThatFitsItsBlocks) {
+  const std::vector<std::string> problems =
+      check(std::string(GK_FIT_FIXTURES) + "/fit_base", std::string(GK_FIT_SOURCES) + "/fit_manifest.txt");
+  EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// Each misreading is named by the IP where it shows.
+TEST(FitCheck, MisreadingsAreNamedByTheirIp) {
+  struct Case {
+    const char* fixture;
+    const char* manifest;
+    const char* named;  // what one of the problems must say
+  } cases[] = {
+      {"fit_added", "fit_manifest.txt", "2008 (fit_routine): listed with 2 instructions, the listing's block has 3"},
+      {"fit_added", "fit_manifest.txt", "200C: the listing's line after `at 200C` is assembled at 200D"},
+      {"fit_longer", "fit_manifest.txt", "2008: the listing's line after `at 2008` is assembled at 2009"},
+      {"fit_longer", "fit_manifest.txt", "2008 (fit_routine block 2008/2): falls inside the instruction"},
+      {"fit_base", "fit_count_manifest.txt", "2008 (fit_routine): listed with 3 instructions, the listing's block has 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.fixture) + " with " + c.manifest);
+    const std::string text = joined(check(std::string(GK_FIT_FIXTURES) + "/" + c.fixture,
+                                          std::string(GK_FIT_SOURCES) + "/" + c.manifest));
+    EXPECT_NE(text.find(c.named), std::string::npos) << text;
+  }
+}
+
+}  // namespace
