@@ -23,9 +23,6 @@
 
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
-extern const BlockList palettes_block_list;
-extern const BlockList fixed_font_text_block_list;
-extern const BlockList palette_fade_block_list;
 extern const BlockList bitmap_text_block_list;
 extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
@@ -59,9 +56,6 @@ const BlockList* const game_block_lists[] = {
     &game_listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
-    &palettes_block_list,            // game/graphics/palettes.cpp
-    &fixed_font_text_block_list,     // game/graphics/fixed_font_text.cpp
-    &palette_fade_block_list,        // game/graphics/palette_fade.cpp
     &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
     &status_bar_block_list,          // game/graphics/status_bar.cpp
     &input_block_list,               // game/system/input.cpp
@@ -136,15 +130,6 @@ const ResumePoint game_resume_points[] = {
     {0x0B7B, "cache_resource_in_dos: back from get_resource_file_name"},
     {0x0B7E, "cache_resource_in_dos: back from load_raw_file"},
     {0x0B87, "get_resource_file_name: a byte of the names (a pass a call)"},
-    {0x0B9F, "set_fixed_palette: back from set_dac16_if_vga"},
-    {0x0BBD, "set_level_palette: back from INT 10h"},
-    {0x0BC6, "wait_key_press_release: back from read_input, waiting for the press"},
-    {0x0BD2, "wait_key_press_release: back from read_input, waiting for the release"},
-    {0x0BEE, "set_dac16_if_vga: back from INT 10h, or no VGA"},
-    {0x0C1F, "draw_number5: back from draw_char, the next place"},
-    {0x0C3A, "draw_string: back from draw_char, the next character"},
-    {0x0C63, "draw_char: back from set_write_mode0, a space"},
-    {0x0C93, "draw_char: back from set_write_mode0, a glyph"},
     {0x0CC6, "detect_joystick: the next try, the shifts swapped"},
     {0x0CDA, "detect_joystick: one read of the resting game port a pass"},
     {0x0D03, "detect_joystick: back from read_joystick"},
@@ -395,7 +380,6 @@ const ResumePoint game_resume_points[] = {
     {0x51D4, "draw_tally_panel: back from a digit"},
     {0x51DD, "draw_tally_panel: back from the fixed 0"},
     {0x51E0, "draw_tally_panel: back from draw_percentage_line"},
-    {0x67A6, "update_palette_fade: one colour component a pass"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);
 

@@ -122,6 +122,60 @@ TEST_F(PaletteFadeTest, IdleWithBothFlagsClear) {
   EXPECT_EQ(ds_byte(FADE_STEP), 7);
 }
 
+// The instructions one call executes, component by component as the routine takes them.
+int fade_instructions(const std::vector<uint8_t>& source, const std::vector<uint8_t>& target,
+                      int fade_in, uint8_t step_after_increment) {
+  int count = 3 + 8 + (fade_in ? 1 : 0) + 7;  // the flags, the palettes, the DAC index
+  int moving = 0;
+  for (size_t k = 0; k < source.size(); ++k) {
+    const uint8_t d = uint8_t(source[k] - target[k]);
+    count += 4 + ((d & 0x80) ? 1 : 0) + 2;  // the distance, negated when below 0
+    const uint8_t distance = (d & 0x80) ? uint8_t(-d) : d;
+    if (distance <= step_after_increment) {
+      count += 2;                               // the target value
+    } else {
+      moving += 1;
+      count += 4 + (source[k] > target[k] ? 1 : 2);
+    }
+    count += 5;                                 // written, the next component
+  }
+  return count + 2 + (moving == 0 ? 1 : 0) + 1;  // the end of the fade, RET
+}
+
+TEST_F(PaletteFadeTest, EachCallCostsOneCycleAnInstruction) {
+  struct Case {
+    const char* what;
+    int fade_in;
+    int distance;  // of the dark palette from the level's
+    int calls;     // the call measured
+  };
+  const Case cases[] = {
+      {"fade out, every component arrived", 0, 0, 1},
+      {"fade out, components moving both ways", 0, 10, 1},
+      {"fade in, components moving both ways", 1, 10, 1},
+      {"fade out, some arrived and some moving", 0, 10, 5},
+      {"fade in, the last call", 1, 10, 10},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(set_mode());
+    const std::vector<uint8_t> dark = moved(c.distance);
+    start(c.fade_in, dark);
+    for (int call = 1; call < c.calls; ++call) step();
+    const std::vector<uint8_t>& source = c.fade_in ? dark : level_palette(0);
+    const std::vector<uint8_t>& target = c.fade_in ? level_palette(0) : dark;
+    const int expected = fade_instructions(source, target, c.fade_in, uint8_t(c.calls));
+    cpu.ds = DATA_SEGMENT;
+    cpu.flags = FLAG_RESERVED1;  // no interrupt in between
+    const uint64_t before = cpu.cycles;
+    call_routine(UPDATE_PALETTE_FADE);
+    EXPECT_EQ(returned.cycles - before - 1, uint64_t(expected)) << c.what << " (the 1: the return to the harness)";
+  }
+  cpu.flags = FLAG_RESERVED1;
+  const uint64_t before = cpu.cycles;
+  call_routine(UPDATE_PALETTE_FADE);
+  EXPECT_EQ(returned.cycles - before - 1, 4u) << "no fade running";
+}
+
 TEST_F(PaletteFadeTest, TheFadeOptionDoesNotStopTheInGameFade) {
   // The F switch clears bit 0 of switch_flags; only the front-end fades look at it.
   set_cs_word(SWITCH_FLAGS, uint16_t(cs_word(SWITCH_FLAGS) & ~SWITCH_PALETTE_FADES));
