@@ -23,7 +23,6 @@
 
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
-extern const BlockList bitmap_text_block_list;
 extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
@@ -56,7 +55,6 @@ const BlockList* const game_block_lists[] = {
     &game_listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
-    &bitmap_text_block_list,         // game/graphics/bitmap_text.cpp
     &status_bar_block_list,          // game/graphics/status_bar.cpp
     &input_block_list,               // game/system/input.cpp
     &file_loader_block_list,         // game/system/file_loader.cpp
@@ -367,19 +365,6 @@ const ResumePoint game_resume_points[] = {
     {0x46BD, "update_status_bar: back from an item icon, or a clear item bit"},
     {0x46D0, "update_status_bar: back from set_write_mode1"},
     {0x4712, "draw_item_box: one plane a pass"},
-    {0x4813, "number_to_decimal: the next decimal place"},
-    {0x4815, "number_to_decimal: one comparison with a power of ten a pass"},
-    {0x513C, "draw_percentage_line: back from set_write_mode0"},
-    {0x514A, "draw_percentage_line: back from draw_text"},
-    {0x516C, "draw_percentage_line: back from number_to_decimal"},
-    {0x5187, "draw_percentage_line: back from a digit"},
-    {0x519E, "draw_text: back from a letter, or a space"},
-    {0x51A6, "draw_tally_panel: back from set_write_mode0"},
-    {0x51B4, "draw_tally_panel: back from draw_text"},
-    {0x51BF, "draw_tally_panel: back from number_to_decimal"},
-    {0x51D4, "draw_tally_panel: back from a digit"},
-    {0x51DD, "draw_tally_panel: back from the fixed 0"},
-    {0x51E0, "draw_tally_panel: back from draw_percentage_line"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);
 
