@@ -23,7 +23,6 @@
 
 extern const BlockList interrupt_handlers_block_list;
 extern const BlockList frame_pacing_block_list;
-extern const BlockList status_bar_block_list;
 extern const BlockList input_block_list;
 extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
@@ -55,7 +54,6 @@ const BlockList* const game_block_lists[] = {
     &game_listing_block_list,             // generated from game/*/*.asm
     &interrupt_handlers_block_list,  // game/system/interrupt_handlers.cpp
     &frame_pacing_block_list,        // game/system/frame_pacing.cpp
-    &status_bar_block_list,          // game/graphics/status_bar.cpp
     &input_block_list,               // game/system/input.cpp
     &file_loader_block_list,         // game/system/file_loader.cpp
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
@@ -350,21 +348,6 @@ const ResumePoint game_resume_points[] = {
     {0x42B3, "build_tile_animation_tables: one tile or group a pass"},
     {0x4350, "load_level_tiles: one tile a pass"},
     {0x439A, "load_common_tiles: one tile a pass"},
-    {0x4564, "draw_status_bar: back from set_write_mode0"},
-    {0x4599, "draw_status_bar: back from set_write_mode1"},
-    {0x45DA, "update_status_bar: back from add_life"},
-    {0x45E5, "update_status_bar: back from spawn_score_popup, or no extra life due"},
-    {0x45E8, "update_status_bar: back from set_write_mode0"},
-    {0x460B, "update_status_bar: back from the lives glyph, or the lives unchanged"},
-    {0x462B, "update_status_bar: back from number_to_decimal"},
-    {0x4640, "update_status_bar: back from a score digit"},
-    {0x4649, "update_status_bar: back from the score's fixed 0, or the score unchanged"},
-    {0x466C, "update_status_bar: back from a full heart"},
-    {0x467B, "update_status_bar: back from an empty heart"},
-    {0x46AB, "update_status_bar: back from draw_item_box"},
-    {0x46BD, "update_status_bar: back from an item icon, or a clear item bit"},
-    {0x46D0, "update_status_bar: back from set_write_mode1"},
-    {0x4712, "draw_item_box: one plane a pass"},
 };
 const size_t game_resume_point_count = std::size(game_resume_points);
 
