@@ -28,7 +28,6 @@ extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
 extern const BlockList lz77_block_list;
 extern const BlockList resource_cache_block_list;
-extern const BlockList transitions_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
@@ -59,7 +58,6 @@ const BlockList* const game_block_lists[] = {
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
     &lz77_block_list,                // game/system/lz77.cpp
     &resource_cache_block_list,      // game/system/resource_cache.cpp
-    &transitions_block_list,         // game/graphics/transitions.cpp
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
@@ -246,33 +244,6 @@ const ResumePoint game_resume_points[] = {
     {0x2ECA, "load_sprite_bank: one mask byte a pass"},
     {0x2EDB, "load_sprite_bank: a sprite's planes copied after its mask"},
     {0x2EF3, "load_sprite_bank: one sprite's far pointer a pass"},
-    {0x3057, "wipe_open_from_centre: back from set_write_mode1"},
-    {0x3072, "wipe_open_from_centre: back from the left column"},
-    {0x307C, "wipe_open_from_centre: back from the right column"},
-    {0x307F, "wipe_open_from_centre: back from the first retrace wait"},
-    {0x3082, "wipe_open_from_centre: back from the second retrace wait"},
-    {0x3099, "wipe_open_from_centre: back from set_write_mode0"},
-    {0x30B5, "copy_column_to_shown_page: one line a pass"},
-    {0x30CF, "wipe_close_bands: back from set_write_mode0"},
-    {0x30F9, "wipe_close_bands: back from a block of the top band"},
-    {0x310D, "wipe_close_bands: back from a block of the bottom band"},
-    {0x3114, "wipe_close_bands: back from the first retrace wait"},
-    {0x3117, "wipe_close_bands: back from the second retrace wait"},
-    {0x312A, "wipe_close_bands: back from set_write_mode0, the end"},
-    {0x3152, "clear_shown_page: back from set_write_mode0"},
-    {0x3172, "iris_close_on_player: back from set_write_mode1"},
-    {0x3191, "iris_close_on_player: the first pass freeing sprite slots"},
-    {0x319E, "iris_close_on_player: the second pass freeing sprite slots"},
-    {0x3200, "iris_close_on_player: one angle of the edge lists a pass"},
-    {0x326D, "iris_close_on_player: back from set_write_mode0, a line's spans"},
-    {0x3284, "iris_close_on_player: back from the span right of the circle"},
-    {0x3291, "iris_close_on_player: back from the mirrored right span"},
-    {0x32A0, "iris_close_on_player: back from the mirrored left span"},
-    {0x32A7, "iris_close_on_player: back from the left span"},
-    {0x32C5, "iris_close_on_player: back from draw_objects"},
-    {0x32C8, "iris_close_on_player: back from flip_pages"},
-    {0x32CB, "iris_close_on_player: back from wait_next_retrace"},
-    {0x32CE, "iris_close_on_player: back from update_palette_fade"},
     {0x339B, "scroll_up_pixels: back from compute_ring_origin"},
     {0x33A7, "scroll_up_pixels: back from draw_ring_tile_row"},
     {0x33FD, "scroll_down_pixels: back from compute_ring_origin"},
