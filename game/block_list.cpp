@@ -31,7 +31,6 @@ extern const BlockList resource_cache_block_list;
 extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
-extern const BlockList sprite_bank_block_list;
 extern const BlockList game_main_block_list;
 extern const BlockList sound_setup_block_list;
 extern const BlockList adlib_block_list;
@@ -61,7 +60,6 @@ const BlockList* const game_block_lists[] = {
     &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
-    &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
     &game_main_block_list,           // game/system/game_main.cpp
     &sound_setup_block_list,         // game/sound/sound_setup.cpp
     &adlib_block_list,               // game/sound/adlib.cpp
@@ -236,14 +234,6 @@ const ResumePoint game_resume_points[] = {
     {0x2C2A, "draw_objects: a byte-aligned mirrored colour pass"},
     {0x2C64, "draw_objects: a row of a byte-aligned mirrored colour pass (a row a call)"},
     {0x2DD6, "draw_objects: after a slot, the next one down or the return"},
-    {0x2E10, "load_sprite_bank: back from load_packed_file"},
-    {0x2E17, "load_sprite_bank: one y hotspot a pass"},
-    {0x2E4A, "load_sprite_bank: one paragraph of the file moved up a pass"},
-    {0x2E6A, "load_sprite_bank: the file moved, the conversion's cursors set"},
-    {0x2E80, "load_sprite_bank: the next sprite converted (a sprite a pass)"},
-    {0x2ECA, "load_sprite_bank: one mask byte a pass"},
-    {0x2EDB, "load_sprite_bank: a sprite's planes copied after its mask"},
-    {0x2EF3, "load_sprite_bank: one sprite's far pointer a pass"},
     {0x339B, "scroll_up_pixels: back from compute_ring_origin"},
     {0x33A7, "scroll_up_pixels: back from draw_ring_tile_row"},
     {0x33FD, "scroll_down_pixels: back from compute_ring_origin"},
