@@ -28,7 +28,6 @@ extern const BlockList file_loader_block_list;
 extern const BlockList huffman_lzw_block_list;
 extern const BlockList lz77_block_list;
 extern const BlockList resource_cache_block_list;
-extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
 extern const BlockList game_main_block_list;
@@ -57,7 +56,6 @@ const BlockList* const game_block_lists[] = {
     &huffman_lzw_block_list,         // game/system/huffman_lzw.cpp
     &lz77_block_list,                // game/system/lz77.cpp
     &resource_cache_block_list,      // game/system/resource_cache.cpp
-    &sprites_block_list,             // game/graphics/sprites.cpp
     &top_loop_block_list,            // game/system/top_loop.cpp
     &level_objects_block_list,       // game/level/level_objects.cpp
     &game_main_block_list,           // game/system/game_main.cpp
@@ -215,25 +213,6 @@ const ResumePoint game_resume_points[] = {
     {0x19C6, "keyboard_interrupt_handler: after the end of interrupt"},
     {0x1C5F, "detect_cpu_type: after STI"},
     {0x1C6F, "wait_next_frame_tick: the tick wait (a pass a call)"},
-    {0x270F, "draw_objects: the next slot (a slot a block call)"},
-    {0x2808, "draw_objects: back from set_write_mode0, a sprite's drawing chosen"},
-    {0x2869, "draw_objects: a row of the shifted mask pass (a row a call)"},
-    {0x28C2, "draw_objects: the shifted drawing after its mask pass"},
-    {0x28F6, "draw_objects: a shifted colour pass"},
-    {0x2914, "draw_objects: a row of a shifted colour pass (a row a call)"},
-    {0x2997, "draw_objects: a row of the shifted mirrored mask pass (a row a call)"},
-    {0x2A0B, "draw_objects: the shifted mirrored drawing after its mask pass"},
-    {0x2A3F, "draw_objects: a shifted mirrored colour pass"},
-    {0x2A79, "draw_objects: a row of a shifted mirrored colour pass (a row a call)"},
-    {0x2B11, "draw_objects: a row of the byte-aligned mask pass (a row a call)"},
-    {0x2B2F, "draw_objects: the byte-aligned drawing after its mask pass"},
-    {0x2B5E, "draw_objects: a byte-aligned colour pass"},
-    {0x2B7C, "draw_objects: a row of a byte-aligned colour pass (a row a call)"},
-    {0x2BC7, "draw_objects: a row of the byte-aligned mirrored mask pass (a row a call)"},
-    {0x2BF6, "draw_objects: the byte-aligned mirrored drawing after its mask pass"},
-    {0x2C2A, "draw_objects: a byte-aligned mirrored colour pass"},
-    {0x2C64, "draw_objects: a row of a byte-aligned mirrored colour pass (a row a call)"},
-    {0x2DD6, "draw_objects: after a slot, the next one down or the return"},
     {0x339B, "scroll_up_pixels: back from compute_ring_origin"},
     {0x33A7, "scroll_up_pixels: back from draw_ring_tile_row"},
     {0x33FD, "scroll_down_pixels: back from compute_ring_origin"},
