@@ -334,7 +334,7 @@ routine clear_span_draw_page
         shr ax, 1
         add di, ax                              ; the first byte
         mov dx, vga_graphics_index
-        mov ax, rotate_none_and << 8 | gc_data_rotate
+        mov ax, gc_function_and << 8 | gc_data_rotate  ; no rotation, AND
         out dx, ax
         and bx, 7
         jnz .first_byte
@@ -364,7 +364,7 @@ routine clear_span_draw_page
 .last_byte:
         and bx, 7
         jz .restore
-        mov ax, rotate_none_and << 8 | gc_data_rotate
+        mov ax, gc_function_and << 8 | gc_data_rotate  ; no rotation, AND
         out dx, ax
         mov al, [es:di]
         mov al, 0FFh
