@@ -13,6 +13,21 @@
 
 namespace {
 
+// The level's palette with each component moved towards 0 or 63 by up to `distance`.
+std::vector<uint8_t> moved(int distance) {
+  std::vector<uint8_t> palette = level_palette(0);
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const int d = int(i % (distance + 1));
+    palette[i] = uint8_t(palette[i] >= 32 ? palette[i] - d : palette[i] + d);
+  }
+  return palette;
+}
+
+// The palettes a fade starts from and goes to.
+struct FadeEnds {
+  std::vector<uint8_t> source, target;
+};
+
 class PaletteFadeTest : public VideoHarness {
  protected:
   void SetUp() override {
@@ -24,6 +39,15 @@ class PaletteFadeTest : public VideoHarness {
     set_ds_byte(FADE_STEP, 0);
     set_ds_byte(FADE_OUT_ACTIVE, uint8_t(!fade_in));
     set_ds_byte(FADE_IN_ACTIVE, uint8_t(fade_in));
+  }
+  // The mode set again and a fade between the level's palette and the one `distance` away
+  // from it (the dark palette).
+  FadeEnds start_moved(int fade_in, int distance) {
+    EXPECT_TRUE(set_mode());
+    const std::vector<uint8_t> dark = moved(distance);
+    start(fade_in, dark);
+    if (fade_in) return FadeEnds{dark, level_palette(0)};
+    return FadeEnds{level_palette(0), dark};
   }
   void step() {
     cpu.ds = DATA_SEGMENT;
@@ -42,16 +66,6 @@ class PaletteFadeTest : public VideoHarness {
 };
 
 std::vector<uint8_t> dac16() { return std::vector<uint8_t>(vga.dac, vga.dac + DAC_PALETTE16_SIZE); }
-
-// The level's palette with each component moved towards 0 or 63 by up to `distance`.
-std::vector<uint8_t> moved(int distance) {
-  std::vector<uint8_t> palette = level_palette(0);
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const int d = int(i % (distance + 1));
-    palette[i] = uint8_t(palette[i] >= 32 ? palette[i] - d : palette[i] + d);
-  }
-  return palette;
-}
 
 TEST_F(PaletteFadeTest, ToBlackAndBackInSixtyThreeCallsEach) {
   const std::vector<uint8_t> black(DAC_PALETTE16_SIZE, 0);
@@ -90,12 +104,10 @@ TEST_F(PaletteFadeTest, TheCallThatWritesTheTargetEndsTheFade) {
       {"distance 1", 1, 0, 1},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(set_mode());
-    const std::vector<uint8_t> dark = moved(c.distance);
-    start(c.fade_in, dark);
+    const FadeEnds ends = start_moved(c.fade_in, c.distance);
     set_ds_byte(FADE_OUT_ACTIVE, uint8_t(c.fade_out));
-    const std::vector<uint8_t>& target = c.fade_in ? level_palette(0) : dark;
-    const std::vector<uint8_t>& source = c.fade_in ? dark : level_palette(0);
+    const std::vector<uint8_t>& target = ends.target;
+    const std::vector<uint8_t>& source = ends.source;
     for (int call = 1; call < c.distance; ++call) step();
     EXPECT_TRUE(running()) << c.what << ": still on after " << c.distance - 1 << " calls";
     if (c.distance > 1) {
@@ -157,13 +169,9 @@ TEST_F(PaletteFadeTest, EachCallCostsOneCycleAnInstruction) {
       {"fade in, the last call", 1, 10, 10},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(set_mode());
-    const std::vector<uint8_t> dark = moved(c.distance);
-    start(c.fade_in, dark);
+    const FadeEnds ends = start_moved(c.fade_in, c.distance);
     for (int call = 1; call < c.calls; ++call) step();
-    const std::vector<uint8_t>& source = c.fade_in ? dark : level_palette(0);
-    const std::vector<uint8_t>& target = c.fade_in ? level_palette(0) : dark;
-    const int expected = fade_instructions(source, target, c.fade_in, uint8_t(c.calls));
+    const int expected = fade_instructions(ends.source, ends.target, c.fade_in, uint8_t(c.calls));
     cpu.ds = DATA_SEGMENT;
     cpu.flags = FLAG_RESERVED1;  // no interrupt in between
     const uint64_t before = cpu.cycles;
