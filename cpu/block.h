@@ -12,47 +12,40 @@
 // ---- The contract of a translated block ------------------------------------------------
 //
 // A block is `int block(CpuState& s)`, called by the run loop with CS = 0130h and IP = the
-// IP it is registered at. It stands for a stretch of the game's code starting there.
+// IP it is registered at. It performs one basic block of the game's code starting there
+// (gk-codegen generates them from the listings of game/, see game/listing.inc).
 //
 //  1. Guard. A block whose instructions live in code bytes that the game also writes may
 //     first check that such a byte still holds the value it was translated from
 //     (`code_byte_is`); when it does not, it returns 0 at once, without any effect and
 //     without adding cycles, and the interpreter runs the instruction at IP from memory.
 //     No other block ever returns 0.
-//  2. Time. It adds one cycle per instruction it performs to `s.cycles` (at least one: a
-//     block that adds nothing would let the run loop spin without time passing). Each
-//     repetition of a string instruction adds one more inside the string helpers. A block
-//     with branches inside counts the instructions of the path it takes.
+//  2. Time. It adds one cycle per instruction of its basic block to `s.cycles`. Each
+//     repetition of a string instruction adds one more inside the string helpers.
 //  3. Effect. It leaves registers, memory, the stack, port traffic (in order) and every flag
 //     exactly as the instructions executed one by one would. Offsets wrap at 16 bits within
 //     their segment (the memory helpers take uint16_t offsets; word accesses wrap the high
 //     byte's offset). Byte and word accesses go through cpu/memory.h, so the VGA window and
 //     the ROM area are routed as for the interpreter.
-//  4. End. It ends after any instruction that can set `irq_check`, `stop` or `halted` or that
-//     changes CS: STI, POPF, IRET, HLT, INT n, a far CALL/JMP/RET, and an OUT to the
-//     interrupt controller (20h, 21h: a mask or end of interrupt can make an interrupt
-//     due), the timer (40h-43h: loading channel 0 schedules the next tick) or the Sound
-//     Blaster (210h-26Fh: a DSP command can start a transfer). The run loop looks at these
-//     fields only between blocks, so a block that went on would take the interrupt or end
-//     the slice later than the game's own code does. VGA ports, other INs and memory
-//     accesses may stand anywhere in a block (the display-status idle skip only raises
-//     `cycles`; the chain stops at its next test).
+//  4. End. A block never covers more than one basic block: it ends after a transfer (a
+//     jump, branch, call, return, LOOP, INT n, a far transfer), after an instruction that
+//     can set `irq_check` or `halted` (STI, POPF, IRET, HLT), and before the next basic-block
+//     start (a jump or call target, the instruction after a transfer, an IP the game's code
+//     is known by). The run loop looks at `irq_check`, `stop` and `halted` only between
+//     blocks, so interrupts are taken between blocks, as between the instructions of the
+//     interpreter. An OUT, IN or memory access may stand anywhere in a block (the
+//     display-status idle skip only raises `cycles`; the chain stops at its next test).
 //  5. Successor. It sets `s.ip` (and `s.cs` for far transfers) to the next instruction:
 //     the fall-through or jump target, a call's target after pushing the return IP, a
 //     popped return address, or the handler `cpu_interrupt` entered. Then it returns 1.
-//  6. Waiting. A block never loops on a condition that only an interrupt, a device or time
-//     can change (a tick counter, a status port, a key): each pass of such a loop is one
-//     block call, which sets IP back to the loop's own block and returns, so the run loop
-//     takes interrupts and ends slices between passes. Loops that end by themselves
-//     (counted, or over data in memory) run inside one block unless they are long enough to
-//     hold interrupts back noticeably (more than a few hundred instructions): then one
-//     pass per call as well.
+//  6. Waiting. Since a block is one basic block, a loop that waits for an interrupt, a
+//     device or time comes back to the run loop at every pass by construction.
 //  7. DIV and IDIV store the CS:IP of the dividing instruction in `insn_cs`/`insn_ip` and
 //     set `ip` to the instruction after it before dividing (`div8` ... `idiv16` do this);
-//     on a divide error they have entered interrupt 0 and the block returns 1 at once.
+//     on a divide error they have entered interrupt 0 and the block returns 1 at once,
+//     having counted only the instructions up to the DIV.
 //  8. INT n sets `ip` to its return address and enters the vector (`int_n`); the block
-//     ends there. A block exists at every return address of an INT and of a call made by a
-//     block.
+//     ends there. A block exists at every return address of an INT and of a call.
 #pragma once
 
 #include <cstdint>

@@ -7,7 +7,7 @@ packages=(
   g++-mingw-w64-x86-64-win32 binutils-mingw-w64-x86-64
   wine wine64 fonts-wine libxrender1 libxrandr2 libxi6 libxcursor1 libxcomposite1
   libxinerama1 libxfixes3 libxxf86vm1 libgl1 libgnutls30
-  xvfb xauth xdotool imagemagick pulseaudio libxfixes-dev
+  xvfb xauth xdotool imagemagick pulseaudio libxfixes-dev python3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -221,7 +221,7 @@ void install(uint16_t ip, int (*effect)(CpuState& s)) {
 
 }  // namespace
 
-int synthetic_run_boot(const std::string& dir, std::string* error) {
+int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code) {
   synthetic_run = SyntheticRun();
   if (!game_image_write_folder(dir, error)) return 0;
   headless_host_reset();
@@ -231,10 +231,17 @@ int synthetic_run_boot(const std::string& dir, std::string* error) {
     *error = std::string("boot_game: ") + text;
     return 0;
   }
-  if (block_dispatcher == nullptr) {
-    *error = "the boot took the synthetic image for another version: no blocks";
-    return 0;
+  for (const BlockListEntry& entry : game_blocks()) {
+    if (block_table[entry.ip] != entry.block) {
+      char line[96];
+      std::snprintf(line, sizeof line, "the block at %04X did not find its own bytes", entry.ip);
+      *error = line;
+      return 0;
+    }
+    // Blocks written by hand have no bytes in the image to interpret; they stay.
+    if (code == SYNTHETIC_INTERPRETED && entry.length > 0) block_table[entry.ip] = nullptr;
   }
+  block_dispatcher = run_translated_blocks;
   for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
   for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
   block_table[PARK_IP] = park_block;

@@ -32,10 +32,15 @@ struct SyntheticRun {
 };
 extern SyntheticRun synthetic_run;
 
+// How the game's code runs: as its translated blocks, or all of its listings in the
+// interpreter (the stand-ins stay blocks in both: they stand for code not written yet).
+enum SyntheticCode { SYNTHETIC_BLOCKS, SYNTHETIC_INTERPRETED };
+
 // Writes the synthetic game into `dir`, boots it and installs the stand-ins and the trap.
-// 0 with the reason in `error`: a build or boot failure, or an image the boot did not
-// accept as the version the blocks stand for (no blocks installed).
-int synthetic_run_boot(const std::string& dir, std::string* error);
+// 0 with the reason in `error`: a build or boot failure, or (with the blocks) an image in
+// which not every block found its own bytes.
+int synthetic_run_boot(const std::string& dir, std::string* error,
+                       SyntheticCode code = SYNTHETIC_BLOCKS);
 // Runs frames until `done` holds, a trap, the program's end or `max_frames`; returns the
 // frames run.
 int synthetic_run_frames_until(int (*done)(), int max_frames);
