@@ -80,19 +80,23 @@ TEST_F(TileDrawTest, EachClassDrawsTileOverBackdrop) {
 }
 
 // A see-through cell drawn across the ring's vertical wrap: each line past the ring's end
-// goes to the ring's top.
+// goes to the ring's top; in byte column 0 a line lands exactly on the ring's end (5D40h),
+// which is past it too.
 TEST_F(TileDrawTest, BackdropCopyWrapsAtRingEnd) {
   call_routine(SET_WRITE_MODE1);
-  fill_ring(STALE);
-  const uint16_t start = uint16_t(TILE_RING_END - 4 * BYTES_PER_LINE + 6);  // 4 lines before
-  draw(SEE_THROUGH_TILE, start, 0, 6);
-  for (int y = 0; y < 16; ++y) {
-    const uint16_t at = uint16_t(y < 4 ? start + BYTES_PER_LINE * y : start + BYTES_PER_LINE * y - TILE_RING_SIZE);
-    for (int plane = 0; plane < 4; ++plane) {
-      ASSERT_EQ(vga.planes[plane][at], vga.planes[plane][BACKDROP_PICTURE + BYTES_PER_LINE * y + 6]) << y;
+  for (const int column : {0, 6}) {
+    fill_ring(STALE);
+    const uint16_t start = uint16_t(TILE_RING_END - 4 * BYTES_PER_LINE + column);  // 4 lines before
+    draw(SEE_THROUGH_TILE, start, 0, column);
+    for (int y = 0; y < 16; ++y) {
+      const uint16_t at = uint16_t(y < 4 ? start + BYTES_PER_LINE * y : start + BYTES_PER_LINE * y - TILE_RING_SIZE);
+      for (int plane = 0; plane < 4; ++plane) {
+        ASSERT_EQ(vga.planes[plane][at], vga.planes[plane][BACKDROP_PICTURE + BYTES_PER_LINE * y + column])
+            << "column " << column << " line " << y;
+      }
     }
+    EXPECT_EQ(vga.planes[1][uint16_t(start + 4 * BYTES_PER_LINE)], 0) << "nothing past the ring, column " << column;
   }
-  EXPECT_EQ(vga.planes[1][uint16_t(start + 4 * BYTES_PER_LINE)], 0) << "nothing past the ring";
 }
 
 TEST_F(TileDrawTest, RingOriginFromRingRowAndColumn) {
