@@ -240,6 +240,8 @@ TEST_F(RefreshTest, NoSeeThroughTileInViewStopsRefresh) {
 
 class ForegroundTest : public TileHarness {
  protected:
+  int camera_column = 0;  // camera_x of the view the cells are expected in
+
   void SetUp() override {
     TileHarness::SetUp();
     set_cs_word(SWITCH_FLAGS, SWITCH_FOREGROUND_TILES);
@@ -281,7 +283,7 @@ class ForegroundTest : public TileHarness {
   PlayArea expected(const std::vector<std::pair<int, int>>& cells, int extra_line = 0, PlayArea under = {}) {
     PlayArea area = under.empty() ? backdrop_area() : under;
     for (const auto& [vr, vc] : cells) {
-      const int g = map_tile(vr, vc) % FOREGROUND_GRAPHICS;
+      const int g = map_tile(vr, camera_column + vc) % FOREGROUND_GRAPHICS;
       // A view column of 20 is one page line down at byte column 0.
       const int x0 = vc == 20 ? 0 : 16 * vc;
       const int y0 = 16 * vr + (vc == 20 ? 1 + extra_line : 0);
@@ -390,6 +392,18 @@ TEST_F(ForegroundTest, ColumnPastViewLandsOneLineDown) {
     cells.push_back({r, 20});
   }
   EXPECT_TRUE(same_play_area(shown_play_area(), expected(cells)));
+}
+
+// The left edge: a sprite in view column -1 (camera_x 10, the sprite in map column 9) has
+// only the tile right of it examined (view column 0); the columns left of it (CL is -1,
+// compared signed) are not.
+TEST_F(ForegroundTest, SpriteLeftOfViewGetsOnlyTheTileRightOfIt) {
+  foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
+  camera_column = 10;
+  place_view({camera_column, 0, 0, 0});
+  sprite(2, 9 * 16 + 5, 64, 0x2001);  // rows 1-3
+  overlay();
+  EXPECT_TRUE(same_play_area(shown_play_area(), expected({{1, 0}, {2, 0}, {3, 0}})));
 }
 
 // Nothing without the foreground file, or without a foreground tile in view.
