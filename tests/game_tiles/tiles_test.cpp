@@ -406,6 +406,18 @@ TEST_F(ForegroundTest, SpriteLeftOfViewGetsOnlyTheTileRightOfIt) {
   EXPECT_TRUE(same_play_area(shown_play_area(), expected({{1, 0}, {2, 0}, {3, 0}})));
 }
 
+// Above the view: a sprite whose rows lie above the view's top (camera_y 4, its lowest
+// line in map row 2) has none of its rows examined (the row test is unsigned).
+TEST_F(ForegroundTest, SpriteAboveViewGetsNoTileExamined) {
+  foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
+  place_view({0, 4, 0, 0});
+  sprite(2, 100, 40, 0x2001);
+  int drawn = 0;
+  stub(DRAW_FOREGROUND_TILE, [&drawn](StubContext&) { ++drawn; });
+  overlay();
+  EXPECT_EQ(drawn, 0);
+}
+
 // Nothing without the foreground file, or without a foreground tile in view.
 TEST_F(ForegroundTest, NothingWithoutForegroundTiles) {
   foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
