@@ -39,13 +39,6 @@ extern const BlockList sprites_block_list;
 extern const BlockList top_loop_block_list;
 extern const BlockList sprite_bank_block_list;
 extern const BlockList game_main_block_list;
-extern const BlockList sound_setup_block_list;
-extern const BlockList adlib_block_list;
-extern const BlockList block_chain_block_list;
-extern const BlockList timer_interrupts_block_list;
-extern const BlockList sound_effects_block_list;
-extern const BlockList music_modules_block_list;
-extern const BlockList module_player_block_list;
 
 const BlockList* const game_block_lists[] = {
     &game_listing_block_list,             // generated from game/*/*.asm
@@ -67,13 +60,6 @@ const BlockList* const game_block_lists[] = {
     &top_loop_block_list,            // game/system/top_loop.cpp
     &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
     &game_main_block_list,           // game/system/game_main.cpp
-    &sound_setup_block_list,         // game/sound/sound_setup.cpp
-    &adlib_block_list,               // game/sound/adlib.cpp
-    &block_chain_block_list,         // game/sound/block_chain.cpp
-    &timer_interrupts_block_list,    // game/sound/timer_interrupts.cpp
-    &sound_effects_block_list,       // game/sound/sound_effects.cpp
-    &music_modules_block_list,       // game/sound/music_modules.cpp
-    &module_player_block_list,       // game/sound/module_player.cpp
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
