@@ -30,7 +30,7 @@ constexpr int EXIT_FRAMES = 100;
 constexpr int LISTING_FRAMES = 80;
 // The loop the fatal ends stop in, and the wait of the prompt for Enter.
 constexpr uint16_t FATAL_HANG_LOOP_IP = 0x105D;
-constexpr uint16_t PROMPT_WAIT_LOOP_IP = 0x1070;
+constexpr uint16_t PROMPT_WAIT_LOOP_IP = 0x1071;
 constexpr uint8_t SCAN_ENTER = 0x1C;
 constexpr uint8_t SCAN_ESC = 0x01;
 // Start-up file #2: loaded when the heap holds nothing but file #1's dropped copy.

@@ -18,7 +18,7 @@ constexpr uint16_t TEST_MEMORY_TOP = 0x9000;
 // The IP of the loop that fatal_exit_hang ends in.
 constexpr uint16_t HANG_LOOP_IP = 0x105D;
 // prompt_wait_enter's wait for the Enter key.
-constexpr uint16_t PROMPT_WAIT_IP = 0x1070;
+constexpr uint16_t PROMPT_WAIT_IP = 0x1071;
 
 // A packer of whole files (1 on success).
 using FilePacker = std::function<int(const std::vector<uint8_t>& data, std::vector<uint8_t>* file)>;
