@@ -6,6 +6,16 @@
 ; AND function (the read before each write loads the page into the latches), then the
 ; graphic's planes are ORed in one plane at a time.
 
+; The map tile at ES:DI + %1 drawn over the sprites when it is a foreground tile (BH = 0).
+%macro foreground_tile_at 1
+        mov bl, [es:di + %1]
+        test byte [bx + tile_attribute_table], tile_attribute_foreground
+        jz %%not_foreground
+        lea ax, [di + %1]
+        call draw_foreground_tile
+%%not_foreground:
+%endmacro
+
 ; overlay_foreground_tiles: DS = data segment. Nothing without the foreground tile file
 ; (switch A) or without a foreground tile in view. For every sprite drawn this frame, the
 ; map rows from the one holding its lowest line upwards (three, four when its lowest line
@@ -57,19 +67,11 @@ at 3731h
         dec ch
         cmp cl, 2
         jl .left1
-        mov bl, [es:di - 2]
-        test byte [bx + tile_attribute_table], tile_attribute_foreground
-        jz .left1
-        lea ax, [di - 2]
-        call draw_foreground_tile
+        foreground_tile_at -2
 .left1:
         cmp cl, 1
         jl .centre
-        mov bl, [es:di - 1]
-        test byte [bx + tile_attribute_table], tile_attribute_foreground
-        jz .centre
-        lea ax, [di - 1]
-        call draw_foreground_tile
+        foreground_tile_at -1
 .centre:
         or cl, cl
         jl .right1
@@ -85,11 +87,7 @@ at 3731h
         jl .row_done
         cmp cl, ring_columns - 2
         jg .row_done
-        mov bl, [es:di + 1]
-        test byte [bx + tile_attribute_table], tile_attribute_foreground
-        jz .row_done
-        lea ax, [di + 1]
-        call draw_foreground_tile
+        foreground_tile_at +1
 .row_done:
         sub di, 100h                    ; the row above
         dec dl

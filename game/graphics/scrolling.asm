@@ -4,15 +4,62 @@
 ; or 12 cells and nothing is moved in memory; the ring indices keep ring_row = camera_y mod
 ; 12 and ring_col = camera_x mod 20. A refused scroll returns CF set and changes nothing.
 
-; scroll_up_pixels: DL = lines, 1..16. CF set: refused (camera_y is 0, whatever the fine
-; offset), else done. All registers but BX kept; DS = data segment on return.
-routine scroll_up_pixels
+; The scroll routines keep AX, CX, DX and DI and load DS themselves.
+%macro enter_scroll 0
         push ax
         push cx
         push dx
         push di
         mov ax, data_segment
         mov ds, ax
+%endmacro
+%macro leave_scroll 0
+        pop di
+        pop dx
+        pop cx
+        pop ax
+        ret
+%endmacro
+
+; The ring drawers' start: backdrop_cursor at backdrop_picture + DI, ES := DS (the data
+; segment's tables), write mode 1 for the latched copies.
+%macro start_ring_drawer 0
+        mov bx, di
+        add bx, backdrop_picture
+        mov [backdrop_cursor], bx
+        push ds
+        pop es
+        call set_write_mode1
+%endmacro
+
+; The ring drawers' cell at DI (ES = the data segment, DS:SI = its map byte): back to the
+; ring's top when past its end, the three view flags ORed with the tile's entries of the
+; three tile tables, the tile drawn (DI += 2).
+%macro draw_entering_cell 0
+        cmp di, tile_ring_end
+        jb %%in_ring
+        sub di, tile_ring_size          ; past the ring's last row: on at its top
+%%in_ring:
+        lodsb
+        mov bl, al
+        xor bh, bh
+        mov ah, [es:bx + animated_tile_flags]
+        or [es:animated_tiles_present], ah
+        mov ah, [es:bx + tile_attribute_table]
+        or [es:view_attribute_bits], ah
+        mov ah, [es:bx + tile_class_table]
+        or [es:transparent_tiles_present], ah
+        push es
+        mov bx, video_segment
+        mov es, bx
+        call draw_tile_core
+        pop es
+%endmacro
+
+; scroll_up_pixels: DL = lines, 1..16. CF set: refused (camera_y is 0, whatever the fine
+; offset), else done. All registers but BX kept; DS = data segment on return.
+routine scroll_up_pixels
+        enter_scroll
         cmp word [camera_y], 0
         jne .move
         stc
@@ -36,21 +83,12 @@ routine scroll_up_pixels
 .done:
         clc
 .leave:
-        pop di
-        pop dx
-        pop cx
-        pop ax
-        ret
+        leave_scroll
 
 ; scroll_down_pixels: DL = lines, 1..16. CF set: refused (the last map rows are in view),
 ; else done. All registers but BX kept; DS = data segment on return.
 routine scroll_down_pixels
-        push ax
-        push cx
-        push dx
-        push di
-        mov ax, data_segment
-        mov ds, ax
+        enter_scroll
         mov cl, [map_rows]              ; CX = map_rows - 11, the lowest camera_y
         xor ch, ch
         sub cx, 11
@@ -84,22 +122,13 @@ routine scroll_down_pixels
 .done:
         clc
 .leave:
-        pop di
-        pop dx
-        pop cx
-        pop ax
-        ret
+        leave_scroll
 
 ; scroll_left_tile: CF set: refused (camera_x is 0), else moved one column. AX, CX, DX,
 ; DI, ES kept; BX, SI, BP may change; DS = data segment on return. Shares its tail with
 ; scroll_right_tile.
 routine scroll_left_tile
-        push ax
-        push cx
-        push dx
-        push di
-        mov ax, data_segment
-        mov ds, ax
+        enter_scroll
         xor di, di                      ; the new column goes into view column 0
         mov ax, [ring_col]
         cmp [camera_x], di
@@ -114,12 +143,7 @@ routine scroll_left_tile
 ; limit is right_scroll_limit, or the map's last screen (236) once the player stands more
 ; than 20 columns to the right of it. Registers as scroll_left_tile.
 routine scroll_right_tile
-        push ax
-        push cx
-        push dx
-        push di
-        mov ax, data_segment
-        mov ds, ax
+        enter_scroll
         mov ax, [player_x]
         mov cl, 4
         sar ax, cl                      ; the player's column
@@ -151,11 +175,7 @@ routine scroll_right_tile
         call draw_ring_tile_column
         clc
 .leave:
-        pop di
-        pop dx
-        pop cx
-        pop ax
-        ret
+        leave_scroll
 
 ; draw_ring_tile_row: AX = map offset (row << 8 | column) of the row's first tile, DI = its
 ; cell relative to ring_origin (0 or 1B80h), DS = data segment. Draws the 20 cells of a
@@ -170,36 +190,14 @@ routine draw_ring_tile_row
         push ds
         push es
         push bp
-        mov bx, di
-        add bx, backdrop_picture
-        mov [backdrop_cursor], bx
-        push ds
-        pop es                          ; ES: the data segment's tables
-        call set_write_mode1
+        start_ring_drawer
         mov si, ax
         add di, [ring_origin]
         mov dx, [ring_col]              ; the ring column of the next cell
         mov ds, [map_segment]
         mov cx, ring_columns
 .cell:
-        cmp di, tile_ring_end
-        jb .in_ring
-        sub di, tile_ring_size          ; past the ring's last row: on at its top
-.in_ring:
-        lodsb
-        mov bl, al
-        xor bh, bh
-        mov ah, [es:bx + animated_tile_flags]
-        or [es:animated_tiles_present], ah
-        mov ah, [es:bx + tile_attribute_table]
-        or [es:view_attribute_bits], ah
-        mov ah, [es:bx + tile_class_table]
-        or [es:transparent_tiles_present], ah
-        push es
-        mov bx, video_segment
-        mov es, bx
-        call draw_tile_core
-        pop es
+        draw_entering_cell
         add word [es:backdrop_cursor], 2
         inc dx
         cmp dx, ring_columns
@@ -227,12 +225,7 @@ routine draw_ring_tile_row
 routine draw_ring_tile_column
         push ds
         push es
-        mov bx, di
-        add bx, backdrop_picture
-        mov [backdrop_cursor], bx
-        push ds
-        pop es                          ; ES: the data segment's tables
-        call set_write_mode1
+        start_ring_drawer
         mov si, ax
         mov ax, di
         add ax, [ring_col]              ; the column's ring column
@@ -245,24 +238,7 @@ routine draw_ring_tile_column
         mov ds, [map_segment]
         mov cx, ring_rows
 .cell:
-        cmp di, tile_ring_end
-        jb .in_ring
-        sub di, tile_ring_size          ; past the ring's last row: on at its top
-.in_ring:
-        lodsb
-        mov bl, al
-        xor bh, bh
-        mov ah, [es:bx + animated_tile_flags]
-        or [es:animated_tiles_present], ah
-        mov ah, [es:bx + tile_attribute_table]
-        or [es:view_attribute_bits], ah
-        mov ah, [es:bx + tile_class_table]
-        or [es:transparent_tiles_present], ah
-        push es
-        mov bx, video_segment
-        mov es, bx
-        call draw_tile_core
-        pop es
+        draw_entering_cell
         add word [es:backdrop_cursor], 40h
         add si, 0FFh                    ; the same column of the next map row
         add di, ring_row_bytes - 2      ; with the 2 the blitter added: the next ring row

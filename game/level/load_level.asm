@@ -8,6 +8,49 @@
 ; copies back. Then the tile animation groups, the colour-0 masks and classes of the tiles,
 ; the completion counters and the start of the rain schedule.
 
+; The sequencer's map mask register selected, DX left at its data port.
+%macro select_map_mask 0
+        mov dx, vga_sequencer_index
+        mov al, seq_map_mask
+        out dx, al
+        inc dx
+%endmacro
+
+; From DS:SI, %2 bytes into each plane at video offset %1, plane 0 (AL = 01h) first; the
+; source runs on from plane to plane.
+%macro copy_into_planes 2
+%%plane:
+        out dx, al
+        mov di, %1
+        mov cx, %2
+        rep movsb
+        shl al, 1
+        cmp al, 10h
+        jb %%plane
+%endmacro
+
+; The tile graphic at DS:SI into the cache slot at ES:DI, plane after plane (32 bytes each).
+%macro tile_into_cache_slot 0
+        mov al, 01h
+%%plane:
+        out dx, al
+        mov cx, tile_graphic_plane_size
+        rep movsb
+        sub di, tile_cache_slot_size
+        shl al, 1
+        cmp al, 10h
+        jb %%plane
+%endmacro
+
+; On to the next tile's cache slot and index entry; back to %1 while tiles are left.
+%macro next_cache_slot 1
+        add di, tile_cache_slot_size
+        inc bx
+        inc bx
+        cmp bx, tile_index_size
+        jb %1
+%endmacro
+
 ; load_level: AL = level, AH = FFh (the high byte of the words that free the sprite slots).
 ; DS kept; AX, BX, CX, DX, SI, DI, BP, ES changed.
 routine load_level
@@ -57,23 +100,13 @@ routine load_level
         pop ds
         call set_write_mode0
         mov ax, video_segment           ; the level file's first 64 KB into the loading
-        mov es, ax                      ; scratch area, 6240h bytes a plane, the source
-        mov dx, vga_sequencer_index     ; running on from plane to plane
-        mov al, seq_map_mask
-        out dx, al
-        inc dx
+        mov es, ax                      ; scratch area, 6240h bytes a plane
+        select_map_mask
         mov al, 01h
         push ds
         mov ds, [map_segment]
         xor si, si
-.save_plane:
-        out dx, al
-        mov di, loading_scratch
-        mov cx, 6240h
-        rep movsb
-        shl al, 1
-        cmp al, 10h
-        jb .save_plane
+        copy_into_planes loading_scratch, 6240h
         pop ds
         push word [load_segment]        ; the common tiles loaded over the level file
         mov ax, [map_segment]
@@ -111,19 +144,9 @@ routine load_level
         xor si, si
         mov ax, video_segment
         mov es, ax
-        mov dx, vga_sequencer_index
-        mov al, seq_map_mask
-        out dx, al
-        inc dx
+        select_map_mask
         mov al, 01h
-.backdrop_plane:
-        out dx, al
-        mov di, backdrop_picture
-        mov cx, backdrop_plane_size
-        rep movsb
-        shl al, 1
-        cmp al, 10h
-        jb .backdrop_plane
+        copy_into_planes backdrop_picture, backdrop_plane_size
         pop ds
         pop word [load_segment]         ; the backdrop off the heap again
         push ds
@@ -303,10 +326,7 @@ routine load_level_tiles
         rep movsw
         mov ax, video_segment
         mov es, ax
-        mov dx, vga_sequencer_index
-        mov al, seq_map_mask
-        out dx, al
-        inc dx
+        select_map_mask
         xor bx, bx
         mov di, tile_cache
         xor bp, bp                      ; BP: the graphics of this file so far
@@ -319,21 +339,9 @@ routine load_level_tiles
         shl ax, cl
         add ax, tile_index_size
         mov si, ax
-        mov al, 01h
-.plane:
-        out dx, al
-        mov cx, tile_graphic_plane_size
-        rep movsb
-        sub di, tile_cache_slot_size
-        shl al, 1
-        cmp al, 10h
-        jb .plane
+        tile_into_cache_slot
 .next_tile:
-        add di, tile_cache_slot_size
-        inc bx
-        inc bx
-        cmp bx, tile_index_size
-        jb .tile
+        next_cache_slot .tile
         mov si, bp                      ; the level block image follows the graphics
         mov cl, 7
         shl si, cl
@@ -347,10 +355,7 @@ routine load_level_tiles
 routine load_common_tiles
         mov ax, video_segment
         mov es, ax
-        mov dx, vga_sequencer_index
-        mov al, seq_map_mask
-        out dx, al
-        inc dx
+        select_map_mask
         xor bx, bx
         mov di, tile_cache
 .tile:
@@ -364,21 +369,9 @@ routine load_common_tiles
         push ds
         mov ds, ax
         mov si, 0                       ; the graphic starts its paragraph
-        mov al, 01h
-.plane:
-        out dx, al
-        mov cx, tile_graphic_plane_size
-        rep movsb
-        sub di, tile_cache_slot_size
-        shl al, 1
-        cmp al, 10h
-        jb .plane
+        tile_into_cache_slot
         pop ds
 .next_tile:
-        add di, tile_cache_slot_size
-        inc bx
-        inc bx
-        cmp bx, tile_index_size
-        jb .tile
+        next_cache_slot .tile
 at 43D1h
         ret
