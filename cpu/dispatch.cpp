@@ -14,6 +14,7 @@ TranslatedBlock block_table[65536];
 // hardware interrupt is taken at the same instruction with blocks as without.
 static uint16_t block_instructions[65536];
 int (*block_dispatcher)(CpuState& s, uint64_t target) = nullptr;
+uint64_t block_run_target = ~uint64_t(0);
 
 void build_block_table_from(const BlockListEntry* list, size_t count, int install) {
   for (TranslatedBlock& entry : block_table) entry = nullptr;
@@ -88,6 +89,7 @@ size_t build_block_table(int install) {
 // block of the next call, declines again, and the interpreter runs that instruction.
 int run_translated_blocks(CpuState& s, uint64_t target) {
   if (s.cs != GAME_CODE_SEGMENT) return 0;
+  block_run_target = target;
   TranslatedBlock block = block_table[s.ip];
   if (s.cycles + block_instructions[s.ip] > target) return 0;
   if (block == nullptr || !block(s)) return 0;
