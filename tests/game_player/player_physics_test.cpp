@@ -59,21 +59,18 @@ TEST_F(PlayerPhysicsTest, PrimitivesChangeTheSpeedByTheirRules) {
     set_ds_byte(GLIDE_FLAGS, c.glide_flags);
     set_vx(c.vx);
     set_vy(c.vy);
-    cpu.ax = 0x1111;
-    cpu.cx = 0x2222;
-    cpu.dx = 0x3333;
     cpu.bp = c.limit;
     ASSERT_TRUE(call(c.routine));
     EXPECT_EQ(vx(), c.want_vx);
     EXPECT_EQ(vy(), c.want_vy);
     // What each one keeps, and what it hands back.
     EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
-    EXPECT_EQ(returned.cx, 0x2222);
-    EXPECT_EQ(returned.dx, 0x3333);
+    EXPECT_EQ(returned.cx, called.cx);
+    EXPECT_EQ(returned.dx, called.dx);
     if (c.routine == APPLY_PLAYER_FRICTION) {
       EXPECT_EQ(returned.ax, uint16_t(c.want_vx));
     } else {
-      EXPECT_EQ(returned.ax, 0x1111);
+      EXPECT_EQ(returned.ax, called.ax);
     }
     if (c.routine == APPLY_PLAYER_GRAVITY) {
       EXPECT_EQ(returned.bp, uint16_t(c.want_vy));
@@ -92,16 +89,14 @@ TEST_F(PlayerPhysicsTest, AJumpWordShowsTheFrameItLeadsBackTo) {
   for (int left : {0, 1}) {
     SCOPED_TRACE(left ? "facing left" : "facing right");
     face_left(left);
-    cpu.ax = 0x1111;
-    cpu.dx = 0x3333;
     cpu.bx = A;
     ASSERT_TRUE(call(STEP_PLAYER_ANIM));
     EXPECT_EQ(ds_word(PLAYER_FRAME), left ? 0x8123 : 0x0123);
     EXPECT_EQ(ds_word(PLAYER_ANIM_PTR), A - 2);
     EXPECT_EQ(ds_byte(PLAYER_ANIM_FLAGS), 0x61);
-    EXPECT_EQ(returned.ax, 0x1111);
+    EXPECT_EQ(returned.ax, called.ax);
     EXPECT_EQ(returned.bx, A);
-    EXPECT_EQ(returned.dx, 0x3333);
+    EXPECT_EQ(returned.dx, called.dx);
   }
   // A frame word steps on by one word.
   cpu.bx = A - 2;
@@ -119,7 +114,7 @@ TEST_F(PlayerPhysicsTest, OnlyANewCodeOrIdRestartsAScript) {
   cpu.bx = 2 * 7;
   ASSERT_TRUE(call(SET_PLAYER_STATE));
   EXPECT_EQ(returned.bx, 0x1234);
-  EXPECT_EQ(returned.ax, 0x0005);
+  EXPECT_EQ(returned.ax, called.ax);
   // Another code starts the script at the offset given (here a power-up one).
   cpu.ax = 0x0004;
   cpu.bx = 2 * 4 + POWER_UP_TABLE_OFFSET;
@@ -179,15 +174,13 @@ TEST_F(PlayerPhysicsTest, TheAirborneStepChoosesTheFrameOfTheFall) {
     set_ds_word(PLAYER_FRAME, 0x0777);
     set_vx(0x48);
     set_vy(c.vy);
-    cpu.ax = 0x1111;
-    cpu.bp = 0x5555;
     ASSERT_TRUE(call(UPDATE_PLAYER_AIRBORNE));
     EXPECT_EQ(vy(), c.want_vy);
     EXPECT_EQ(vx(), c.left ? 0x38 : 0x50) << "steering up to 50h";
     EXPECT_EQ(ds_word(PLAYER_FRAME), c.want_frame);
     EXPECT_EQ(ds_byte(LANDING_LOCKOUT), c.want_lockout);
-    EXPECT_EQ(returned.ax, 0x1111);
-    EXPECT_EQ(returned.bp, 0x5555);
+    EXPECT_EQ(returned.ax, called.ax);
+    EXPECT_EQ(returned.bp, called.bp);
   }
 }
 

@@ -401,18 +401,17 @@ TEST_F(PlayerStatesTest, DustPuffsTakeTheRingDownward) {
       set_ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK), 0x77);
       set_ds_word(PLAYER_X, uint16_t(0x300 + n));
       set_ds_word(PLAYER_Y, uint16_t(0x90 + n));
-      cpu.ax = routine == SPAWN_DUST_PUFF_AT ? uint16_t(0x300 + n) : 0x1111;
-      cpu.bx = 0x2222;
-      cpu.dx = routine == SPAWN_DUST_PUFF_AT ? uint16_t(0x90 + n) : 0x3333;
+      cpu.ax = uint16_t(0x300 + n);  // the inputs of spawn_dust_puff_at
+      cpu.dx = uint16_t(0x90 + n);
       ASSERT_TRUE(call(routine));
       EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_X)), 0x300 + n);
       EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_Y)), 0x90 + n);
       EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), DUST_PUFF_SPRITE);
       EXPECT_EQ(ds_word(uint16_t(record + 6)), 0x5A5A) << "only x, y and sprite written";
       EXPECT_EQ(ds_byte(uint16_t(record + SPRITE_OBJECT_BLINK)), 0x77);
-      EXPECT_EQ(returned.ax, cpu.ax);
-      EXPECT_EQ(returned.bx, 0x2222);
-      EXPECT_EQ(returned.dx, cpu.dx);
+      EXPECT_EQ(returned.ax, called.ax);
+      EXPECT_EQ(returned.bx, called.bx);
+      EXPECT_EQ(returned.dx, called.dx);
     }
     EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), 0x4FBE);
   }
