@@ -81,11 +81,17 @@ struct Options {
   uint64_t checks_per_block = 0;  // 0: not given
 };
 
+// A count in plain decimal digits that fits 64 bits; anything else (a sign, spaces, a number
+// too large) is refused rather than read as some other count.
 int parse_count(const char* s, uint64_t* out) {
-  char* end = nullptr;
-  if (!s || !*s || *s == '-') return 0;
-  unsigned long long v = std::strtoull(s, &end, 10);
-  if (*end != 0) return 0;
+  if (!s || !*s) return 0;
+  uint64_t v = 0;
+  for (const char* p = s; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    const uint64_t digit = uint64_t(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return 0;
+    v = v * 10 + digit;
+  }
   *out = v;
   return 1;
 }
