@@ -6,7 +6,7 @@
 //   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
 //   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
 //   main_loop.cpp     the host main loop; clock, sleeping, message pump, quit flag, local time
-//   input.cpp         key_event, release_all_keys, poll_gamepad
+//   input.cpp         key_event, key_kept_by_window, release_all_keys, poll_gamepad
 //   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
 //   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
 //   about.cpp         show_about_box
@@ -97,6 +97,8 @@ void run_host_loop();
 
 // ---- input.cpp -----------------------------------------------------------------
 void key_event(WPARAM vk, LPARAM lparam, int down);
+// A press the window keeps for itself (Alt+Enter) whose release still goes to the game.
+void key_kept_by_window(WPARAM vk, LPARAM lparam);
 void release_all_keys();
 void poll_gamepad();
 
