@@ -36,12 +36,20 @@ struct HostState {
   int64_t perf_frequency = 0;
   HWND main_window = nullptr;
   WINDOWPLACEMENT saved_placement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
+  int32_t frame_running = 0;  // 1 while the main loop runs an emulated frame
+};
+
+// A processor fault inside a frame: show_internal_error unwinds the frame to the main loop
+// with it, which reports the fault and offers another game folder.
+struct InternalErrorStop {
+  char message[512] = {};
 };
 
 extern HostSettings host_settings;
 extern HostState host_state;
 
 // ---- main.cpp ------------------------------------------------------------------
+inline constexpr const wchar_t* INTERNAL_ERROR_TITLE = L"Gronkel 2 - internal error";
 int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
 // Boots the game from the game folder or the built-in files; the boot error in a box when
 // that fails.
@@ -78,6 +86,9 @@ void save_booted_game_folder();
 bool try_game_folder(const wchar_t* folder, char* error, size_t error_size);
 // The boot error with Retry (choose another folder) and Cancel; true for Retry.
 bool ask_for_other_folder(const char* error);
+// Why the game stopped (text in this code page), with Retry (start the game from another
+// folder) and Cancel, in a box of this title and icon; true for Retry.
+bool offer_other_folder(const char* reason, UINT code_page, const wchar_t* title, UINT icon);
 // Asks for folders until the game boots from one; first, with `error`, the box of
 // ask_for_other_folder. false when the user gives up: the game folder, and a running game,
 // stay as they were.
@@ -92,8 +103,9 @@ void set_fullscreen(int on);
 int create_main_window(HINSTANCE instance);
 
 // ---- main_loop.cpp -------------------------------------------------------------
-// Runs frames, or pumps messages and waits while the emulation is held, until a quit.
-void run_host_loop();
+// Runs frames, or pumps messages and waits while the emulation is held, until a quit; the
+// process's exit code (0, or 3 after a processor fault the user did not get past).
+int run_host_loop();
 
 // ---- input.cpp -----------------------------------------------------------------
 void key_event(WPARAM vk, LPARAM lparam, int down);
