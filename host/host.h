@@ -117,6 +117,8 @@ void poll_gamepad();
 // ---- display.cpp ---------------------------------------------------------------
 // present_frame is declared in pc/host_services.h.
 void paint_frame(HDC dc);
+// 1 once present_frame has painted a frame of the game into the window.
+int display_picture_painted();
 struct DisplayRect;  // host/logic/display_logic.h
 // Where the picture goes in a cw x ch client area with the current image and settings.
 DisplayRect compute_display_rect(int32_t cw, int32_t ch);
@@ -127,9 +129,12 @@ int audio_open();
 void audio_set_mute(int on);
 void audio_shutdown();
 // Starts the device on silence; audio_warming_up then keeps it fed, and says 1 while the
-// game is to wait for the device to keep time (0 at once without a device).
+// game is to wait for the device to keep time (0 at once without a device). The game's sound
+// is then held until audio_picture_shown: its first picture comes no later than its sound.
 void audio_start_warm_up();
 int audio_warming_up();
+// The game's first picture is on the screen: its sound may go to the device.
+void audio_picture_shown();
 
 // ---- about.cpp -----------------------------------------------------------------
 void show_about_box();

@@ -114,6 +114,11 @@ void sleep_microseconds(uint64_t us) { wait_microseconds(us); }
 void pump_window_messages() {
   poll_gamepad();
   pump_messages();
+  // The game's sound waits for its first picture: a frame's sound goes out while the frame
+  // runs, its picture is painted at the frame's end, and under Wine a window's painting
+  // reaches the screen when the window's messages are next looked at (here). Let go at
+  // once, the opening sound could be heard before the first picture was seen.
+  if (display_picture_painted()) audio_picture_shown();
 }
 
 bool host_quit_requested() { return host_state.quit_requested != 0; }
