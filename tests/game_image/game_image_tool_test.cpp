@@ -2,32 +2,17 @@
 // given, making that folder (and the ones above it) when they do not exist yet, and says
 // why when the folder cannot be had.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/driver_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
-struct ToolRun {
-  int exit_code = -1;
-  std::string output;
-};
-
-ToolRun run_tool(const std::string& folder) {
-  const std::string command = std::string(GK_GAME_IMAGE_EXE) + " '" + folder + "' 2>&1";
-  ToolRun run;
-  std::FILE* p = popen(command.c_str(), "r");
-  if (!p) return run;
-  char buffer[4096];
-  size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, n);
-  const int status = pclose(p);
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return run;
+DriverRun run_tool(const std::string& folder) {
+  return run_command(std::string(GK_GAME_IMAGE_EXE) + " '" + folder + "'");
 }
 
 TEST(GameImageTool, WritesIntoAFolderItMakesOrFindsAndNamesOneItCannotHave) {
@@ -47,7 +32,7 @@ TEST(GameImageTool, WritesIntoAFolderItMakesOrFindsAndNamesOneItCannotHave) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const ToolRun run = run_tool(c.folder);
+    const DriverRun run = run_tool(c.folder);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.output;
     EXPECT_NE(run.output.find(c.output), std::string::npos) << run.output;
     if (c.exit_code == 0) {

@@ -33,11 +33,7 @@ rig_ctl wait-gone 0 >/dev/null || rig_fail "the window is still there"
 rig_run_exe "$(rig_winpath "$RIG_WORK/game")"
 end_game "Retry"
 rig_ctl dialog-command "Gronkel 2" 4 >/dev/null || rig_fail "could not press Retry"
-picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
-rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "Retry did not open the folder picker"
-rig_focus "$picker"
-rig_type "$(rig_winpath "$RIG_WORK/other")"
-rig_key Return
+rig_choose_folder "$RIG_WORK/other" "Retry did not open the folder picker"
 read -r x y <<<"$(rig_info client_origin)"
 rig_wait_rgb $((x + 480)) $((y + 360)) 0 0 170 other_game
 rig_ctl close >/dev/null
