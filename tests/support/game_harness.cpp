@@ -327,6 +327,7 @@ std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   return found;
 }
 const std::vector<StubCall>& GameHarness::all_calls() const { return harness->calls; }
+void GameHarness::forget_calls() { harness->calls.clear(); }
 
 void GameHarness::stub_pacing_timer() {
   constexpr int TIMER_VECTOR = 8;
