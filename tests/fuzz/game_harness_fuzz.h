@@ -64,6 +64,16 @@ class FuzzHarness : public GameHarness {
     bus.clear();  // the port record of the served interrupts would only grow
   }
 
+  // 1 when the last call returned with every register it started with (those the harness
+  // chose for the registers the routine takes no input in, too) and the stack as it was.
+  int kept_registers_and_stack() const {
+    const CpuState& c = called;
+    const CpuState& r = returned;
+    return r.ax == c.ax && r.bx == c.bx && r.cx == c.cx && r.dx == c.dx && r.si == c.si &&
+           r.di == c.di && r.bp == c.bp && r.ds == c.ds && r.es == c.es &&
+           r.sp == HARNESS_STACK_TOP;
+  }
+
   // Puts the cycle limit in front of the game's blocks in the table as it stands (after
   // SetUp and the stubs; the harness's own blocks, the return and the idle loop, always
   // run); set_cycle_budget then chooses the limit. A routine that a damaged input keeps
