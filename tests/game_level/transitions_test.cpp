@@ -183,8 +183,8 @@ TEST_F(TransitionsTest, SpanClearTakesWholeBytesWhereItCanAndKeepsTheOtherPixels
     EXPECT_EQ(returned.bx, uint16_t(c.x)) << what;
     EXPECT_EQ(returned.cx, uint16_t(c.n)) << what;
     EXPECT_EQ(returned.dx, uint16_t(c.line)) << what;
-    EXPECT_EQ(returned.di, 0x6666) << what;
-    EXPECT_EQ(returned.ax, 0x1111) << what;
+    EXPECT_EQ(returned.di, called.di) << what;
+    EXPECT_EQ(returned.ax, called.ax) << what;
   }
   EXPECT_TRUE(page_shows(shown(), 0, 0, WIDTH, LINES, picture_a)) << "only the back page";
 }

@@ -121,14 +121,14 @@ TEST_F(InputTest, EachKeySetsItsFlagAndKeepsTheRegisters) {
     std::vector<uint8_t> expected(6, 0);
     if (c.flag >= 0) expected[size_t(c.flag)] = 0xFF;
     EXPECT_EQ(flags(), expected) << "scan code " << std::hex << int(c.code);
-    EXPECT_EQ(returned.ax, 0x1111);
-    EXPECT_EQ(returned.bx, 0x2222);
-    EXPECT_EQ(returned.cx, 0x3333);
-    EXPECT_EQ(returned.dx, 0x4444);
-    EXPECT_EQ(returned.si, 0x5555);
-    EXPECT_EQ(returned.di, 0x6666);
-    EXPECT_EQ(returned.bp, 0x7777);
-    EXPECT_EQ(returned.es, 0x1234);
+    EXPECT_EQ(returned.ax, called.ax);
+    EXPECT_EQ(returned.bx, called.bx);
+    EXPECT_EQ(returned.cx, called.cx);
+    EXPECT_EQ(returned.dx, called.dx);
+    EXPECT_EQ(returned.si, called.si);
+    EXPECT_EQ(returned.di, called.di);
+    EXPECT_EQ(returned.bp, called.bp);
+    EXPECT_EQ(returned.es, called.es);
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
     EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
   }
@@ -270,7 +270,7 @@ TEST_F(InputTest, ReadJoystickCountsAndTimeOut) {
   ASSERT_TRUE(call(READ_JOYSTICK));
   EXPECT_NE(returned.flags & FLAG_CF, 0);
   EXPECT_EQ(returned.flags & FLAG_IF, 0);
-  EXPECT_EQ(returned.bx, 0xBEEF);
+  EXPECT_EQ(returned.bx, called.bx);
 
   set_ds_byte(JOYSTICK_DISABLED, 1);
   stick.x_left = 0;

@@ -61,12 +61,12 @@ TEST_F(KeyboardTest, SwapInstallsTheHandlersAndKeepsTheBiosOnes) {
   EXPECT_EQ(vector(KEYBOARD_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (KEYBOARD_VECTOR * 4));
   EXPECT_EQ(cs_word(GAME_VECTOR_TABLE), TIMER_INTERRUPT_HANDLER);
   for (int i = 0; i < KEY_TABLE_SIZE; ++i) ASSERT_EQ(slot(uint8_t(i)), 0) << i;
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.cx, 0x2222);
-  EXPECT_EQ(returned.di, 0x3333);
-  EXPECT_EQ(returned.si, 0x4444);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.cx, called.cx);
+  EXPECT_EQ(returned.di, called.di);
+  EXPECT_EQ(returned.si, called.si);
   EXPECT_EQ(returned.ds, 0x5555);
-  EXPECT_EQ(returned.es, 0x6666);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(returned.flags & 0x0FFF, FLAG_RESERVED1 | FLAG_DF | FLAG_CF | FLAG_ZF);
 }
 

@@ -39,7 +39,7 @@ class ScrollTest : public TileHarness {
     cpu.es = 0x1357;
     call_routine(SHOW_LEVEL_START);
     EXPECT_EQ(returned.ds, 0x1234);
-    EXPECT_EQ(returned.es, 0x1357);
+    EXPECT_EQ(returned.es, called.es);
   }
   // A scroll routine; 1 when it moved (CF clear).
   int scroll(uint16_t routine, uint8_t lines = 0) {
@@ -49,7 +49,7 @@ class ScrollTest : public TileHarness {
     cpu.dx = lines;
     call_routine(routine);
     EXPECT_TRUE(kept("ax cx di"));
-    EXPECT_EQ(returned.dx, lines);
+    EXPECT_EQ(returned.dx, called.dx);
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
     return (returned.flags & FLAG_CF) == 0;
   }

@@ -131,7 +131,7 @@ TEST_F(BitmapTextTest, EachDrawerAtAnEvenAndAnOddByte) {
       cpu.di = di;
       call_routine(c.routine);
       EXPECT_EQ(cs_byte(GLYPHS_DRAWN), uint8_t(counter + c.counted)) << c.what;
-      EXPECT_EQ(returned.ax, c.index) << c.what;
+      EXPECT_EQ(returned.ax, called.ax) << c.what;
       EXPECT_TRUE(kept("bx cx dx si bp es")) << c.what;
       EXPECT_EQ(returned.di, di) << c.what;
       EXPECT_EQ(returned.ds, DATA_SEGMENT) << c.what;

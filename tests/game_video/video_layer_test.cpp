@@ -269,8 +269,8 @@ TEST_F(VideoLayerTest, RetraceWaitReturnsAtTheStartOfTheNextRetrace) {
   cpu.ax = 0xABCD;
   cpu.dx = 0x1234;
   ASSERT_TRUE(call(WAIT_NEXT_RETRACE));
-  EXPECT_EQ(returned.ax, 0xABCD);
-  EXPECT_EQ(returned.dx, 0x1234);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
   uint64_t now = pit_now_ticks();
   EXPECT_GE(now, frame_clock.retrace_start_tick);
   EXPECT_LT(now, frame_clock.retrace_end_tick);
