@@ -158,16 +158,15 @@ TEST_F(LevelCodesTest, TheProcessorClassRotatesTheSameProduct) {
 }
 
 TEST_F(LevelCodesTest, EveryRegisterButAxIsKept) {
-  cpu.bx = 0x1111, cpu.cx = 0x2222, cpu.dx = 0x3333, cpu.si = 0x4444, cpu.di = 0x5555;
-  cpu.bp = 0x6666, cpu.es = 0x7777, cpu.ds = 0x1234;
+  cpu.ds = 0x1234;
   code(9);
-  EXPECT_EQ(returned.bx, 0x1111);
-  EXPECT_EQ(returned.cx, 0x2222);
-  EXPECT_EQ(returned.dx, 0x3333);
-  EXPECT_EQ(returned.si, 0x4444);
-  EXPECT_EQ(returned.di, 0x5555);
-  EXPECT_EQ(returned.bp, 0x6666);
-  EXPECT_EQ(returned.es, 0x7777);
+  EXPECT_EQ(returned.bx, called.bx);
+  EXPECT_EQ(returned.cx, called.cx);
+  EXPECT_EQ(returned.dx, called.dx);
+  EXPECT_EQ(returned.si, called.si);
+  EXPECT_EQ(returned.di, called.di);
+  EXPECT_EQ(returned.bp, called.bp);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(returned.ds, 0x1234);
 }
 

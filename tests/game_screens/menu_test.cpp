@@ -321,10 +321,9 @@ TEST_F(MenuTest, TheRetraceWaits) {
     }
     return bits;
   };
-  cpu.ax = 0x1234, cpu.dx = 0x5678;
   ASSERT_TRUE(call(WAIT_FOR_RETRACE, 2));
-  EXPECT_EQ(returned.ax, 0x1234);
-  EXPECT_EQ(returned.dx, 0x5678);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
   ASSERT_FALSE(status_reads().empty());
   EXPECT_EQ(status_reads().back(), 1);
 
@@ -334,8 +333,8 @@ TEST_F(MenuTest, TheRetraceWaits) {
 
   bus.clear();
   ASSERT_TRUE(call(WAIT_FOR_RETRACE_START, 2));
-  EXPECT_EQ(returned.ax, 0x1234);
-  EXPECT_EQ(returned.dx, 0x5678);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
   const std::vector<int> reads = status_reads();
   ASSERT_GE(reads.size(), 3u);
   EXPECT_EQ(reads.front(), 1);
@@ -353,7 +352,7 @@ TEST_F(MenuTest, TheRetraceWaits) {
   bus_observer->before = nullptr;
   EXPECT_EQ(port_script.next, 3u);
   EXPECT_TRUE(status_reads().empty()) << "no read after the one that saw the retrace begin";
-  EXPECT_EQ(returned.ax, 0x1234);
+  EXPECT_EQ(returned.ax, called.ax);
 }
 
 }  // namespace
