@@ -143,6 +143,7 @@ TEST_F(LevelCodesTest, AZeroChecksumTakesTheSubstituteKey) {
 // The processor class is the rotate count of every code: 0 leaves the product, 3 rotates
 // the same product left by 3.
 TEST_F(LevelCodesTest, TheProcessorClassRotatesTheSameProduct) {
+  set_cs_byte(CPU_CLASS, 0);
   std::vector<uint16_t> unrotated;
   for (int index = 0; index < CODE_INDICES; ++index) unrotated.push_back(code(index));
   const uint16_t key = ds_word(LEVEL_CODE_KEY);

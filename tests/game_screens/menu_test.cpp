@@ -101,9 +101,12 @@ TEST_F(MenuTest, TheSetUpPlaysTheMenuMusicLoadsTheBackgroundAndPreShiftsTheFont)
 }
 
 // Frame after frame the picture moves 4 pixels right, wrapping round its 320 columns, and
-// the texts stay where they are; every video write lands in the 8 KB ring.
+// the texts stay where they are; every video write lands in the 8 KB ring. The slowest
+// processors (the fixture's cpu_class 0) get no bob, whatever the circle table holds.
 TEST_F(MenuTest, TheViewSlidesRightAndTheTextsStandStill) {
   record_vga = 1;
+  // A circle table that would move the view on a faster processor.
+  for (int a = 0; a < 256; ++a) set_ds_byte(uint16_t(CIRCLE_X_TABLE + a), uint8_t(a % 3 == 0 ? BOB_UP : BOB_DOWN));
   start_menu(MENU_OPTIONS_FRAME);
   const int frames_shown = 90;  // more than one turn of the 8 pixel phases and of the ring's end
   for (int k = 1; k <= frames_shown; ++k) {
