@@ -26,6 +26,22 @@ second_logo_colours equ 0FFh
 video_set_mode equ 0000h
 vga_mode_13h equ 13h
 
+; One component of the fade to black (AL, the entry selected for writing at DX): 4 less,
+; not below 0, each step's borrow added back; BP collects AX, so the red read (AH) counts
+; as well as what is left.
+%macro fade_component_out 0
+        sub al, 1
+        adc al, 0
+        sub al, 1
+        adc al, 0
+        sub al, 1
+        adc al, 0
+        sub al, 1
+        adc al, 0
+        or bp, ax
+        out dx, al
+%endmacro
+
 ; The fades' own variables live in the code segment.
 code_area fade_variables, fade_colour_count
         db 0                            ; fade_colour_count: the entries the fades handle
@@ -441,41 +457,14 @@ at 92C9h
         out dx, al
 at 92D4h
         inc dx
-        mov al, ah                      ; red: 4 less, not below 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        or bp, ax                       ; the red read counts too
-        out dx, al
+        mov al, ah                      ; red
+        fade_component_out
 at 92EAh
         mov al, bl                      ; green
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        or bp, ax
-        out dx, al
+        fade_component_out
 at 92FFh
         mov al, bh                      ; blue
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        sub al, 1
-        adc al, 0
-        or bp, ax
-        out dx, al
+        fade_component_out
 at 9314h
         inc byte [cs:fade_colour_index]
         mov al, [cs:fade_colour_index]
