@@ -105,6 +105,11 @@ TEST_F(LevelCodesTest, WithoutAnOptionRomTheKeyDependsOnlyOnTheBiosTail) {
   guest_memory[OPTION_ROM_AREA_START + 0x4000 + 2] = 0xAA;
   guest_memory[OPTION_ROM_AREA_START + 0x8000 + 0x10] = 0x55;  // not at a probe
   guest_memory[OPTION_ROM_AREA_START + 0x8000 + 0x11] = 0xAA;
+  // The probe ends below the BIOS segment: a signature at F000:0000 (over the BIOS's own
+  // first bytes) is not read.
+  guest_memory[OPTION_ROM_AREA_LIMIT] = uint8_t(OPTION_ROM_SIGNATURE);
+  guest_memory[OPTION_ROM_AREA_LIMIT + 1] = uint8_t(OPTION_ROM_SIGNATURE >> 8);
+  guest_memory[OPTION_ROM_AREA_LIMIT + OPTION_ROM_LENGTH] = 1;
   for (uint8_t tail_byte : {uint8_t(0x00), uint8_t(0x80), uint8_t(0xFF)}) {
     SCOPED_TRACE(int(tail_byte));
     guest_memory[bios_tail(5)] = tail_byte;

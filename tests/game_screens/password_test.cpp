@@ -28,6 +28,11 @@ constexpr uint8_t SCAN_ENTER = 0x1C;
 constexpr uint8_t NO_LEVEL = 0xFF;  // the title's level_number before the screen
 // The hidden access path: value - 1 from 0 to 19 is taken as a code index.
 constexpr uint16_t HIDDEN_ACCESS_CHECK = 0x9A64;
+// The check of a fourth digit: the history mixed and compared with the access code's AX,
+// BX, then DX; the search of the level codes.
+constexpr uint16_t HISTORY_CHECK = 0x9A27;
+constexpr uint16_t HISTORY_CHECK_DX = 0x9A5E;
+constexpr uint16_t HISTORY_SEARCH = 0x9A6E;
 const uint16_t FIRST_HISTORY[3] = {0x1111, 0x2222, 0x3333};
 
 std::string hex4(uint16_t value) {
@@ -215,6 +220,37 @@ TEST_F(PasswordTest, AHistoryThatMixesToPartOfTheAccessCodeDoesNotOpenTheHiddenP
     EXPECT_EQ(ds_byte(LEVEL_NUMBER), NO_LEVEL);
     EXPECT_EQ(history(2), 0x0014);
     frames(PASSWORD_REJECTED_FRAMES);
+  }
+}
+
+// The mix of the three last wrong codes, word by word: the words it gives and where the
+// check goes on (the search, or the check of the access code's third word once the first
+// two match). Stand-ins there record the registers and end the frame.
+TEST_F(PasswordTest, TheHistoryMixesWordByWord) {
+  struct Case {
+    uint16_t history[3];
+    uint16_t reached;     // the first of the three blocks the check goes on to
+    uint16_t ax, bx, dx;  // the mix there
+  };
+  const Case cases[] = {
+      {{0x1111, 0x2222, 0x3333}, HISTORY_SEARCH, 0x8FF6, 0x6A72, 0x09A3},
+      {{0x0000, 0x209D, 0x0003}, HISTORY_SEARCH, HIDDEN_MIX_AX, 0x4136, 0x0000},
+      {{0x54B0, 0x1D4F, 0x0003}, HISTORY_CHECK_DX, HIDDEN_MIX_AX, HIDDEN_MIX_BX, 0x0000},
+  };
+  for (uint16_t ip : {HISTORY_CHECK_DX, HISTORY_SEARCH}) stub(ip);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.history[0]);
+    for (int i = 0; i < 3; ++i) set_ds_word(uint16_t(WRONG_CODE_HISTORY + 2 * i), c.history[i]);
+    forget_calls();
+    cpu.ds = DATA_SEGMENT;
+    push(cpu, HARNESS_RETURN_IP);
+    ASSERT_TRUE(run_from(HISTORY_CHECK));
+    ASSERT_EQ(all_calls().size(), 1u);
+    const StubCall& at = all_calls()[0];
+    EXPECT_EQ(at.ip, c.reached);
+    EXPECT_EQ(at.regs.ax, c.ax);
+    EXPECT_EQ(at.regs.bx, c.bx);
+    EXPECT_EQ(at.regs.dx, c.dx);
   }
 }
 

@@ -19,7 +19,9 @@
 
 namespace {
 
-constexpr uint16_t PICTURE_TEST_SEGMENT = 0x4000;
+// A segment whose low byte is not 0, so that the planar picture's cleared palette entries
+// cannot pass for ones filled with that byte.
+constexpr uint16_t PICTURE_TEST_SEGMENT = 0x4021;
 constexpr uint16_t CALLER_SEGMENT = 0x1357;  // the caller's DS: the picture routines keep it
 constexpr int PICTURE_FRAMES = 600;
 constexpr int LOGO_FRAMES = 1000;
