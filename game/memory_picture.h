@@ -166,7 +166,10 @@ constexpr uint16_t LAST_FRAME_TICK = 0x27EE;                // word
 constexpr uint16_t TICK_COUNT = 0x27F0;                     // dword, +1 at 18.2 Hz
 constexpr uint16_t KEY_TABLE = 0x27F4;                      // 128 bytes, FFh while down
 constexpr uint16_t KEY_TABLE_SIZE = 0x80;
+constexpr uint16_t KEY_ENTER_SLOT = KEY_TABLE + 0x1C;
+constexpr uint16_t KEY_SPACE_SLOT = KEY_TABLE + 0x39;
 constexpr uint16_t LAST_SCAN_CODE = 0x2874;                 // byte
+constexpr uint8_t SCAN_CODE_RELEASE = 0x80;                 // the bit of a key's release
 constexpr uint16_t LOAD_SEGMENT = 0x2875;                   // word: where the next load goes
 constexpr uint16_t DOS_BUSY = 0x2877;                       // byte: inside a DOS or XMS call
 constexpr uint16_t LOADER_KIND = 0x2878;                    // byte
@@ -301,6 +304,44 @@ constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
+
+// ---- the front-end screens: pictures, menus, level codes (data segment) ------------------
+
+constexpr uint16_t SECOND_LOGO_FILE_NAME = 0xA2F8;          // NUL-terminated, a packed file
+constexpr uint16_t FIRST_LOGO_FILE_NAME = 0xA304;           // NUL-terminated, a packed file
+constexpr uint16_t LEVEL_CODE_KEY = 0xA333;                 // word: the machine key of the codes
+constexpr uint16_t LEVEL_CODE_KEY_READY = 0xA335;           // byte: 1 once the key is made
+constexpr uint16_t MORPH_TARGET_PALETTE = 0xACE7;           // 256 x {r, g, b}: the second logo's
+constexpr uint16_t SCAN_CODE_CHAR_TABLE = 0xB068;           // bytes by scan code: the character
+constexpr uint16_t MENU_PALETTE = 0xB118;                   // DacPalette16 of the menus
+constexpr uint16_t PASSWORD_FIELD = 0xB170;                 // 4 characters and a NUL
+constexpr uint16_t PASSWORD_PROMPT_TEXT = 0xB175;           // menu texts: NUL-terminated
+constexpr uint16_t OPTION_HEADING_TEXT = 0xB180;
+constexpr uint16_t MODE0_NAME_TEXT = 0xB185;
+constexpr uint16_t MODE1_NAME_TEXT = 0xB18E;
+constexpr uint16_t MENU_OLD_X = 0xB199;                     // word: menu_scroll_x on screen
+constexpr uint16_t MENU_OLD_Y = 0xB19B;                     // word: menu_scroll_y on screen
+constexpr uint16_t MENU_SCROLL_X = 0xB19D;                  // word: pixels, 4 less a frame
+constexpr uint16_t MENU_SCROLL_Y = 0xB19F;                  // word: rows of 40 bytes
+constexpr uint16_t MENU_START = 0xB1A1;                     // word: the CRTC start address
+constexpr uint16_t MENU_OLD_START = 0xB1A3;                 // word: last frame's start address
+constexpr uint16_t MENU_BOB_PHASE = 0xB1A5;                 // byte: index of circle_x_table
+constexpr uint16_t MENU_TEXT_POS = 0xB1A6;                  // word: byte offset of the last cell
+constexpr uint16_t PASSWORD_LENGTH = 0xB1A8;                // word: digits typed, 0-4
+constexpr uint16_t PASSWORD_STATE = 0xB1AA;                 // byte: PASSWORD_* below
+constexpr uint16_t MENU_TEXT_ADVANCE = 0xB1AB;              // byte: bytes a character
+constexpr uint16_t MENU_GLYPH_PHASE = 0xB1AC;               // word: the font copy in use
+constexpr uint16_t MENU_CALLBACK = 0xB1AE;                  // word: called once a frame
+constexpr uint16_t PASSWORD_TIMER = 0xB1B0;                 // word: frames a wrong code shows
+constexpr uint16_t MENU_DONE = 0xB1B2;                      // byte: non-zero ends the screen
+constexpr uint16_t WRONG_CODE_HISTORY = 0xB1B3;             // 3 words: the last wrong codes
+constexpr uint16_t PASSWORD_VALUE = 0xB1B9;                 // word: the digits typed
+constexpr uint16_t MENU_FIRST_FRAME = 0xB1BB;               // byte: 1 until the first frame
+
+// `password_state`.
+constexpr uint8_t PASSWORD_TYPING = 0;
+constexpr uint8_t PASSWORD_REJECTED = 1;
+constexpr uint8_t PASSWORD_ACCEPTED = 2;
 
 // SpriteObject: the 18-byte record of `sprite_objects`; the fields every list keeps.
 constexpr uint16_t SPRITE_OBJECT_X = 0;             // word: world x of the hotspot column

@@ -153,11 +153,8 @@ const StandIn STAND_INS[] = {
     {SHOW_YEAR_NOTICE, stub_load_ds},
     {SHOW_FIRST_LOGO, stub_load_ds},
     {SHOW_LOGO_WITH_PALETTE_MORPH, stub_load_ds},
-    {FADE_PALETTE_OUT, stub_return},
     {RUN_TITLE_SEQUENCE, stub_run_title_sequence},
     {SHOW_LEVEL_MAP, stub_load_ds},
-    {SHOW_VGA_PICTURE, stub_return},
-    {COMPUTE_LEVEL_CODE, stub_return},
     // level and player
     {INIT_LEVEL, stub_init_level},
     {RESET_SPRITE_OBJECTS, stub_reset_sprite_objects},
