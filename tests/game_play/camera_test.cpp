@@ -198,6 +198,9 @@ TEST_F(CameraTest, SidewaysFollowByState) {
       {"standing on a platform at 17: to the right", 0, 17, 0, 1, 10, 1, 0},
       {"standing outside the view (column 20): to the right", 0, 20, 0, 0, 10, 1, 0},
       {"standing left of the view (column -1): to the left", 0, -1, 0, 0, 10, 2, 0},
+      {"walking right left of the view (column -1): nothing", 0, -1, WALK_VX, 0, 10, 0, 0},
+      {"standing on a platform at 10: right, but not yet", 0, 10, 0, 1, 10, 0, 0},
+      {"standing on a platform at 16: to the right", 0, 16, 0, 1, 10, 1, 0},
       {"standing on a platform at 9: left, but not yet", 0, 9, 0, 1, 10, 0, 0},
       {"standing on a platform at 3: to the left", 0, 3, 0, 1, 10, 2, 0},
       {"walking left at 5: no scroll yet", 0, 5, -WALK_VX, 0, 10, 0, 0},
@@ -328,17 +331,26 @@ TEST_F(CameraTest, RestingRowsAndSteps) {
 }
 
 // A scroll under way ends when the feet reach the resting row, at the map's bottom, and
-// when the view would go below the reference row while the feet are within its 11 rows.
+// when the view would go below the reference row while the feet are within its 11 rows
+// (down to line (reference row + 11) * 16, the view's top row below the reference row);
+// otherwise it goes on by the step table's byte.
 TEST_F(CameraTest, VerticalScrollEnds) {
   struct Case {
     const char* what;
-    int camera_y, feet_row, target;
+    int camera_y;
+    int feet_y;  // world line
+    int target;  // the resting row before; the feet in the air may choose another
     uint16_t top_row;
+    int moved;  // lines the view moves
   };
   const Case cases[] = {
-      {"the feet on the resting row", 8, 6, 6, 100},
-      {"the map's bottom", MAP_TEST_ROWS - 11, 10, 9, 100},
-      {"below the reference row, the feet within its rows", 6, 3, 2, 5},
+      {"the feet on the resting row", 8, (8 + 6) * TILE_SIZE, 6, 100, 0},
+      {"the map's bottom", MAP_TEST_ROWS - 11, (MAP_TEST_ROWS - 1) * TILE_SIZE, 9, 100, 0},
+      {"feet on the reference row's last line, view below it", 6, (5 + 11) * TILE_SIZE, 3, 5, 0},
+      {"a line lower: on", 6, (5 + 11) * TILE_SIZE + 1, 3, 5,
+       fast_step((5 + 11) * TILE_SIZE + 1 - (6 + 3) * TILE_SIZE)},
+      {"the view's top row on the reference row: on", 5, (5 + 11) * TILE_SIZE, 3, 5,
+       fast_step((5 + 11) * TILE_SIZE - (5 + 3) * TILE_SIZE)},
   };
   start_view(4, 8);
   for (const Case& c : cases) {
@@ -347,31 +359,63 @@ TEST_F(CameraTest, VerticalScrollEnds) {
     set_ds_word(PLAYER_VY, 0x30);
     set_ds_byte(CAMERA_V_SCROLLING, 1);
     set_ds_word(CAMERA_TARGET_ROW, uint16_t(c.target));
-    place_player(5, c.feet_row, 0);
+    set_ds_word(PLAYER_Y, uint16_t(c.feet_y));
+    place_player(5, 0);
+    set_ds_word(PLAYER_Y, uint16_t(c.feet_y));
+    set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
     const int before = view_line();
     camera_frame();
-    EXPECT_EQ(ds_byte(CAMERA_V_SCROLLING), 0) << c.what;
-    EXPECT_EQ(view_line(), before) << c.what;
+    EXPECT_EQ(ds_byte(CAMERA_V_SCROLLING) != 0, c.moved != 0) << c.what;
+    EXPECT_EQ(view_line() - before, c.moved) << c.what;
   }
 }
 
-// The pull-up: with the feet within the 11 rows below the reference row and the view more
-// than a row below it, the view moves up whatever the resting row. The step's index is the
-// distance as it comes: here negative, so the byte is read from before the table.
+// The pull-up: with the feet within the 11 rows below the reference row (down to its line
+// (row + 11) * 16) and the view's top more than a row below it, the view moves up whatever
+// the resting row. The step's index is the distance as it comes: here negative, so the byte
+// is read from before the table.
 TEST_F(CameraTest, PullUpReadsTheStepFromOutsideTheTable) {
-  start_view(4, 10);
-  constexpr int D = (10 + 0) * TILE_SIZE - (15 * TILE_SIZE + 8);  // resting row 0, feet row 15
+  struct Case {
+    const char* what;
+    uint16_t top_row;
+    int feet_y;  // world line; the view at row 10, the resting row 0
+    int moved;
+  };
+  constexpr int FEET = 15 * TILE_SIZE + 8;
+  constexpr int D = (10 + 0) * TILE_SIZE - FEET;
+  constexpr int LAST_LINE = (7 + 11) * TILE_SIZE;  // of reference row 7's rows
+  const Case cases[] = {
+      {"pulled up by the byte 88 before the table", 8, FEET, -7},
+      {"the feet on the reference rows' last line: the byte 128 before it", 7, LAST_LINE, -9},
+      {"a line lower: no pull, down toward the resting row", 7, LAST_LINE + 1,
+       fast_step(LAST_LINE + 1 - 10 * TILE_SIZE)},
+      {"the view's top only a row below the reference row: no pull (and no scroll down)", 9, FEET, 0},
+  };
   set_ds_byte(uint16_t(SCROLL_STEP_TABLE + D), 7);
+  set_ds_byte(uint16_t(SCROLL_STEP_TABLE + 10 * TILE_SIZE - LAST_LINE), 9);
+  start_view(4, 10);
+  for (const Case& c : cases) {
+    place_view({4, 10, 0, 0});
+    set_ds_word(CAMERA_TOP_ROW, c.top_row);
+    set_ds_word(CAMERA_TARGET_ROW, 0);
+    set_ds_byte(CAMERA_V_SCROLLING, 1);
+    set_ds_word(PLAYER_VY, 0x30);  // in the air in rows 3-8 of the view: no new resting row
+    set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
+    place_player(5, 5);
+    set_ds_word(PLAYER_Y, uint16_t(c.feet_y));
+    const int before = view_line();
+    camera_frame();
+    EXPECT_EQ(view_line() - before, c.moved) << c.what;
+    EXPECT_EQ(ds_byte(CAMERA_V_SCROLLING) != 0, c.moved != 0) << c.what;
+  }
+  // The pull-up's picture, from a view drawn there.
+  start_view(4, 10);
   set_ds_word(CAMERA_TOP_ROW, 8);
   set_ds_word(CAMERA_TARGET_ROW, 0);
   set_ds_byte(CAMERA_V_SCROLLING, 1);
-  set_ds_word(PLAYER_VY, 0x30);  // in the air at row 5 of the view: no new resting row
   set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
-  place_player(5, 5, 8);
-  const int before = view_line();
+  set_ds_word(PLAYER_Y, FEET);
   camera_frame();
-  EXPECT_EQ(view_line(), before - 7);
-  EXPECT_EQ(ds_byte(CAMERA_V_SCROLLING), 1);
   compose_frame();
   expect_picture();
 }

@@ -96,6 +96,7 @@ class EffectsTest : public VideoHarness {
 
 struct SparkCase {
   const char* what;
+  int record;
   int x, y;  // world pixels before the move
   uint8_t angle;
   int8_t distance;
@@ -116,16 +117,21 @@ constexpr int VIEW_X = 32, VIEW_Y = 53;
 // freed whether plotted or not.
 TEST_F(EffectsTest, SparksArePlottedOnceAndFreed) {
   const SparkCase sparks[] = {
-      {"moved by angle A, distance 6: (+150 / 16, -60 / 16)", 100, 100, ANGLE_A, 6, 109, 96, true},
-      {"moved by angle B, distance -5: (+160 / 16, -155 / 16)", 200, 120, ANGLE_B, -5, 210, 110, true},
-      {"distance 0: plotted where it is", VIEW_X, VIEW_Y, ANGLE_A, 0, VIEW_X, VIEW_Y, true},
-      {"the play area's last line", 150, VIEW_Y + 175, 0, 0, 150, VIEW_Y + 175, true},
-      {"the line below it: freed, not plotted", 151, VIEW_Y + 176, 0, 0, 151, VIEW_Y + 176, false},
-      {"a line above the view", 152, VIEW_Y - 1, 0, 0, 152, VIEW_Y - 1, false},
-      {"the last column", VIEW_X + 319, 90, 0, 0, VIEW_X + 319, 90, true},
-      {"the column after it", VIEW_X + 320, 91, 0, 0, VIEW_X + 320, 91, false},
-      {"left of the view", VIEW_X - 1, 92, 0, 0, VIEW_X - 1, 92, false},
+      {"moved by angle A, distance 6: (+150 / 16, -60 / 16)", 0, 100, 100, ANGLE_A, 6, 109, 96, true},
+      {"moved by angle B, distance -5: (+160 / 16, -155 / 16)", 1, 200, 120, ANGLE_B, -5, 210, 110, true},
+      {"distance 0: plotted where it is", 2, VIEW_X, VIEW_Y, ANGLE_A, 0, VIEW_X, VIEW_Y, true},
+      {"the play area's last line", 3, 150, VIEW_Y + 175, 0, 0, 150, VIEW_Y + 175, true},
+      {"the line below it: freed, not plotted", 4, 151, VIEW_Y + 176, 0, 0, 151, VIEW_Y + 176, false},
+      {"a line above the view", 5, 152, VIEW_Y - 1, 0, 0, 152, VIEW_Y - 1, false},
+      {"the last column", 6, VIEW_X + 319, 90, 0, 0, VIEW_X + 319, 90, true},
+      {"the column after it", 7, VIEW_X + 320, 91, 0, 0, VIEW_X + 320, 91, false},
+      {"left of the view", 8, VIEW_X - 1, 92, 0, 0, VIEW_X - 1, 92, false},
+      {"the last record", SPARK_COUNT - 1, 60, 70, ANGLE_A, 0, 60, 70, true},
   };
+  // The level block right after the list: no spark.
+  const std::vector<uint8_t> after_the_list = {0x12, 0x34, 0x56, 0x78, 0x10, 0x20};
+  const uint16_t after = uint16_t(SPARK_LIST + SPARK_COUNT * SPARK_RECORD_SIZE);
+  set_ds_bytes(after, after_the_list);
   set_ds_byte(uint16_t(CIRCLE_X_TABLE + ANGLE_A), uint8_t(CIRCLE_X_A));
   set_ds_byte(uint16_t(CIRCLE_Y_TABLE + ANGLE_A), uint8_t(CIRCLE_Y_A));
   set_ds_byte(uint16_t(CIRCLE_X_TABLE + ANGLE_B), uint8_t(CIRCLE_X_B));
@@ -133,28 +139,29 @@ TEST_F(EffectsTest, SparksArePlottedOnceAndFreed) {
   set_camera(2, 3, 5);
   set_ds_bytes(SPARK_LIST, std::vector<uint8_t>(SPARK_COUNT * SPARK_RECORD_SIZE, 0xFF));
   std::vector<Pixel> plotted;
-  uint16_t record = SPARK_LIST;
   for (const SparkCase& s : sparks) {
+    const uint16_t record = uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * s.record);
     set_ds_word(uint16_t(record + SPARK_X), uint16_t(s.x));
     set_ds_word(uint16_t(record + SPARK_Y), uint16_t(s.y));
     set_ds_byte(uint16_t(record + SPARK_ANGLE), s.angle);
     set_ds_byte(uint16_t(record + SPARK_DISTANCE), uint8_t(s.distance));
     if (s.plotted) plotted.push_back({s.moved_x - VIEW_X, s.moved_y - VIEW_Y, 15});
-    record = uint16_t(record + SPARK_RECORD_SIZE);
   }
   fill_back_page(BACKGROUND);
   mark_registers();
   call_routine(UPDATE_DRAW_SPARKS);
   EXPECT_EQ(returned.es, 0x1357);
   EXPECT_TRUE(back_page_shows(BACKGROUND, plotted));
-  record = SPARK_LIST;
   for (const SparkCase& s : sparks) {
+    const uint16_t record = uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * s.record);
     EXPECT_EQ(ds_word(uint16_t(record + SPARK_X)), SPARK_FREE) << s.what;
     EXPECT_EQ(int16_t(ds_word(uint16_t(record + SPARK_Y))), s.moved_y) << s.what;
-    record = uint16_t(record + SPARK_RECORD_SIZE);
   }
-  for (; record < SPARK_LIST + SPARK_COUNT * SPARK_RECORD_SIZE; record = uint16_t(record + SPARK_RECORD_SIZE)) {
-    EXPECT_EQ(ds_word(uint16_t(record + SPARK_Y)), 0xFFFF) << "a free record is left alone";
+  for (int n = 9; n < SPARK_COUNT - 1; ++n) {
+    EXPECT_EQ(ds_word(uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * n + SPARK_Y)), 0xFFFF) << "free record " << n;
+  }
+  for (size_t i = 0; i < after_the_list.size(); ++i) {
+    EXPECT_EQ(ds_byte(uint16_t(after + i)), after_the_list[i]) << "after the list, byte " << i;
   }
   // All planes written, the function OR left set for the next routine to reset, no
   // set/reset.
@@ -313,18 +320,23 @@ TEST_F(SwarmTest, InsectsInAndOutOfTheView) {
   const struct {
     Insect insect;
     bool drawn;
+    int record;
   } insects[] = {
-      {{8 * (16 + 5), 8 * (32 + 7), 0, 0, 0x06, 0}, true},     // odd after the count: 15
-      {{8 * (16 + 319), 8 * (32 + 175), 0, 0, 0x07, 0}, true},  // even: 14
-      {{8 * (16 + 320), 8 * 40, 0, 0, 0x07, 0}, false},
-      {{8 * 40, 8 * (32 + 176), 0, 0, 0x07, 0}, false},
-      {{8 * 15, 8 * 40, 0, 0, 0x07, 0}, false},
-      {{8 * 40, 8 * 31, 0, 0, 0x07, 0}, false},
+      {{8 * (16 + 5), 8 * (32 + 7), 0, 0, 0x06, 0}, true, 1},     // odd after the count: 15
+      {{8 * (16 + 319), 8 * (32 + 175), 0, 0, 0x07, 0}, true, 3},  // even: 14
+      {{8 * (16 + 320), 8 * 40, 0, 0, 0x07, 0}, false, 5},
+      {{8 * 40, 8 * (32 + 176), 0, 0, 0x07, 0}, false, 7},
+      {{8 * 15, 8 * 40, 0, 0, 0x07, 0}, false, 9},
+      {{8 * 40, 8 * 31, 0, 0, 0x07, 0}, false, 11},
+      {{8 * 50, 8 * 60, 0, 0, 0x07, 0}, true, SWARM_COUNT - 1},  // the last record
   };
+  // What follows the list: no insect.
+  const std::vector<uint8_t> after_the_list = {0x12, 0x34, 0x56, 0x78, 0x10, 0x20, 0x30, 0x40};
+  set_ds_bytes(SWARM_LIST_END, after_the_list);
   fill_back_page(BACKGROUND_NO_PLANE_0);
   std::vector<Pixel> drawn;
   for (size_t n = 0; n < std::size(insects); ++n) {
-    put(int(2 * n + 1), insects[n].insect);  // every other record free
+    put(insects[n].record, insects[n].insect);  // records 0, 2, 4, ... free
     if (insects[n].drawn) {
       const uint8_t colour = (insects[n].insect.countdown - 1) & 1 ? 15 : BACKGROUND_NO_PLANE_0 | 0x0E;
       drawn.push_back({insects[n].insect.x / 8 - 16, insects[n].insect.y / 8 - 32, colour});
@@ -333,8 +345,11 @@ TEST_F(SwarmTest, InsectsInAndOutOfTheView) {
   update();
   EXPECT_TRUE(back_page_shows(BACKGROUND_NO_PLANE_0, drawn));
   for (size_t n = 0; n < std::size(insects); ++n) {
-    EXPECT_EQ(get(int(2 * n + 1)).countdown, insects[n].insect.countdown - 1) << n;
+    EXPECT_EQ(get(insects[n].record).countdown, insects[n].insect.countdown - 1) << n;
     EXPECT_EQ(ds_word(uint16_t(SWARM_LIST + SWARM_RECORD_SIZE * 2 * n)), SWARM_FREE) << n;
+  }
+  for (size_t i = 0; i < after_the_list.size(); ++i) {
+    EXPECT_EQ(ds_byte(uint16_t(SWARM_LIST_END + i)), after_the_list[i]) << "after the list, byte " << i;
   }
 }
 

@@ -35,6 +35,13 @@ constexpr int MAP_ROWS_OF_LEVEL = 24;
 // The start in the camera's resting band (no scroll at the start), and the far start.
 constexpr uint16_t NEAR_START_X = 40, NEAR_START_Y = 144;
 constexpr uint16_t FAR_START_X = 30 * 16 + 8, FAR_START_Y = 20 * 16 + 8;
+// The bytes right after the lists the level start fills: no fill may reach them.
+const uint16_t AFTER_THE_LISTS[] = {
+    uint16_t(LEVEL_STATE_BLOCK + LEVEL_STATE_BLOCK_SIZE), SWARM_LIST_END,
+    uint16_t(SPARK_LIST + SPARK_COUNT * SPARK_RECORD_SIZE),
+    uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_COUNT * SPRITE_OBJECT_SIZE),
+    uint16_t(LEVEL_BLOCK_PRISTINE + LEVEL_OBJECT_PART_SIZE)};
+constexpr uint8_t GUARD = 0x5A;
 // The two moving blocks' rectangles as the loader saves them: the block and the rows it
 // rises into.
 struct Rectangle {
@@ -54,7 +61,7 @@ std::string level_text() {
       "tile 5 own solid 9\n"
       "common 0 solid 2\n"
       "start 40 144\n"
-      "top-row 0\n"
+      "top-row 2\n"
       "scroll-limit 200\n"
       "sprite-bases 0x200 0x300\n"
       "moving 0 6 12 2 2 3\n"
@@ -146,7 +153,7 @@ class LevelStartTest : public VideoHarness {
   }
 
   // What init_level leaves, whoever called it.
-  void expect_the_level_state_reset() {
+  void expect_the_level_state_reset(int level_number = 0) {
     for (uint16_t i = 0; i < LEVEL_STATE_BLOCK_SIZE; ++i) {
       ASSERT_EQ(ds_byte(uint16_t(LEVEL_STATE_BLOCK + i)), 0) << std::hex << LEVEL_STATE_BLOCK + i;
     }
@@ -155,7 +162,8 @@ class LevelStartTest : public VideoHarness {
     EXPECT_EQ(ds_word(BOSS9_SCRIPT_POS), 0xFFFF);
     EXPECT_EQ(ds_byte(PLAYER_ANIM_ID), 0);
     EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), DUST_PUFF_OBJECTS);
-    EXPECT_EQ(ds_word(RAIN_SCHEDULE_PTR), RAIN_SCHEDULES) << "level 0's schedule";
+    EXPECT_EQ(ds_word(RAIN_SCHEDULE_PTR), RAIN_SCHEDULES + RAIN_ENTRY_SIZE * level_number)
+        << "the level's schedule";
     EXPECT_EQ(ds_word(RAIN_TIMER), 0);
     for (int i = 0; i < SWARM_COUNT * SWARM_RECORD_SIZE / 2; ++i) {
       ASSERT_EQ(ds_word(uint16_t(SWARM_LIST + 2 * i)), SWARM_FREE) << i;
@@ -282,7 +290,11 @@ TEST_F(LevelStartTest, ARestartPutsTheLevelBack) {
   set_ds_word(RIGHT_SCROLL_LIMIT, 236);
   set_ds_byte(LEVEL_FLAGS, LEVEL_FLAG_AUTO_SCROLL);
   set_ds_word(PLATFORM_LIST + PLATFORM_X, 999);
+  set_ds_byte(LEVEL_OBJECT_PART, JUNK);
+  set_ds_byte(uint16_t(LEVEL_OBJECT_PART + LEVEL_OBJECT_PART_SIZE - 1), JUNK);
   dirty_the_level_state();
+  for (uint16_t at : AFTER_THE_LISTS) set_ds_byte(at, GUARD);
+  set_ds_byte(LEVEL_NUMBER, 3);  // the rain schedule of level 3
   const std::vector<uint8_t> random_state = {ds_byte(RANDOM_S0), ds_byte(RANDOM_S1),
                                              ds_byte(RANDOM_S2), ds_byte(RANDOM_W),
                                              ds_byte(RANDOM_W + 1)};
@@ -292,7 +304,8 @@ TEST_F(LevelStartTest, ARestartPutsTheLevelBack) {
   EXPECT_TRUE(kept("ax bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, 0x2468);
   EXPECT_TRUE(map_as_in_the_file()) << "the moved rectangles back in the map";
-  expect_the_level_state_reset();
+  expect_the_level_state_reset(3);
+  for (uint16_t at : AFTER_THE_LISTS) EXPECT_EQ(ds_byte(at), GUARD) << std::hex << at;
   expect_free_display_list();
   EXPECT_EQ(ds_word(RIGHT_SCROLL_LIMIT), 200);
   EXPECT_EQ(ds_byte(LEVEL_FLAGS), 0);
@@ -348,6 +361,8 @@ TEST_F(LevelStartTest, TheDisplayListEmptied) {
   }
   set_ds_word(LEVEL_START_X, 1234);
   set_ds_word(LEVEL_START_Y, 567);
+  const uint16_t after = uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * SPRITE_OBJECT_COUNT);
+  set_ds_bytes(after, std::vector<uint8_t>(SPRITE_OBJECT_SIZE, GUARD));
   mark_registers();
   cpu.ds = 0x2468;
   call_routine(RESET_SPRITE_OBJECTS);
@@ -373,6 +388,9 @@ TEST_F(LevelStartTest, TheDisplayListEmptied) {
     }
   }
   EXPECT_EQ(ds_word(PLAYER_X), 1234);
+  for (uint16_t i = 0; i < SPRITE_OBJECT_SIZE; ++i) {
+    EXPECT_EQ(ds_byte(uint16_t(after + i)), GUARD) << "the record after the list, byte " << i;
+  }
 }
 
 }  // namespace
