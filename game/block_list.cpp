@@ -40,17 +40,10 @@ extern const BlockList top_loop_block_list;
 extern const BlockList level_objects_block_list;
 extern const BlockList sprite_bank_block_list;
 extern const BlockList game_main_block_list;
-extern const BlockList sound_setup_block_list;
-extern const BlockList adlib_block_list;
-extern const BlockList block_chain_block_list;
 extern const BlockList tile_ring_block_list;
 extern const BlockList tiles_block_list;
 extern const BlockList foreground_tiles_block_list;
 extern const BlockList load_level_block_list;
-extern const BlockList timer_interrupts_block_list;
-extern const BlockList sound_effects_block_list;
-extern const BlockList music_modules_block_list;
-extern const BlockList module_player_block_list;
 
 extern const BlockList scrolling_block_list;
 extern const BlockList compose_playfield_block_list;
@@ -77,17 +70,10 @@ const BlockList* const game_block_lists[] = {
     &level_objects_block_list,       // game/level/level_objects.cpp
     &sprite_bank_block_list,         // game/graphics/sprite_bank.cpp
     &game_main_block_list,           // game/system/game_main.cpp
-    &sound_setup_block_list,         // game/sound/sound_setup.cpp
-    &adlib_block_list,               // game/sound/adlib.cpp
-    &block_chain_block_list,         // game/sound/block_chain.cpp
     &tile_ring_block_list,           // game/graphics/tile_ring.cpp
     &tiles_block_list,               // game/graphics/tiles.cpp
     &foreground_tiles_block_list,    // game/graphics/foreground_tiles.cpp
     &load_level_block_list,          // game/level/load_level.cpp
-    &timer_interrupts_block_list,    // game/sound/timer_interrupts.cpp
-    &sound_effects_block_list,       // game/sound/sound_effects.cpp
-    &music_modules_block_list,       // game/sound/music_modules.cpp
-    &module_player_block_list,       // game/sound/module_player.cpp
     &scrolling_block_list,           // game/graphics/scrolling.cpp
     &compose_playfield_block_list,   // game/graphics/compose_playfield.cpp
     &tile_animation_block_list,      // game/graphics/tile_animation.cpp

@@ -15,6 +15,8 @@ constexpr uint16_t PIT_CHANNEL2 = 0x42;
 constexpr uint16_t PIT_COMMAND = 0x43;
 constexpr uint16_t SYSTEM_CONTROL = 0x61;  // bits 0-1: timer 2 gate and speaker data
 constexpr uint8_t SPEAKER_BITS = 0x03;
+constexpr uint16_t SAMPLE_TIMER_RELOAD = 0x008E;  // channel 0 in the AdLib sample mode: 8,402.7 Hz
+constexpr uint16_t SLOW_TIMER_RELOAD = 0x4000;    // the game's own rate: 72.8 Hz
 
 // 8237 DMA controller, channel 1.
 constexpr uint16_t DMA_CHANNEL1_ADDRESS = 0x02;

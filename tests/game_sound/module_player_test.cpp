@@ -115,6 +115,26 @@ TEST_F(ModulePlayerTest, SetVolumeAndSpeed) {
   EXPECT_EQ(ds_word(MUSIC_ROW), 3) << "the new speed from the next reload";
 }
 
+// The parameter is sign-extended and compared unsigned: everything above 64 is 64, the
+// values from 80h on too.
+TEST_F(ModulePlayerTest, SetVolumeAboveSixtyFourIsSixtyFour) {
+  struct Case {
+    uint8_t parameter;
+    uint16_t volume;
+  } cases[] = {{0x00, 0}, {0x3F, 63}, {0x40, 64}, {0x41, 64}, {0x7F, 64},
+               {0x80, 64}, {0xC0, 64}, {0xFF, 64}};
+  for (const Case& c : cases) {
+    if (&c != cases) {
+      TearDown();
+      SetUp();
+    }
+    note(0, 0) = {1, TEST_PERIODS[0], 0x0C, c.parameter};
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(volume(0), c.volume) << int(c.parameter);
+  }
+}
+
 TEST_F(ModulePlayerTest, PatternBreakAndPositionJump) {
   struct Case {
     uint8_t command, parameter;

@@ -261,15 +261,16 @@ TEST_F(SoundSetupTest, AdlibSampleModeWithAnOplOnItsPorts) {
 
 // The register writer's delays are counted LOOPs, and their instructions are the time the
 // OPL gets: 5 after the register and 35 after the value below processor class 3, 40 and
-// 280 from class 3 on. Measured between a call made from a stand-in and its return.
+// 280 from class 3 on. The class is tested first; each path writes the register itself.
+// Measured between a call made from a stand-in and its return.
 TEST_F(SoundSetupTest, RegisterWriterDelaysByProcessorClass) {
   constexpr uint16_t CALLER = 0xFFE0, RETURN_POINT = 0xFFE4;  // no game code there
   struct Case {
     uint8_t cpu_class;
     uint64_t instructions;
   } cases[] = {
-      {2, 5 + 2 + 1 + 5 + 3 + 1 + 35 + 4},        // the short delays
-      {3, 5 + 2 + 2 + 40 + 1 + 3 + 1 + 280 + 4},  // the long ones
+      {2, 5 + 2 + 1 + 5 + 3 + 1 + 35 + 4},    // the short delays
+      {3, 5 + 2 + 1 + 40 + 3 + 1 + 280 + 4},  // the long ones
   };
   for (const Case& c : cases) {
     if (&c != cases) {
@@ -393,6 +394,19 @@ TEST_F(SoundSetupTest, DmaPageAndOffset) {
     EXPECT_EQ(returned.dx, c.address) << std::hex << c.segment;
     EXPECT_EQ(returned.ax, 0xBEEF);
   }
+}
+
+// The DSP write without a time-out keeps AX and DX, which it uses for the byte and the port.
+TEST_F(SoundSetupTest, DspWriteKeepsAxAndDx) {
+  set_cs_word(SB_WRITE_PORT, 0x22C);
+  cpu.ax = 0xA5D1;  // AL: speaker on
+  cpu.dx = 0x1234;
+  ASSERT_TRUE(call(SB_DSP_WRITE));
+  EXPECT_EQ(returned.ax, 0xA5D1);
+  EXPECT_EQ(returned.dx, 0x1234);
+  const std::vector<std::string> log = port_log();
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), "out 22c d1");
 }
 
 // A DSP that never gets ready: its write-status port reads busy.

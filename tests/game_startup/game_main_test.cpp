@@ -213,8 +213,12 @@ TEST_F(GameMainTest, SwitchScanOfALongTailIsAPassABlockCall) {
     context.s.ip = HARNESS_RETURN_IP;
   });
   const uint32_t at = uint32_t(PSP) << 4;
-  // The tail is blanks; past the PSP the scan reads the program's own bytes, none a '/'.
+  // The tail is blanks; past the PSP the scan reads the program's own bytes, where a '/'
+  // would start a switch: those become blanks too (only the scan runs here).
   for (uint32_t i = 0x81; i < 0x100; ++i) guest_memory[at + i] = ' ';
+  for (uint32_t i = 0x100; i < 0x10000; ++i) {
+    if (guest_memory[at + i] == '/') guest_memory[at + i] = ' ';
+  }
   guest_memory[at + 0x80] = 0xFF;  // CX = FFFFh
   ASSERT_TRUE(run_game_main());
   EXPECT_EQ(cs_word(SWITCH_FLAGS), IMAGE_SWITCH_FLAGS);
