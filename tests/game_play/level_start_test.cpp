@@ -20,6 +20,7 @@
 #include "game/screens/entry_points.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
+#include "tests/game_level/common_tiles_stub.h"
 #include "tests/game_video/video_test_support.h"
 #include "tools/level_maker/level_maker.h"
 
@@ -81,6 +82,7 @@ std::string level_text() {
 class LevelStartTest : public VideoHarness {
  protected:
   LevelDescription level;
+  std::vector<uint8_t> common_file;
 
   void SetUp() override {
     VideoHarness::SetUp();
@@ -98,15 +100,7 @@ class LevelStartTest : public VideoHarness {
     set_ds_word(HEAP_MARK, HEAP_TEST_SEGMENT);
     set_ds_word(LOAD_SEGMENT, HEAP_TEST_SEGMENT);
     set_cs_word(MEMORY_TOP, MEMORY_TEST_TOP);
-    const std::vector<uint8_t> common_file = common_tile_file_bytes(level);
-    stub(LOAD_RESOURCE, [this, common_file](StubContext& c) {
-      const uint16_t at = ds_word(LOAD_SEGMENT);
-      for (size_t i = 0; i < common_file.size(); ++i) {
-        mem_write_byte(uint16_t(at + i / 16), uint16_t(i % 16), common_file[i]);
-      }
-      c.s.ax = at;
-      set_ds_word(LOAD_SEGMENT, uint16_t(at + (common_file.size() + 15) / 16));
-    });
+    stub(LOAD_RESOURCE, deliver_common_tiles(&common_file));
     stub(COMPUTE_LEVEL_CODE, [](StubContext& c) { c.s.ax = 0x1234; });
     stub(SHOW_LEVEL_MAP, [](StubContext& c) { c.s.ds = DATA_SEGMENT; });
     stub(PLAY_MUSIC);
@@ -116,6 +110,7 @@ class LevelStartTest : public VideoHarness {
   void use_description(const std::string& text) {
     std::string error;
     ASSERT_EQ(level_parse(text, &level, &error), 1) << error;
+    common_file = common_tile_file_bytes(level);
     std::vector<uint8_t> packed;
     ASSERT_EQ(level_pack_file(level_file_bytes(level), 1, &packed), 1);
     folder.write("LEVEL1.DAT", packed);
