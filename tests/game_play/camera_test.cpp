@@ -208,6 +208,9 @@ TEST_F(CameraTest, SidewaysFollowByState) {
       {"scrolling left at 14", 2, 14, -WALK_VX, 0, 10, 2, -1},
       {"until the view column is 15", 2, 15, -WALK_VX, 0, 10, 0, 0},
       {"or the map's left edge", 2, 3, -WALK_VX, 0, 0, 0, 0},
+      {"scrolling right, the player left of the view: it ends", 1, -1, -WALK_VX, 0, 10, 0, 0},
+      {"scrolling left, the player left of the view: it goes on", 2, -1, -WALK_VX, 0, 10, 2, -1},
+      {"walking right at vx 180h (the high byte's sign): to the right", 0, 16, 0x180, 0, 10, 1, 0},
   };
   start_view(10, 5);
   for (const Case& c : cases) {
@@ -215,6 +218,7 @@ TEST_F(CameraTest, SidewaysFollowByState) {
     set_ds_byte(CAMERA_H_SCROLL_STATE, c.state);
     place_player(c.column, 7);
     set_ds_word(PLAYER_VX, uint16_t(c.vx));
+    set_ds_byte(uint16_t(PLAYER_VX + 2), 0x80);  // the byte after the speed: not its sign
     set_ds_byte(ON_PLATFORM, c.on_platform);
     camera_frame();
     EXPECT_EQ(ds_byte(CAMERA_H_SCROLL_STATE), c.state_after) << c.what;
@@ -332,6 +336,53 @@ TEST_F(CameraTest, RestingRowsAndSteps) {
     const int step = c.transparent ? slow_step(d) : fast_step(d);
     EXPECT_EQ(view_line(), before + (up ? -step : step)) << c.what;
   }
+}
+
+// The step's distance counts from the view's fine line, the feet's line less the fine
+// offset as a 16-bit subtraction (here with a borrow from the low byte).
+TEST_F(CameraTest, TheStepCountsFromTheFineLine) {
+  struct Case {
+    const char* what;
+    int camera_y;
+    int target;  // the resting row chosen: the feet at view row 10 or 3
+    int moved;
+  };
+  constexpr int FEET = 0x0203;  // world line 515: row 32, low byte 3
+  constexpr int FINE = 12;
+  const Case cases[] = {
+      {"down toward row 9", 22, 9, fast_step(FEET - FINE - (22 + 9) * TILE_SIZE)},
+      {"up toward row 8", 29, 8, -fast_step((29 + 8) * TILE_SIZE - (FEET - FINE))},
+  };
+  start_view(4, 8);
+  set_ds_word(CAMERA_TOP_ROW, 100);
+  for (const Case& c : cases) {
+    place_view({4, c.camera_y, FINE, 0});
+    set_ds_byte(CAMERA_V_SCROLLING, 0);
+    set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
+    place_player(5, 0);
+    set_ds_word(PLAYER_Y, FEET);
+    const int before = view_line();
+    camera_frame();
+    EXPECT_EQ(ds_word(CAMERA_TARGET_ROW), c.target) << c.what;
+    EXPECT_EQ(view_line() - before, c.moved) << c.what;
+  }
+}
+
+// In the level start's jump mode the view moves up in whole tiles too: feet at view row 2
+// bring it up two rows, to rest at row 4.
+TEST_F(CameraTest, TheForcedCameraScrollsUpInWholeTiles) {
+  start_view(4, 10);
+  place_player(10, 2);
+  int calls = 0;
+  do {
+    camera_frame(SCROLL_CAMERA_FORCED);
+    EXPECT_EQ(ds_byte(FINE_SCROLL_Y), 0);
+    ++calls;
+  } while ((ds_byte(CAMERA_V_SCROLLING) || ds_byte(CAMERA_H_SCROLL_STATE)) && calls < 10);
+  EXPECT_EQ(ds_word(CAMERA_Y), 8);
+  EXPECT_EQ(ds_word(CAMERA_X), 4);
+  compose_frame();
+  expect_picture();
 }
 
 // A scroll under way ends when the feet reach the resting row, at the map's bottom, and
