@@ -82,6 +82,8 @@ class CameraTest : public TileHarness {
     stub(WIPE_OPEN_FROM_CENTRE, [](StubContext& c) { c.s.ds = DATA_SEGMENT; });
     stub(SCROLL_CAMERA_FORCED);
     set_ds_word(PLAYER_X, 0);
+    set_ds_byte(CAMERA_H_SCROLL_STATE, 0);  // as init_level leaves them
+    set_ds_byte(CAMERA_V_SCROLLING, 0);
     call_routine(SHOW_LEVEL_START);
     unstub(SCROLL_CAMERA_FORCED);
     unstub(WIPE_CLOSE_BANDS);
@@ -428,31 +430,38 @@ TEST_F(CameraTest, VerticalScrollEnds) {
 // The pull-up: with the feet within the 11 rows below the reference row (down to its line
 // (row + 11) * 16) and the view's top more than a row below it, the view moves up whatever
 // the resting row. The step's index is the distance as it comes: here negative, so the byte
-// is read from before the table.
+// is read from before the table, or so large that its address wraps in the data segment.
 TEST_F(CameraTest, PullUpReadsTheStepFromOutsideTheTable) {
   struct Case {
     const char* what;
     uint16_t top_row;
-    int feet_y;  // world line; the view at row 10, the resting row 0
+    int feet_y;  // world line; the view at row 10
+    uint16_t target;  // the resting row from before
     int moved;
   };
   constexpr int FEET = 15 * TILE_SIZE + 8;
   constexpr int D = (10 + 0) * TILE_SIZE - FEET;
   constexpr int LAST_LINE = (7 + 11) * TILE_SIZE;  // of reference row 7's rows
+  // A resting row so far down that the table's address wraps to the segment's start.
+  constexpr uint16_t FAR_TARGET = 0x0880;
+  constexpr uint16_t WRAPPED = uint16_t(SCROLL_STEP_TABLE + (10 + FAR_TARGET) * TILE_SIZE - FEET);
+  static_assert(WRAPPED < SCROLL_STEP_TABLE, "the address wraps");
   const Case cases[] = {
-      {"pulled up by the byte 88 before the table", 8, FEET, -7},
-      {"the feet on the reference rows' last line: the byte 128 before it", 7, LAST_LINE, -9},
-      {"a line lower: no pull, down toward the resting row", 7, LAST_LINE + 1,
+      {"pulled up by the byte 88 before the table", 8, FEET, 0, -7},
+      {"the feet on the reference rows' last line: the byte 128 before it", 7, LAST_LINE, 0, -9},
+      {"a line lower: no pull, down toward the resting row", 7, LAST_LINE + 1, 0,
        fast_step(LAST_LINE + 1 - 10 * TILE_SIZE)},
-      {"the view's top only a row below the reference row: no pull (and no scroll down)", 9, FEET, 0},
+      {"the view's top only a row below the reference row: no pull (and no scroll down)", 9, FEET, 0, 0},
+      {"a resting row far below: the byte's address wraps in the segment", 8, FEET, FAR_TARGET, -5},
   };
   set_ds_byte(uint16_t(SCROLL_STEP_TABLE + D), 7);
   set_ds_byte(uint16_t(SCROLL_STEP_TABLE + 10 * TILE_SIZE - LAST_LINE), 9);
+  set_ds_byte(WRAPPED, 5);
   start_view(4, 10);
   for (const Case& c : cases) {
     place_view({4, 10, 0, 0});
     set_ds_word(CAMERA_TOP_ROW, c.top_row);
-    set_ds_word(CAMERA_TARGET_ROW, 0);
+    set_ds_word(CAMERA_TARGET_ROW, c.target);
     set_ds_byte(CAMERA_V_SCROLLING, 1);
     set_ds_word(PLAYER_VY, 0x30);  // in the air in rows 3-8 of the view: no new resting row
     set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
