@@ -94,6 +94,12 @@ class EffectsTest : public VideoHarness {
 
 // ---- sparks ---------------------------------------------------------------------------
 
+// The port writes of a spark update: write mode 0, all planes, the function OR, no
+// set/reset; at the end no set/reset again.
+const std::vector<std::string> SPARK_PORT_WRITES = {
+    "out 3ce 05", "out 3cf 00", "out 3ce 03", "out 3cf 00", "out 3c4 02", "out 3c5 0f",
+    "out 3ce 03", "out 3cf 10", "out 3ce 01", "out 3cf 00", "out 3ce 01", "out 3cf 00"};
+
 struct SparkCase {
   const char* what;
   int record;
@@ -149,8 +155,10 @@ TEST_F(EffectsTest, SparksArePlottedOnceAndFreed) {
   }
   fill_back_page(BACKGROUND);
   mark_registers();
+  bus.clear();
   call_routine(UPDATE_DRAW_SPARKS);
   EXPECT_EQ(returned.es, 0x1357);
+  EXPECT_EQ(port_log(), SPARK_PORT_WRITES) << "the graphics controller set, then put back";
   EXPECT_TRUE(back_page_shows(BACKGROUND, plotted));
   for (const SparkCase& s : sparks) {
     const uint16_t record = uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * s.record);
@@ -177,10 +185,7 @@ TEST_F(EffectsTest, NoSparkDrawsNothing) {
   bus.clear();
   call_routine(UPDATE_DRAW_SPARKS);
   EXPECT_TRUE(back_page_shows(BACKGROUND, {}));
-  const std::vector<std::string> expected = {"out 3ce 05", "out 3cf 00", "out 3ce 03", "out 3cf 00",
-                                             "out 3c4 02", "out 3c5 0f", "out 3ce 03", "out 3cf 10",
-                                             "out 3ce 01", "out 3cf 00", "out 3ce 01", "out 3cf 00"};
-  EXPECT_EQ(port_log(), expected);
+  EXPECT_EQ(port_log(), SPARK_PORT_WRITES);
 }
 
 // ---- the swarm ----------------------------------------------------------------------
@@ -291,6 +296,12 @@ TEST_F(SwarmTest, ReAimEdges) {
        {800, 800, 0, 0, 0x00, 3}, 0x0111, {0x0000, 0x0004}, {0x03, 0x03}, {796, 792, -4, -8, 3, 3}},
       {"between re-aims: the countdown runs, the speeds stay",
        {800, 800, -7, 9, 0x05, 0}, 0x0101, {}, {}, {793, 809, -7, 9, 4, 0}},
+      {"aim_dx and aim_dy 0: vy +2",
+       {800, 800, 0, 0, 0x00, 0}, 0x0101, {0x0002, 0x0005}, {0x00, 0x00}, {805, 802, 5, 2, 5, 0}},
+      {"an insect left of the map's edge (x < 0): toward the player, to the right",
+       {0xFFB0, 800, 0, 0, 0x00, 0}, 0x0101, {0x0002, 0x0003}, {0x04, 0x02}, {0xFFB3, 804, 3, 4, 5, 0}},
+      {"an insect far above the map's top (y < 0): toward the player, down",
+       {800, 0xF000, 0, 0, 0x00, 0}, 0x0101, {0x0002, 0x0003}, {0x04, 0x02}, {803, 0xF004, 3, 4, 5, 0}},
       {"an x past 7FFFh stays; y wraps",
        {0x7FF0, 0x7FF0, 31, 31, 0x05, 0}, 0x0101, {}, {}, {0x7FF0, 0x800F, 31, 31, 4, 0}},
   };
