@@ -271,8 +271,8 @@ int boot_game(char* error, size_t error_size) {
   const int blocks = std::getenv("GK_INTERP") == nullptr ? 1 : 0;
   const size_t installed = build_block_table(blocks);
   if (blocks) {
-    error_stream_notice("translated blocks: %zu of %zu match the game's code\n", installed,
-                        game_blocks().size());
+    error_stream_notice("translated blocks: %u of %u match the game's code\n",
+                        unsigned(installed), unsigned(game_blocks().size()));
   }
   if (error_size > 0) error[0] = 0;
   return 1;

@@ -15,6 +15,8 @@
 #include "pc/boot.h"
 #include "pc/clock.h"
 #include "tools/game_image/game_image.h"
+#include "tools/packers/file_io.h"
+#include "tools/packers/sqz_pack.h"
 #include "tools/headless_host/headless_host.h"
 
 SyntheticRun synthetic_run;
@@ -26,6 +28,7 @@ namespace {
 constexpr uint16_t PARK_IP = 0xFFF0;
 constexpr uint16_t TRAP_IP = 0xFFF4;
 constexpr int INVALID_OPCODE_VECTOR = 6;
+constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;  // where the boot loader places the program
 constexpr uint16_t PLAYER_STEP_PIXELS = 4;
 constexpr uint16_t PLAYER_LEFTMOST_X = 16;
 // The speed the player stand-in gives the player while it walks (1/16 pixel a frame), so
@@ -179,11 +182,34 @@ void install(uint16_t ip, int (*effect)(CpuState& s)) {
   block_table[ip] = stand_in_block;
 }
 
+// GRKL.SQZ again, from the image's program with the patch in its code segment.
+int write_patched_program(const std::string& dir, const CodePatch& patch, std::string* error) {
+  std::vector<uint8_t> program = game_image_program();
+  const size_t header_bytes = size_t(program[8] | (program[9] << 8)) * 16;
+  const size_t code_at = header_bytes + size_t(CODE_SEGMENT - PROGRAM_LOAD_SEGMENT) * 16;
+  for (size_t i = 0; i < patch.bytes.size(); ++i) program[code_at + patch.ip + i] = patch.bytes[i];
+  std::vector<uint8_t> packed;
+  if (!sqz_pack_huffman(program.data(), program.size(), &packed) ||
+      !write_whole_file(dir + "/GRKL.SQZ", packed)) {
+    *error = "cannot write the patched GRKL.SQZ";
+    return 0;
+  }
+  return 1;
+}
+
+int inside_patch(const BlockListEntry& entry, const CodePatch* patch) {
+  if (patch == nullptr) return 0;
+  const uint32_t from = patch->ip, to = uint32_t(patch->ip) + uint32_t(patch->bytes.size());
+  return entry.ip < to && uint32_t(entry.ip) + entry.length > from;
+}
+
 }  // namespace
 
-int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code) {
+int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code,
+                       const CodePatch* patch) {
   synthetic_run = SyntheticRun();
   if (!game_image_write_folder(dir, error)) return 0;
+  if (patch != nullptr && !write_patched_program(dir, *patch, error)) return 0;
   headless_host_reset();
   headless.game_dir = dir;
   char text[512] = "";
@@ -192,6 +218,7 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
     return 0;
   }
   for (const BlockListEntry& entry : game_blocks()) {
+    if (inside_patch(entry, patch)) continue;
     if (block_table[entry.ip] != entry.block) {
       char line[96];
       std::snprintf(line, sizeof line, "the block at %04X did not find its own bytes", entry.ip);

@@ -36,11 +36,18 @@ extern SyntheticRun synthetic_run;
 // interpreter (the stand-ins stay blocks in both: they stand for code not written yet).
 enum SyntheticCode { SYNTHETIC_BLOCKS, SYNTHETIC_INTERPRETED };
 
-// Writes the synthetic game into `dir`, boots it and installs the stand-ins and the trap.
-// 0 with the reason in `error`: a build or boot failure, or (with the blocks) an image in
-// which not every block found its own bytes.
+// Bytes of the code segment that the game file holds instead of the listings' own.
+struct CodePatch {
+  uint16_t ip = 0;
+  std::vector<uint8_t> bytes;
+};
+
+// Writes the synthetic game into `dir` (with `patch` applied to its code when given), boots
+// it and installs the stand-ins and the trap. 0 with the reason in `error`: a build or boot
+// failure, or (with the blocks) an image in which a block outside the patch did not find its
+// own bytes.
 int synthetic_run_boot(const std::string& dir, std::string* error,
-                       SyntheticCode code = SYNTHETIC_BLOCKS);
+                       SyntheticCode code = SYNTHETIC_BLOCKS, const CodePatch* patch = nullptr);
 // Runs frames until `done` holds, a trap, the program's end or `max_frames`; returns the
 // frames run.
 int synthetic_run_frames_until(int (*done)(), int max_frames);

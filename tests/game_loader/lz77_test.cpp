@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu/block.h"
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
 #include "pc/dos/dos.h"
@@ -220,6 +221,39 @@ TEST_F(Lz77Test, TheSpareBitTakerTakesOneBitAndRefillsAfterTheLast) {
   EXPECT_EQ(returned.dx, 0x5510);
   EXPECT_EQ(returned.ax, 0x0000) << "the used-up word";
   EXPECT_EQ(returned.si, 2);
+}
+
+TEST_F(Lz77Test, TheMethodByteIsTestedRightAfterTheLz77SignatureWord) {
+  // Where the first word is not B4h 4Ch the packed loader goes on at the test of the method
+  // byte (AH): 10h is LZW, anything else the Huffman path, with the registers it was given.
+  constexpr uint16_t METHOD_BYTE_TEST = 0x10CD;
+  constexpr uint16_t HUFFMAN_PATH = 0x10D7;
+  constexpr uint16_t HEADER_AFTER_FIRST_WORD = 0x041C;
+  struct Case {
+    uint16_t first_word;
+    uint16_t decoder;
+  };
+  const Case cases[] = {{0x1000, LZW_UNPACK}, {0x1F00, HUFFMAN_PATH}, {0x0000, HUFFMAN_PATH},
+                        {0x2000, HUFFMAN_PATH}};
+  stub(LZW_UNPACK);
+  stub(HUFFMAN_PATH);
+  for (const Case& c : cases) {
+    const size_t calls_before = all_calls().size();
+    cpu.ax = c.first_word;
+    cpu.si = HEADER_AFTER_FIRST_WORD;
+    cpu.ds = TEST_HEAP_START;
+    cpu.es = DATA_SEGMENT;
+    cpu.sp = HARNESS_STACK_TOP;
+    push(cpu, HARNESS_RETURN_IP);
+    ASSERT_TRUE(run_from(METHOD_BYTE_TEST)) << std::hex << c.first_word;
+    ASSERT_EQ(all_calls().size(), calls_before + 1) << std::hex << c.first_word;
+    const StubCall& reached = all_calls().back();
+    EXPECT_EQ(reached.ip, c.decoder) << std::hex << c.first_word;
+    EXPECT_EQ(reached.regs.ax, c.first_word);
+    EXPECT_EQ(reached.regs.si, HEADER_AFTER_FIRST_WORD);
+    EXPECT_EQ(reached.regs.ds, TEST_HEAP_START);
+    EXPECT_EQ(reached.regs.es, DATA_SEGMENT);
+  }
 }
 
 TEST_F(Lz77Test, TheMethodTestLooksAtTheFirstTwoBytes) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -373,6 +374,47 @@ TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
   EXPECT_EQ(busy_in_moves, std::vector<uint8_t>(busy_in_moves.size(), 1)) << "the reloads too";
 }
 
+TEST_F(LargeResourceTest, FromExpandedMemoryTheReBasedOutputStaysBelowTheMemoryTop) {
+  // Past F000h bytes the output moves 800h paragraphs up; that segment must lie below
+  // memory_top, or the game stops out of memory.
+  install_ems(16);
+  filter_dos();
+  record_video_calls();
+  set_switches(SWITCH_CACHE | SWITCH_EMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 2);
+  const uint16_t rebased = uint16_t(ds_word(LOAD_SEGMENT) + 0x800);
+  set_cs_word(MEMORY_TOP, uint16_t(rebased + 1));
+  expect_load(LARGE, "EMS, the re-based output one paragraph below the memory top");
+  set_cs_word(MEMORY_TOP, rebased);
+  printed.clear();
+  cpu.cx = LARGE;
+  cpu.ds = DATA_SEGMENT;
+  cpu.sp = HARNESS_STACK_TOP;
+  ASSERT_TRUE(run_into_hang(LOAD_RESOURCE));
+  EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
+}
+
+TEST_F(LargeResourceTest, FromExtendedMemoryTheBytesLeftCountIsThirtyTwoBits) {
+  // A stored size of 65 KB: the count of bytes still in XMS starts above FFFFh and goes
+  // below it at the first reload. Every byte is moved or still counted, 32 bits wide.
+  constexpr uint16_t STORED_KB = 65;
+  install_xms(200);
+  set_ds_byte(RESOURCE_SIZE_KB + LARGE, STORED_KB);
+  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 3);
+  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+  set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
+  xms_moves = 0;
+  expect_load(LARGE, "XMS, 65 KB stored");
+  ASSERT_GT(xms_moves, 3) << "reloaded";
+  const uint32_t left = cs_word(LZ77_BYTES_LEFT) | (uint32_t(cs_word(LZ77_BYTES_LEFT + 2)) << 16);
+  const uint32_t moved = ds_dword(XMS_MOVE_SOURCE_OFFSET) - uint32_t(location(LARGE)) * 1024;
+  EXPECT_LT(left, 0x10000u);
+  EXPECT_EQ(left + moved, uint32_t(STORED_KB) * 1024);
+}
+
 TEST_F(LargeResourceTest, NoRoomForTheXmsChunkBufferIsOutOfMemory) {
   // The buffer would start at the memory top, right past the unpacked data's paragraphs.
   install_xms(200);
@@ -387,6 +429,46 @@ TEST_F(LargeResourceTest, NoRoomForTheXmsChunkBufferIsOutOfMemory) {
   ASSERT_TRUE(run_into_hang(LOAD_RESOURCE));
   EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
   EXPECT_EQ(xms_moves, 1) << "the header only";
+}
+
+TEST_F(ResourceCacheTest, EachCachedKindCallsTheDecoderFromItsOwnPlace) {
+  // The decoder as a stub that records where it returns to and leaves DS as the real one
+  // does: every kind comes back to its own call and then ends like the others.
+  struct Case {
+    const char* what;
+    uint16_t switches;
+    uint8_t kind;
+  };
+  const Case cases[] = {
+      {"DOS memory", SWITCH_CACHE | SWITCH_DOS_CACHE, 1},
+      {"EMS", SWITCH_CACHE | SWITCH_EMS_CACHE, 2},
+      {"XMS", SWITCH_CACHE | SWITCH_XMS_CACHE, 3},
+  };
+  constexpr int PICTURE = 6;
+  std::set<uint16_t> return_ips;
+  for (const Case& c : cases) {
+    SetUp();
+    install_ems(64);
+    install_xms(200);
+    set_switches(c.switches);
+    ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
+    ASSERT_EQ(kind(PICTURE), c.kind) << c.what;
+    uint16_t return_ip = 0;
+    stub(LZ77_DECODE, [&return_ip](StubContext& x) {
+      return_ip = mem_read_word(x.s.ss, x.s.sp);
+      x.s.ax = DATA_SEGMENT;
+      x.s.ds = DATA_SEGMENT;
+    });
+    const uint16_t heap = ds_word(LOAD_SEGMENT);
+    cpu.cx = PICTURE;
+    cpu.ds = DATA_SEGMENT;
+    ASSERT_TRUE(call(LOAD_RESOURCE, 40)) << c.what;
+    EXPECT_EQ(calls(LZ77_DECODE).size(), 1u) << c.what;
+    EXPECT_EQ(returned.ax, heap) << c.what;
+    EXPECT_EQ(cs_byte(LZ77_SOURCE_KIND), 0) << c.what;
+    return_ips.insert(return_ip);
+  }
+  EXPECT_EQ(return_ips.size(), 3u) << "one call a kind, each with its own return IP";
 }
 
 TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {

@@ -46,8 +46,7 @@ const char USAGE[] =
     "  --check-blocks  compare every translated block that runs with the interpreter\n"
     "                running the game's bytes over the same stretch; print each block that\n"
     "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
-    "                apart), once per IP, then \"blocks checked N, differing N, not checkable N\"\n"
-    "                (not checkable: blocks at or leading to resume points, IPs that are ours)\n"
+    "                apart), once per IP, then \"blocks checked N, differing N\"\n"
     "  --checks-per-block N  executions of each block IP compared (default 4)\n"
     "\n"
     "Key script: one event per line, '#' starts a comment.\n"
@@ -289,7 +288,7 @@ int run_headless(int argc, char** argv) {
     }
     BlockCheckOptions check;
     if (o.checks_per_block) check.checks_per_ip = uint32_t(o.checks_per_block);
-    block_check_start(game_resume_points, game_resume_point_count, check);
+    block_check_start(check);
   }
 
   uint64_t start_us = clock_microseconds();
