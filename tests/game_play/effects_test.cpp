@@ -157,7 +157,7 @@ TEST_F(EffectsTest, SparksArePlottedOnceAndFreed) {
   mark_registers();
   bus.clear();
   call_routine(UPDATE_DRAW_SPARKS);
-  EXPECT_EQ(returned.es, 0x1357);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(port_log(), SPARK_PORT_WRITES) << "the graphics controller set, then put back";
   EXPECT_TRUE(back_page_shows(BACKGROUND, plotted));
   for (const SparkCase& s : sparks) {

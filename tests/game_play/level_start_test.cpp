@@ -333,12 +333,10 @@ TEST_F(LevelStartTest, PatchesOfNoRowsAndNoColumns) {
   for (size_t i = 0; i < list.size(); ++i) mem_write_byte(PATCHES_AT, uint16_t(i), list[i]);
   set_ds_word(MAP_SEGMENT, MAP);
   set_ds_word(LOAD_SEGMENT, PATCHES_AT);
-  mark_registers();
-  cpu.cx = 0;
-  cpu.es = 0x1357;
+  cpu.cx = 0;  // CH = 0, as the fill before the call leaves it
   call_routine(APPLY_MAP_PATCHES);
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
-  EXPECT_EQ(returned.es, 0x1357);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(returned.si, list.size() - 2) << "SI at the end word";
   int differences = 0;
   for (uint32_t i = 0; i < 0x10000; ++i) {
