@@ -170,6 +170,12 @@ size_t build_block_table(int install);
 int game_block_matches_loaded_code(const BlockListEntry& entry);
 // The same from any list (tests install hand-written blocks this way).
 void build_block_table_from(const BlockListEntry* list, size_t count, int install);
+// Puts `block` at `ip` in place of whatever is there: a stand-in of a test or a tool for a
+// routine, which runs whatever the slice's target (the interpreter, left the rest of a slice,
+// would run the code it stands in for instead). restore_block puts a block of the game back
+// at `ip` with its own length, so that it is again left to the interpreter near a target.
+void install_stand_in_block(uint16_t ip, TranslatedBlock block);
+void restore_block(uint16_t ip, TranslatedBlock block);
 
 int run_translated_blocks(CpuState& s, uint64_t target);
 // The target of the run the blocks are chained in (set by run_translated_blocks; all ones

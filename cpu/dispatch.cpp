@@ -4,6 +4,7 @@
 // one exists for IP, everything else through the interpreter.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "cpu/cpu.h"
 #include "pc/ports.h"
@@ -13,6 +14,8 @@ TranslatedBlock block_table[65536];
 // past the slice's target is left to the interpreter, which stops exactly there, so a
 // hardware interrupt is taken at the same instruction with blocks as without.
 static uint16_t block_instructions[65536];
+// The same as the block list gave it, for restore_block.
+static uint16_t listed_instructions[65536];
 int (*block_dispatcher)(CpuState& s, uint64_t target) = nullptr;
 uint64_t block_run_target = ~uint64_t(0);
 
@@ -24,7 +27,19 @@ void build_block_table_from(const BlockListEntry* list, size_t count, int instal
     // (A block with no code bytes behind it is never left to the interpreter.)
     block_instructions[list[i].ip] = list[i].length > 0 ? list[i].instructions : 0;
   }
+  std::copy(std::begin(block_instructions), std::end(block_instructions),
+            std::begin(listed_instructions));
   block_dispatcher = install ? run_translated_blocks : nullptr;
+}
+
+void install_stand_in_block(uint16_t ip, TranslatedBlock block) {
+  block_table[ip] = block;
+  block_instructions[ip] = 0;
+}
+
+void restore_block(uint16_t ip, TranslatedBlock block) {
+  block_table[ip] = block;
+  block_instructions[ip] = block == nullptr ? 0 : listed_instructions[ip];
 }
 
 int join_block_lists(const BlockList* const* lists, size_t list_count,

@@ -390,12 +390,31 @@ TEST_F(BlockCheck, TheRunGoesOnAsWithoutTheCheck) {
   EXPECT_TRUE(checked.memory == plain.memory);
 }
 
-TEST(BlockCheckDriver, PrintsTheSummary) {
-  DriverRun run = run_driver(std::string(GK_TEST_GAME_BLOCK_CHECK_ENDS_DIR) +
-                             " --check-blocks --frames 10");
-  std::printf("%s", run.output.c_str());
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find("blocks checked 0, differing 0\n"), std::string::npos);
+// The report comes however the run ends: the program ends, the frames are done, or the
+// program stops in a processor fault (then after the fault's message, with its exit code).
+TEST(BlockCheckDriver, PrintsTheSummaryHoweverTheRunEnds) {
+  struct Case {
+    const char* what;
+    std::string game_dir;
+    int exit_code;
+    std::string before_report;  // a part of the output in front of the report
+  };
+  const Case cases[] = {
+      {"the program ends", GK_TEST_GAME_BLOCK_CHECK_ENDS_DIR, 0, ""},
+      {"the frames are done", GK_TEST_GAME_BLOCK_CHECK_IDLE_DIR, 0, ""},
+      {"a processor fault", GK_TEST_GAME_BLOCK_CHECK_FAULT_DIR, 3, "Divide error at 0110:0002\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverRun run = run_driver(c.game_dir + " --check-blocks --frames 10");
+    std::printf("%s", run.output.c_str());
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    const size_t report = run.output.find("blocks checked 0, differing 0");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(run.output.find(c.before_report), report);
+    EXPECT_NE(run.output.find("\nblocks whose flags alone differ 0\ngk-headless: ", report),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -305,19 +305,20 @@ uint32_t GameHarness::vector(int n) const {
 
 void GameHarness::stub(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_RET, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::stub_far(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_RETF, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::stub_interrupt(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_IRET, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::unstub(uint16_t ip) {
   harness->stubs.erase(ip);
-  if (harness->blocks[ip] == nullptr) block_table[ip] = nullptr;  // no block there: trap
+  // The game's block again, through the harness (no block there: trap).
+  restore_block(ip, harness->blocks[ip] == nullptr ? nullptr : harness_block);
 }
 std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   std::vector<StubCall> found;
@@ -327,6 +328,7 @@ std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   return found;
 }
 const std::vector<StubCall>& GameHarness::all_calls() const { return harness->calls; }
+void GameHarness::forget_calls() { harness->calls.clear(); }
 
 void GameHarness::stub_pacing_timer() {
   constexpr int TIMER_VECTOR = 8;

@@ -99,6 +99,8 @@ class GameHarness : public testing::Test {
   void unstub(uint16_t ip);
   std::vector<StubCall> calls(uint16_t ip) const;
   const std::vector<StubCall>& all_calls() const;
+  // Forgets the stub calls recorded so far (a fuzzing run's calls would pile up).
+  void forget_calls();
   // The game's timer handler as a stub on interrupt 8, with channel 0 at the game's rate
   // (reload 4000h, 72.8 Hz): every interrupt is one pacing tick, counted by pacing_ticks.
   void stub_pacing_timer();

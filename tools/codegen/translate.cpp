@@ -445,3 +445,16 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
   *body = out.str();
   return 1;
 }
+
+std::string body_without_comments(const std::string& body) {
+  std::istringstream lines(body);
+  std::string line, result;
+  while (std::getline(lines, line)) {
+    const size_t comment = line.find("//");
+    if (comment != std::string::npos) line = line.substr(0, comment);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    result += line + "\n";
+  }
+  return result;
+}

@@ -502,6 +502,13 @@ int game_image_write_folder(const std::string& dir, std::string* error) {
     *error = "the synthetic game does not build";
     return 0;
   }
+  // The folder and those above it are made when they do not exist yet.
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    *error = "cannot make the folder " + dir;
+    return 0;
+  }
   for (const GameImageFile& file : files) {
     const std::string path = (std::filesystem::path(dir) / file.name).string();
     if (!write_whole_file(path, file.data)) {

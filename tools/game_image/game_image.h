@@ -77,5 +77,6 @@ std::vector<uint8_t> game_image_program();
 int game_image_sqz(std::vector<uint8_t>* out);
 // GRKL.SQZ and every data file. 0 when something does not pack.
 int game_image_files(std::vector<GameImageFile>* files);
-// All of them written into the folder `dir`; 0 with a reason in `error` otherwise.
+// All of them written into the folder `dir`, made first (with the folders above it) when it
+// does not exist; 0 with a reason in `error` otherwise.
 int game_image_write_folder(const std::string& dir, std::string* error);
