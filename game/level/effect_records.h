@@ -28,9 +28,9 @@ constexpr uint8_t SWARM_FLEE_BITS = 0x07;
 // The insects aim this many pixels above the player's feet.
 constexpr uint16_t SWARM_AIM_ABOVE_FEET = 32;
 
-// A dust puff's frames: spawned with the first, gone after the last.
-constexpr uint16_t DUST_PUFF_FIRST_SPRITE = 0x35;
-constexpr uint16_t DUST_PUFF_END_SPRITE = 0x3A;  // the frame after the last
+// A dust puff's frames run from DUST_PUFF_SPRITE (game/level/player_records.h), the one it
+// is spawned with, to the frame before this one; this one frees it.
+constexpr uint16_t DUST_PUFF_END_SPRITE = 0x3A;
 
 // `camera_h_scroll_state`.
 constexpr uint8_t CAMERA_IDLE = 0;

@@ -387,7 +387,7 @@ TEST_F(CameraTest, TheForcedCameraScrollsUpInWholeTiles) {
   expect_picture();
 }
 
-// A scroll under way ends when the feet reach the resting row, at the map's bottom, and
+// A scroll under way ends when the feet reach the resting row, at the map's bottom or top, and
 // when the view would go below the reference row while the feet are within its 11 rows
 // (down to line (reference row + 11) * 16, the view's top row below the reference row);
 // otherwise it goes on by the step table's byte.
@@ -403,6 +403,7 @@ TEST_F(CameraTest, VerticalScrollEnds) {
   const Case cases[] = {
       {"the feet on the resting row", 8, (8 + 6) * TILE_SIZE, 6, 100, 0},
       {"the map's bottom", MAP_TEST_ROWS - 11, (MAP_TEST_ROWS - 1) * TILE_SIZE, 9, 100, 0},
+      {"the map's top (feet at view row 1, up toward row 8)", 0, TILE_SIZE + 8, 8, 100, 0},
       {"feet on the reference row's last line, view below it", 6, (5 + 11) * TILE_SIZE, 3, 5, 0},
       {"a line lower: on", 6, (5 + 11) * TILE_SIZE + 1, 3, 5,
        fast_step((5 + 11) * TILE_SIZE + 1 - (6 + 3) * TILE_SIZE)},
@@ -416,7 +417,6 @@ TEST_F(CameraTest, VerticalScrollEnds) {
     set_ds_word(PLAYER_VY, 0x30);
     set_ds_byte(CAMERA_V_SCROLLING, 1);
     set_ds_word(CAMERA_TARGET_ROW, uint16_t(c.target));
-    set_ds_word(PLAYER_Y, uint16_t(c.feet_y));
     place_player(5, 0);
     set_ds_word(PLAYER_Y, uint16_t(c.feet_y));
     set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
