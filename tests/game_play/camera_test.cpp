@@ -57,6 +57,17 @@ class CameraTest : public TileHarness {
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
     EXPECT_EQ(cs_byte(CAMERA_JUMP_MODE), 0);
   }
+  // The level start's camera called until both scrolls have settled (or `most_calls`), in
+  // whole tiles all the while; the number of calls.
+  int settle_forced_camera(int most_calls) {
+    int calls = 0;
+    do {
+      camera_frame(SCROLL_CAMERA_FORCED);
+      EXPECT_EQ(ds_byte(FINE_SCROLL_Y), 0);
+      ++calls;
+    } while ((ds_byte(CAMERA_V_SCROLLING) || ds_byte(CAMERA_H_SCROLL_STATE)) && calls < most_calls);
+    return calls;
+  }
   // The frame's playfield steps after the camera: see-through refresh, composition, flip.
   void compose_frame() {
     call_routine(REFRESH_TRANSPARENT_TILES);
@@ -108,12 +119,7 @@ TEST_F(CameraTest, TheForcedCameraPlacesTheViewInWholeTiles) {
     set_ds_byte(LEVEL_FLAGS, flags);
     set_ds_word(PLAYER_X, 30 * TILE_SIZE + 8);
     set_ds_word(PLAYER_Y, 20 * TILE_SIZE + 8);
-    int calls = 0;
-    do {
-      camera_frame(SCROLL_CAMERA_FORCED);
-      EXPECT_EQ(ds_byte(FINE_SCROLL_Y), 0);
-      ++calls;
-    } while ((ds_byte(CAMERA_V_SCROLLING) || ds_byte(CAMERA_H_SCROLL_STATE)) && calls < 40);
+    const int calls = settle_forced_camera(40);
     EXPECT_EQ(view_column(), 19);
     EXPECT_EQ(ds_word(CAMERA_X), 11);
     EXPECT_EQ(ds_word(CAMERA_Y), 11);
@@ -375,12 +381,7 @@ TEST_F(CameraTest, TheStepCountsFromTheFineLine) {
 TEST_F(CameraTest, TheForcedCameraScrollsUpInWholeTiles) {
   start_view(4, 10);
   place_player(10, 2);
-  int calls = 0;
-  do {
-    camera_frame(SCROLL_CAMERA_FORCED);
-    EXPECT_EQ(ds_byte(FINE_SCROLL_Y), 0);
-    ++calls;
-  } while ((ds_byte(CAMERA_V_SCROLLING) || ds_byte(CAMERA_H_SCROLL_STATE)) && calls < 10);
+  settle_forced_camera(10);
   EXPECT_EQ(ds_word(CAMERA_Y), 8);
   EXPECT_EQ(ds_word(CAMERA_X), 4);
   compose_frame();
