@@ -208,6 +208,8 @@ class SwarmTest : public EffectsTest {
     set_camera(0, 0, 9);  // the swarm ignores the fine offset
     set_ds_word(FRAME_COUNTER, 0x0101);
     fill_back_page(0);
+    // A set/reset value an earlier drawing left: colour 14 needs the swarm's own 0.
+    vga.gc[GC_SET_RESET] = 0x0F;
   }
   void put(int n, const Insect& insect) {
     const uint16_t at = uint16_t(SWARM_LIST + SWARM_RECORD_SIZE * n);
@@ -323,8 +325,7 @@ TEST_F(SwarmTest, ReAimEdges) {
 }
 
 // Insects are drawn where they are in the view (no fine offset), colour 15 for an odd
-// countdown and 14 for an even one, ORed over what the page holds (the set/reset value
-// written for colour 14, whatever an earlier drawing left there); those outside the view
+// countdown and 14 for an even one, ORed over what the page holds; those outside the view
 // move on undrawn; free records are skipped.
 TEST_F(SwarmTest, InsectsInAndOutOfTheView) {
   set_camera(1, 2, 9);  // view origin (16, 32)
@@ -347,7 +348,6 @@ TEST_F(SwarmTest, InsectsInAndOutOfTheView) {
   const std::vector<uint8_t> after_the_list = {0x12, 0x34, 0x56, 0x78, 0x10, 0x20, 0x30, 0x40};
   set_ds_bytes(SWARM_LIST_END, after_the_list);
   fill_back_page(BACKGROUND_NO_PLANE_0);
-  vga.gc[GC_SET_RESET] = 0x0F;
   std::vector<Pixel> drawn;
   for (size_t n = 0; n < std::size(insects); ++n) {
     put(insects[n].record, insects[n].insect);  // records 0, 2, 4, ... free
