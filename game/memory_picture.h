@@ -56,6 +56,7 @@ constexpr uint16_t SPRITE_RENDERER_SCRATCH = 0x26E0;  // CS:26E0-26F7
 constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' block checks
 constexpr uint16_t BIT_REVERSE_TABLE = 0x2F34;  // 256 bytes: entry v is v bit-reversed
 constexpr uint16_t SHAKE_BYTES = 0x3A25;  // word: 40 * shake_offset, set by compose_playfield
+constexpr uint16_t CAMERA_JUMP_MODE = 0x6771;  // byte: 1 while the level start places the camera
 constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
 constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
 constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
@@ -231,12 +232,18 @@ constexpr uint16_t PROJECTILE_OBJECTS = 0x4F2E;    // slots 2-5: ProjectileRecor
 constexpr uint16_t PROJECTILE_COUNT = 4;
 constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
 constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wraps to
+constexpr uint16_t DUST_PUFF_COUNT = 5;
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
 constexpr uint16_t CHECKPOINT_X = 0x6BAD;                   // word: the restart position
 constexpr uint16_t CHECKPOINT_Y = 0x6BAF;                   // word
 constexpr uint16_t DUST_PUFF_RING_PTR = 0x6BBE;             // word: the next dust-puff record
+constexpr uint16_t AIM_DX = 0x6BC0;                         // signed byte: a swarm re-aim's scratch
+constexpr uint16_t AIM_DY = 0x6BC1;                         // signed byte
+// The per-level block DS:6BC4-6C0B: init_level zeroes it at every level start and restart.
+constexpr uint16_t LEVEL_STATE_BLOCK = 0x6BC4;
+constexpr uint16_t LEVEL_STATE_BLOCK_SIZE = 0x48;
 constexpr uint16_t FINE_SCROLL_Y = 0x6BC4;                  // byte: lines 0-15 below camera_y * 16
 // The player's variables of the per-level block (init_level zeroes them).
 constexpr uint16_t POWER_UP_MODE = 0x6BC5;      // byte: 1 = power-up movement
@@ -254,6 +261,8 @@ constexpr uint16_t CAMERA_FREEZE = 0x6BD9;      // byte: non-zero holds the came
 constexpr uint16_t HORIZONTAL_INPUT = 0x6BDB;   // byte: left or right held this frame
 constexpr uint16_t LANDING_LOCKOUT = 0x6BE0;    // byte: no new jump while non-zero
 constexpr uint16_t DOOR_REQUEST = 0x6BE1;       // byte: frames a door may be entered
+constexpr uint16_t SCREEN_SHAKE_COUNTER = 0x6BEA;           // byte: 0 idle, 1 ending, 2+ shaking
+constexpr uint16_t CAMERA_TARGET_ROW = 0x6BF1;              // word: view row for the player's feet
 constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
 constexpr uint16_t SPAWN_SIDE_TOGGLE = 0x6BCC;              // byte
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
@@ -269,11 +278,16 @@ constexpr uint16_t LIVES_AWARDED = 0x6C0C;                  // word: extra lives
 constexpr uint16_t SCORE = 0x6C0E;                          // dword, low word first
 constexpr uint16_t ITEM_BITS = 0x6CA7;                      // byte: bits 0-4, the five items
 constexpr uint16_t POWER_SET_BITS = 0x6CA8;                 // byte
+constexpr uint16_t SWARM_LIST = 0x6EA9;                     // 20 SwarmRecord, to 6F48
+constexpr uint16_t SWARM_LIST_END = 0x6F49;
 constexpr uint16_t CIRCLE_X_TABLE = 0x6F90;                 // 256 bytes: x factor by angle
 constexpr uint16_t CIRCLE_Y_TABLE = 0x7090;                 // 256 bytes: y factor by angle
 constexpr uint16_t SPRITE_SIZE_TABLE = 0x7190;     // 461 words: low byte width, high byte height
 constexpr uint16_t SPRITE_HOTSPOT_TABLE = 0x752A;  // 461 byte pairs: x hotspot, y hotspot
 constexpr uint16_t SPRITE_TABLE_ENTRIES = 461;
+// The camera's step table: pixels to scroll by the distance in pixels to the target line.
+constexpr uint16_t SLOW_SCROLL_TABLE_PTR = 0x78C4;          // word: the table while see-through tiles show
+constexpr uint16_t SCROLL_STEP_TABLE = 0x78C6;              // bytes
 // The player's tables of the game's data (layouts: game/level/player_records.h).
 constexpr uint16_t JUMP_IMPULSE_TABLE = 0x79CE;             // 9 signed words
 constexpr uint16_t IDLE_ANIM_WINDOWS = 0x79E0;              // word pairs {start, end}
@@ -283,6 +297,9 @@ constexpr uint16_t PLAYER_ANIM_TABLE = 0x7CDF;              // words: AnimScript
 constexpr uint16_t PLAYER_STATE_TABLE = 0x7D2F;             // 32 + 8 words: handler IPs
 constexpr uint16_t WEAPON_INDEX = 0x7B18;                   // byte
 constexpr uint16_t WEAPON_STRENGTH = 0x7B19;                // byte
+constexpr uint16_t MINION_LIST = 0x7DAF;                    // 5 MinionRecord, 55 bytes
+constexpr uint16_t MINION_LIST_SIZE = 0x37;
+constexpr uint16_t SPARK_LIST = 0x7DE6;                     // 20 SparkRecord, to 7E5D
 constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
 constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
@@ -302,6 +319,7 @@ constexpr uint16_t BONUS_PLACEMENT_LIST = 0x8F1D;           // 70 BonusPlacement
 constexpr uint16_t PLATFORM_LIST = 0x9107;                  // 16 PlatformRecord
 constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
+constexpr uint16_t BOSS9_SCRIPT_POS = 0xA517;               // word: FFFFh, the script starts over
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
 
@@ -391,8 +409,11 @@ constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
 constexpr uint16_t CAMERA_MEMO_FORCE_OTHER = 0xAA55;
 // `tile_attribute_table` bit: the tile is drawn again over the sprites.
 constexpr uint8_t TILE_ATTRIBUTE_FOREGROUND = 0x40;
-// `level_flags` bit: no look-ahead to the right at the level start.
-constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;
+// `level_flags` bits. Bit 1 also keeps the camera from following the player sideways.
+constexpr uint8_t LEVEL_FLAG_SECOND_GROUND_ROWS = 0x01;  // the camera's other resting rows
+constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;  // no look-ahead to the right at the start
+constexpr uint8_t LEVEL_FLAG_NO_HORIZONTAL_FOLLOW = 0x02;
+constexpr uint8_t LEVEL_FLAG_AUTO_SCROLL = 0x04;  // the view moves down a line a frame
 // `tile_class_table` values: 0 opaque, 1 see-through, 2 and more masked by mask class - 2.
 constexpr uint8_t TILE_CLASS_OPAQUE = 0;
 constexpr uint8_t TILE_CLASS_SEE_THROUGH = 1;
