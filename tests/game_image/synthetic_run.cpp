@@ -175,7 +175,6 @@ const StandIn STAND_INS[] = {
     {ADD_LIFE, stub_return},
     // enemies, items and bosses
     {CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, stub_return},
-    {UPDATE_ENEMIES_AND_BOSSES, stub_return},
     {UPDATE_PLAYER_PROJECTILES, stub_return},
     {UPDATE_BOUNCING_ITEMS, stub_return},
     {UPDATE_RISING_POPUPS, stub_return},

@@ -8,6 +8,7 @@
 #include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
 #include "game/level/level_file.h"
+#include "game/level/level_records.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
@@ -381,6 +382,8 @@ std::string game_image_level_description() {
   }
   for (int c = 10; c < 250; c += 12) text += "map 5 " + std::to_string(c) + " 2 2 4 2\n";
   text += "word 0x306 " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
+  // No roaming boss; the spawn list stays empty.
+  text += "byte " + std::to_string(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
   return text;
 }
 

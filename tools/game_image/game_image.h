@@ -37,9 +37,10 @@ constexpr int GAME_IMAGE_MAP_ROWS = 12;
 constexpr uint16_t GAME_IMAGE_START_X = 48;         // the player's start, world pixels
 constexpr uint16_t GAME_IMAGE_START_Y = 176;        // (y at the feet: the floor's top line)
 constexpr uint16_t GAME_IMAGE_RIGHT_SCROLL_LIMIT = 200;  // last camera_x the level allows
-// Where the image keeps its own tables in the data segment's free room.
-constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0xA580;   // one empty schedule for all levels
-constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0xA600;   // 16 DacPalette16, one per level
+// Where the image keeps its own tables in the data segment's free room (after the display
+// list, off the game's boss and enemy tables).
+constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0x5740;   // 16 DacPalette16, one per level
+constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0x5A40;   // one empty schedule for all levels
 
 // The level's description for the level maker.
 std::string game_image_level_description();
