@@ -13,34 +13,18 @@
 namespace {
 
 // The frame loop's callees that stand in for themselves here: all but the enemies' update
-// and the sprite drawing. The first one begins a frame.
+// and the sprite drawing (the dust puffs, the first, count the frames; the weapons' check
+// leaves ES at a segment of its own).
 const uint16_t FRAME_STAND_INS[] = {
-    CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, UPDATE_PLAYER_PROJECTILES, UPDATE_BOUNCING_ITEMS,
+    UPDATE_PLAYER_PROJECTILES, UPDATE_BOUNCING_ITEMS,
     UPDATE_RISING_POPUPS, UPDATE_PLATFORMS, UPDATE_PLAYER, CHECK_PLAYER_VS_ENEMIES_AND_ITEMS,
     ACTIVATE_BONUS_PLACEMENTS, CHECK_DOOR_TELEPORT, UPDATE_MOVING_BLOCKS, SCROLL_CAMERA,
     ANIMATE_TILES, REFRESH_TRANSPARENT_TILES, COMPOSE_PLAYFIELD, UPDATE_DRAW_SPARKS,
     OVERLAY_FOREGROUND_TILES, UPDATE_DRAW_SWARM, UPDATE_RAIN, UPDATE_STATUS_BAR,
     FLIP_PAGES_AND_WAIT_TICK, UPDATE_PALETTE_FADE, CHECK_COLLECTABLE_SETS, UPDATE_SCREEN_SHAKE,
 };
+constexpr uint16_t FOREIGN_ES = 0x2468;
 const uint16_t BOSS_UPDATERS[] = {UPDATE_ROAMING_BOSS, UPDATE_LEVEL5_BOSS, UPDATE_LEVEL9_BOSS};
-
-// Sprites: every enemy frame and every common sprite a substitute names shows one of the
-// synthetic bank's sprites; the other numbers a blank pixel.
-std::vector<SyntheticSprite> enemy_sprites() {
-  const std::vector<SyntheticSprite> bank = synthetic_sprite_set();
-  const SyntheticSprite blank{1, 1, 0, 1, {0}};
-  const int count = SECOND_RANGE_SPRITE + ENEMY_DATA_TYPES * ENEMY_DATA_FRAMES_PER_TYPE;
-  std::vector<SyntheticSprite> sprites(size_t(count), blank);
-  for (int t = 0; t < ENEMY_DATA_TYPES; ++t) {
-    for (int k = 0; k < ENEMY_DATA_FRAMES_PER_TYPE; ++k) {
-      sprites[enemy_data_sprite(t, k)] = bank[size_t(k)];
-    }
-  }
-  for (const SubstituteFrame& s : enemy_data_substitutes()) {
-    if (s.from != 0xFFFF) sprites[size_t(FIRST_RANGE_SPRITE + s.replacement)] = bank[s.replacement % bank.size()];
-  }
-  return sprites;
-}
 
 std::string floor_line() {
   std::string line = "map 11 0";
@@ -52,7 +36,7 @@ std::string floor_line() {
 
 void EnemyHarness::SetUp() {
   SpriteHarness::SetUp();
-  install_synthetic_sprites(enemy_sprites());
+  install_synthetic_sprites(enemy_data_sprite_set());
   std::vector<uint8_t> scripts;
   for (uint16_t w : enemy_data_script_words()) {
     scripts.push_back(uint8_t(w));
@@ -64,6 +48,8 @@ void EnemyHarness::SetUp() {
   for (size_t i = 0; i < offsets.size(); ++i) set_ds_word(uint16_t(AMBUSH_OFFSETS + 2 * i), uint16_t(offsets[i]));
 
   for (uint16_t ip : FRAME_STAND_INS) stub(ip);
+  // ES is no data segment when the enemies' update starts.
+  stub(CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, [](StubContext& c) { c.s.es = FOREIGN_ES; });
   stub(CHECK_LEVEL_STATE, [](StubContext& c) { c.s.flags &= uint16_t(~FLAG_CF); });
   stub(UPDATE_DUST_PUFFS, [this](StubContext& c) {
     frame_loop_passes += 1;
@@ -150,5 +136,6 @@ testing::AssertionResult EnemyHarness::run_frames(int n) {
 testing::AssertionResult EnemyHarness::update() {
   cpu.sp = HARNESS_STACK_TOP;
   cpu.ds = DATA_SEGMENT;
+  cpu.es = FOREIGN_ES;
   return call(UPDATE_ENEMIES_AND_BOSSES);
 }

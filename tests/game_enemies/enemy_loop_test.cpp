@@ -200,7 +200,7 @@ TEST_F(EnemyLoopTest, APowerUpShowsSubstituteFramesFrozen) {
   set_behaviour(2, UPDATE_ENEMY_STATIC);
   place_enemy(0, 0, 100, 100, SPAWN_FLAG_ALIVE);
   place_enemy(1, 1, 150, 100, SPAWN_FLAG_ALIVE);
-  set_ds_word(POWER_UP_TIMER, 0x0140);
+  set_ds_word(POWER_UP_TIMER, 0x0133);
   const uint16_t frozen_at = word_of(0, ENEMY_ANIM_PTR);
   const uint16_t replacement = uint16_t(enemy_data_substitutes()[0].replacement + FIRST_RANGE_SPRITE);
   for (int frame = 0; frame < 4; ++frame) {
@@ -211,7 +211,7 @@ TEST_F(EnemyLoopTest, APowerUpShowsSubstituteFramesFrozen) {
               (enemy_data_sequence(2, 0)[size_t(frame % 3)] & ANIM_FRAME_BITS) + SECOND_RANGE_SPRITE)
         << frame;
   }
-  EXPECT_EQ(ds_byte(ENEMY_FRAME_FLAGS), 0x40) << "the timer's low byte";
+  EXPECT_EQ(ds_byte(ENEMY_FRAME_FLAGS), 0x33) << "the timer's low byte, whole";
   EXPECT_EQ(ds_byte(SCREEN_SHAKE_COUNTER), 0);
   set_ds_word(POWER_UP_TIMER, 7);
   ASSERT_TRUE(run_frames(1));

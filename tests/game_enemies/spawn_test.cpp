@@ -224,6 +224,23 @@ TEST_F(SpawnTest, AboveThePlayerLeftAndRightInTurn) {
   }
 }
 
+// The walk of the list ends at a length byte of 32h or more; lengths below go on, as signed
+// bytes.
+TEST_F(SpawnTest, TheListEndsAtALengthOf32hOrMore) {
+  set_spawn_handler(TYPE, SPAWN_ENEMY_AT_ENTRY);
+  for (uint8_t length : {0x32, 0x80, 0x31}) {
+    std::vector<uint8_t> list(length, 0);
+    list[0] = length;
+    const std::vector<uint8_t> entry = spawn_list_bytes({entry_at(ENTRY_X, ENTRY_Y)});
+    list.insert(list.end(), entry.begin(), entry.end());
+    set_ds_bytes(SPAWN_LIST, list);
+    set_ds_word(uint16_t(SPAWN_LIST + SPAWN_SPRITE), SPAWN_USED_UP);
+    set_word_of(0, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(sprite_of(0) != SPRITE_WORD_FREE, length < 0x32) << int(length);
+  }
+}
+
 // An entry whose type has bit 7 spawns in game mode 1 only.
 TEST_F(SpawnTest, AModeOneEntrySpawnsOnlyInModeOne) {
   set_spawn_handler(TYPE, SPAWN_ENEMY_AT_ENTRY);

@@ -92,6 +92,21 @@ std::vector<int16_t> enemy_data_ambush_offsets() {
   return {0x90, -0x90, 0x60, -0x60, 0xB0, -0xB0, 0x30, -0x30};
 }
 
+std::vector<SyntheticSprite> enemy_data_sprite_set() {
+  const std::vector<SyntheticSprite> bank = synthetic_sprite_set();
+  const SyntheticSprite blank{1, 1, 0, 1, {0}};
+  const int count = SECOND_RANGE_SPRITE + ENEMY_DATA_TYPES * ENEMY_DATA_FRAMES_PER_TYPE;
+  std::vector<SyntheticSprite> sprites(size_t(count), blank);
+  for (int t = 0; t < ENEMY_DATA_TYPES; ++t) {
+    for (int k = 0; k < ENEMY_DATA_FRAMES_PER_TYPE; ++k) sprites[enemy_data_sprite(t, k)] = bank[size_t(k)];
+  }
+  for (const SubstituteFrame& s : enemy_data_substitutes()) {
+    if (s.from == 0xFFFF) continue;
+    sprites[size_t(FIRST_RANGE_SPRITE + s.replacement)] = bank[s.replacement % bank.size()];
+  }
+  return sprites;
+}
+
 std::vector<uint8_t> spawn_entry_bytes(const SpawnEntryData& entry) {
   std::vector<uint8_t> bytes;
   bytes.push_back(uint8_t(SPAWN_PARAMETERS + entry.parameters.size()));

@@ -1,10 +1,13 @@
 // Test tooling (never part of the program): the enemies' tables of the game's data segment
 // with contents of our own: the enemy animation scripts (`enemy_anim_scripts`), the
-// substitute frame table, the ambush offsets, and SpawnEntry records for spawn lists.
+// substitute frame table, the ambush offsets, sprites at the numbers they show, and
+// SpawnEntry records for spawn lists.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "tools/sprite_bank/sprite_bank.h"
 
 // The synthetic scripts: type t's frames are ENEMY_DATA_FRAMES_PER_TYPE * t + k. Its words,
 // after the header: the walk (frames 0, 1 with the action flag, 2), the second sequence
@@ -39,6 +42,11 @@ std::vector<uint8_t> enemy_data_substitute_bytes();
 
 // The eight ambush offsets (pixels from the player's x).
 std::vector<int16_t> enemy_data_ambush_offsets();
+
+// The sprites, numbered as the game's sprite tables number them: frame k of every type
+// shows the synthetic bank's sprite k (tools/sprite_bank), every common sprite a substitute
+// names the bank's sprite of its number; every other number a blank pixel.
+std::vector<SyntheticSprite> enemy_data_sprite_set();
 
 // A SpawnEntry: its length is 0Dh plus the parameters.
 struct SpawnEntryData {
