@@ -170,8 +170,17 @@ size_t build_block_table(int install);
 int game_block_matches_loaded_code(const BlockListEntry& entry);
 // The same from any list (tests install hand-written blocks this way).
 void build_block_table_from(const BlockListEntry* list, size_t count, int install);
+// Puts `block` at `ip` in place of whatever is there: a stand-in of a test or a tool for a
+// routine, which runs whatever the slice's target (the interpreter, left the rest of a slice,
+// would run the code it stands in for instead). restore_block puts a block of the game back
+// at `ip` with its own length, so that it is again left to the interpreter near a target.
+void install_stand_in_block(uint16_t ip, TranslatedBlock block);
+void restore_block(uint16_t ip, TranslatedBlock block);
 
 int run_translated_blocks(CpuState& s, uint64_t target);
+// The target of the run the blocks are chained in (set by run_translated_blocks; all ones
+// outside a run).
+extern uint64_t block_run_target;
 void cpu_run_until(CpuState& s, uint64_t target);
 
 // Joins block lists into one list sorted by IP. Returns 1 when every list is sorted by IP
@@ -185,15 +194,3 @@ int join_block_lists(const BlockList* const* lists, size_t list_count,
 extern const BlockList* const game_block_lists[];
 extern const size_t game_block_list_count;
 const std::vector<BlockListEntry>& game_blocks();
-
-// IPs inside the game's routines where a block starts that no description of the game
-// names: the resume points of waiting loops (one pass per block call), the instructions
-// after an STI, POPF or port write that ends a block, the return IPs of calls that nobody
-// names. Blocks there never decline; the block checker cannot check them against the game's
-// bytes, since their IPs are ours (game/block_list.cpp).
-struct ResumePoint {
-  uint16_t ip = 0;
-  const char* why = "";
-};
-extern const ResumePoint game_resume_points[];
-extern const size_t game_resume_point_count;

@@ -4,17 +4,42 @@
 // one exists for IP, everything else through the interpreter.
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "cpu/cpu.h"
 #include "pc/ports.h"
 
 TranslatedBlock block_table[65536];
+// The instructions of the block at each IP (0 where none is known): a block that would run
+// past the slice's target is left to the interpreter, which stops exactly there, so a
+// hardware interrupt is taken at the same instruction with blocks as without.
+static uint16_t block_instructions[65536];
+// The same as the block list gave it, for restore_block.
+static uint16_t listed_instructions[65536];
 int (*block_dispatcher)(CpuState& s, uint64_t target) = nullptr;
+uint64_t block_run_target = ~uint64_t(0);
 
 void build_block_table_from(const BlockListEntry* list, size_t count, int install) {
   for (TranslatedBlock& entry : block_table) entry = nullptr;
-  for (size_t i = 0; i < count; ++i) block_table[list[i].ip] = list[i].block;
+  for (uint16_t& n : block_instructions) n = 0;
+  for (size_t i = 0; i < count; ++i) {
+    block_table[list[i].ip] = list[i].block;
+    // (A block with no code bytes behind it is never left to the interpreter.)
+    block_instructions[list[i].ip] = list[i].length > 0 ? list[i].instructions : 0;
+  }
+  std::copy(std::begin(block_instructions), std::end(block_instructions),
+            std::begin(listed_instructions));
   block_dispatcher = install ? run_translated_blocks : nullptr;
+}
+
+void install_stand_in_block(uint16_t ip, TranslatedBlock block) {
+  block_table[ip] = block;
+  block_instructions[ip] = 0;
+}
+
+void restore_block(uint16_t ip, TranslatedBlock block) {
+  block_table[ip] = block;
+  block_instructions[ip] = block == nullptr ? 0 : listed_instructions[ip];
 }
 
 int join_block_lists(const BlockList* const* lists, size_t list_count,
@@ -74,16 +99,19 @@ size_t build_block_table(int install) {
 }
 
 // Chains blocks by direct table lookup until an interrupt may be due, the program stops or
-// halts, the target is reached, execution leaves the code segment or reaches an IP
-// without a block, or a block declines. A declining block is asked again as the first
+// halts, the target is reached (or the next block would run past it), execution leaves the
+// code segment or reaches an IP without a block, or a block declines. A declining block is asked again as the first
 // block of the next call, declines again, and the interpreter runs that instruction.
 int run_translated_blocks(CpuState& s, uint64_t target) {
   if (s.cs != GAME_CODE_SEGMENT) return 0;
+  block_run_target = target;
   TranslatedBlock block = block_table[s.ip];
+  if (s.cycles + block_instructions[s.ip] > target) return 0;
   if (block == nullptr || !block(s)) return 0;
   for (;;) {
     if (s.irq_check | s.stop | s.halted) break;
     if (s.cycles >= target || s.cs != GAME_CODE_SEGMENT) break;
+    if (s.cycles + block_instructions[s.ip] > target) break;
     block = block_table[s.ip];
     if (block == nullptr || !block(s)) break;
   }

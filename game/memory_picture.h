@@ -218,13 +218,48 @@ constexpr uint16_t PLAYER_X = 0x4F1C;                       // word: slot 1, the
 constexpr uint16_t PLAYER_Y = 0x4F1E;                       // word
 constexpr uint16_t ENEMY_OBJECTS = 0x4FD0;                  // slots 11-22: EnemyRecord
 constexpr uint16_t ENEMY_COUNT = 12;
+// The rest of the player's record (PlayerRecord, slot 1).
+constexpr uint16_t PLAYER_FRAME = 0x4F20;         // word: sprite word; bit 15 faces left
+constexpr uint16_t PLAYER_VX = 0x4F22;            // signed word: 1/16 px a frame
+constexpr uint16_t PLAYER_SLIPPERINESS = 0x4F24;  // byte 0-3: shifts acceleration, friction
+constexpr uint16_t PLAYER_DIRECTION = 0x4F25;     // word: 1 right, FFFFh left (bit 7: left)
+constexpr uint16_t PLAYER_STATE = 0x4F27;         // byte: the state code stored
+constexpr uint16_t PLAYER_ANIM_PTR = 0x4F28;      // word: next word of the AnimScript
+constexpr uint16_t PLAYER_VY = 0x4F2A;            // signed word: 1/16 px a frame, + down
+constexpr uint16_t PLAYER_ANIM_ID = 0x4F2C;       // byte: animation id, 0 = by state
+// Slot 0, the held weapon (or power-up part) beside the player.
+constexpr uint16_t HELD_WEAPON_X = 0x4F0A;         // word
+constexpr uint16_t HELD_WEAPON_Y = 0x4F0C;         // word
+constexpr uint16_t HELD_WEAPON_SPRITE = 0x4F0E;    // word: FFFFh hidden
+constexpr uint16_t PROJECTILE_OBJECTS = 0x4F2E;    // slots 2-5: ProjectileRecord
+constexpr uint16_t PROJECTILE_COUNT = 4;
+constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
+constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wraps to
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
 constexpr uint16_t CHECKPOINT_X = 0x6BAD;                   // word: the restart position
 constexpr uint16_t CHECKPOINT_Y = 0x6BAF;                   // word
+constexpr uint16_t DUST_PUFF_RING_PTR = 0x6BBE;             // word: the next dust-puff record
 constexpr uint16_t FINE_SCROLL_Y = 0x6BC4;                  // byte: lines 0-15 below camera_y * 16
 constexpr uint16_t SCREEN_SHAKE_COUNTER = 0x6BEA;           // byte: 0 idle, 1 ending, 2+ shaking
+// The player's variables of the per-level block (init_level zeroes them).
+constexpr uint16_t POWER_UP_MODE = 0x6BC5;      // byte: 1 = power-up movement
+constexpr uint16_t GLIDE_RESERVE = 0x6BC6;      // byte: lift left in a glide
+constexpr uint16_t GLIDE_FLAGS = 0x6BC7;        // byte: bit 0 gliding, bit 1 thrust changed
+constexpr uint16_t RUN_COUNTER = 0x6BC8;        // byte: frames of fast running (power-up)
+constexpr uint16_t ATTACK_COOLDOWN = 0x6BCD;    // byte: input ignored while non-zero
+constexpr uint16_t CHARGE_METER = 0x6BCE;       // byte: 0-32h
+constexpr uint16_t PLAYER_ANIM_FLAGS = 0x6BCF;  // byte: high byte of the last script word
+constexpr uint16_t ATTACK_IN_PROGRESS = 0x6BD0;  // byte: 40h before the release frame
+constexpr uint16_t JUMP_FRAME = 0x6BD1;         // byte: frames into the jump
+constexpr uint16_t AIR_TIME = 0x6BD2;           // byte: frames airborne and falling
+constexpr uint16_t EXERTION_COUNTER = 0x6BD3;   // byte: fast-running and attack frames
+constexpr uint16_t CAMERA_FREEZE = 0x6BD9;      // byte: non-zero holds the camera
+constexpr uint16_t HORIZONTAL_INPUT = 0x6BDB;   // byte: left or right held this frame
+constexpr uint16_t LANDING_LOCKOUT = 0x6BE0;    // byte: no new jump while non-zero
+constexpr uint16_t DOOR_REQUEST = 0x6BE1;       // byte: frames a door may be entered
+constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
 constexpr uint16_t SPAWN_SIDE_TOGGLE = 0x6BCC;              // byte
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
 constexpr uint16_t POWER_UP_TIMER = 0x6BE2;                 // word: frames of a power-up left
@@ -245,6 +280,13 @@ constexpr uint16_t CIRCLE_Y_TABLE = 0x7090;                 // 256 bytes: y fact
 constexpr uint16_t SPRITE_SIZE_TABLE = 0x7190;     // 461 words: low byte width, high byte height
 constexpr uint16_t SPRITE_HOTSPOT_TABLE = 0x752A;  // 461 byte pairs: x hotspot, y hotspot
 constexpr uint16_t SPRITE_TABLE_ENTRIES = 461;
+// The player's tables of the game's data (layouts: game/level/player_records.h).
+constexpr uint16_t JUMP_IMPULSE_TABLE = 0x79CE;             // 9 signed words
+constexpr uint16_t IDLE_ANIM_WINDOWS = 0x79E0;              // word pairs {start, end}
+constexpr uint16_t WEAPON_TABLE = 0x7B04;                   // 4 WeaponEntry records
+constexpr uint16_t INPUT_STATE_TABLE = 0x7B7F;              // 32 bytes: state by input
+constexpr uint16_t PLAYER_ANIM_TABLE = 0x7CDF;              // words: AnimScript addresses
+constexpr uint16_t PLAYER_STATE_TABLE = 0x7D2F;             // 32 + 8 words: handler IPs
 constexpr uint16_t WEAPON_INDEX = 0x7B18;                   // byte
 constexpr uint16_t WEAPON_STRENGTH = 0x7B19;                // byte
 constexpr uint16_t SPARK_LIST = 0x7DE6;                     // 20 SparkRecord, to 7E5D

@@ -88,6 +88,7 @@ uint64_t warm_up_submitted_frames = 0;
 
 void audio_start_warm_up() {
   if (!wave_out) return;
+  audio_ring.held = 1;
   audio_warm_up_begin(&warm_up, clock_microseconds());
   warm_up_submitted_frames = 0;
   audio_warming_up();
@@ -107,6 +108,10 @@ int audio_warming_up() {
     in_flight += 1;
   }
   return 1;
+}
+
+void audio_picture_shown() {
+  if (audio_ring.held) audio_ring_release();
 }
 
 void audio_shutdown() {

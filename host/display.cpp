@@ -10,6 +10,7 @@
 namespace {
 
 DisplayImage display_image;
+int picture_painted = 0;  // 1 once present_frame has painted a frame of the game
 
 // The off-screen surface of the CRT path: created once, its DIB remade only when the
 // destination size changes.
@@ -127,9 +128,12 @@ void present_frame(const FrameImage* image) {
     if (dc) {
       paint_frame(dc);
       ReleaseDC(host_state.main_window, dc);
+      picture_painted = 1;
     }
   }
 }
+
+int display_picture_painted() { return picture_painted; }
 
 DisplayRect compute_display_rect(int32_t cw, int32_t ch) {
   return display_rect_for(display_image.width, display_image.height,

@@ -105,11 +105,26 @@ bool try_game_folder(const wchar_t* folder, char* error, size_t error_size) {
   return false;
 }
 
+namespace {
+
+// The text and a request after it, with Retry and Cancel; true for Retry.
+bool ask_retry(const char* text, const char* request, UINT code_page, const wchar_t* title,
+               UINT icon) {
+  char box_text[700] = {};
+  std::snprintf(box_text, sizeof(box_text), "%s\n\n%s", text, request);
+  return show_message(box_text, code_page, title, icon | MB_RETRYCANCEL) == IDRETRY;
+}
+
+}  // namespace
+
 bool ask_for_other_folder(const char* error) {
-  char text[700] = {};
-  std::snprintf(text, sizeof(text),
-                "%s\n\nPlease choose the folder of your Gronkel 2 (DOS) installation.", error);
-  return show_message(text, CP_UTF8, L"Gronkel 2", MB_ICONERROR | MB_RETRYCANCEL) == IDRETRY;
+  return ask_retry(error, "Please choose the folder of your Gronkel 2 (DOS) installation.",
+                   CP_UTF8, L"Gronkel 2", MB_ICONERROR);
+}
+
+bool offer_other_folder(const char* reason, UINT code_page, const wchar_t* title, UINT icon) {
+  return ask_retry(reason, "To start the game from another folder, choose Retry.", code_page,
+                   title, icon);
 }
 
 bool locate_and_boot(const char* error) {

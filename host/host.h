@@ -6,7 +6,7 @@
 //   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
 //   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
 //   main_loop.cpp     the host main loop; clock, sleeping, message pump, quit flag, local time
-//   input.cpp         key_event, release_all_keys, poll_gamepad
+//   input.cpp         key_event, key_kept_by_window, release_all_keys, poll_gamepad
 //   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
 //   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
 //   about.cpp         show_about_box
@@ -36,12 +36,20 @@ struct HostState {
   int64_t perf_frequency = 0;
   HWND main_window = nullptr;
   WINDOWPLACEMENT saved_placement = {sizeof(WINDOWPLACEMENT), 0, 0, {}, {}, {}};
+  int32_t frame_running = 0;  // 1 while the main loop runs an emulated frame
+};
+
+// A processor fault inside a frame: show_internal_error unwinds the frame to the main loop
+// with it, which reports the fault and offers another game folder.
+struct InternalErrorStop {
+  char message[512] = {};
 };
 
 extern HostSettings host_settings;
 extern HostState host_state;
 
 // ---- main.cpp ------------------------------------------------------------------
+inline constexpr const wchar_t* INTERNAL_ERROR_TITLE = L"Gronkel 2 - internal error";
 int host_main(HINSTANCE instance, HINSTANCE previous, LPWSTR command_line, int show_command);
 // Boots the game from the game folder or the built-in files; the boot error in a box when
 // that fails.
@@ -78,6 +86,9 @@ void save_booted_game_folder();
 bool try_game_folder(const wchar_t* folder, char* error, size_t error_size);
 // The boot error with Retry (choose another folder) and Cancel; true for Retry.
 bool ask_for_other_folder(const char* error);
+// Why the game stopped (text in this code page), with Retry (start the game from another
+// folder) and Cancel, in a box of this title and icon; true for Retry.
+bool offer_other_folder(const char* reason, UINT code_page, const wchar_t* title, UINT icon);
 // Asks for folders until the game boots from one; first, with `error`, the box of
 // ask_for_other_folder. false when the user gives up: the game folder, and a running game,
 // stay as they were.
@@ -92,17 +103,22 @@ void set_fullscreen(int on);
 int create_main_window(HINSTANCE instance);
 
 // ---- main_loop.cpp -------------------------------------------------------------
-// Runs frames, or pumps messages and waits while the emulation is held, until a quit.
-void run_host_loop();
+// Runs frames, or pumps messages and waits while the emulation is held, until a quit; the
+// process's exit code (0, or 3 after a processor fault the user did not get past).
+int run_host_loop();
 
 // ---- input.cpp -----------------------------------------------------------------
 void key_event(WPARAM vk, LPARAM lparam, int down);
+// A press the window keeps for itself (Alt+Enter) whose release still goes to the game.
+void key_kept_by_window(WPARAM vk, LPARAM lparam);
 void release_all_keys();
 void poll_gamepad();
 
 // ---- display.cpp ---------------------------------------------------------------
 // present_frame is declared in pc/host_services.h.
 void paint_frame(HDC dc);
+// 1 once present_frame has painted a frame of the game into the window.
+int display_picture_painted();
 struct DisplayRect;  // host/logic/display_logic.h
 // Where the picture goes in a cw x ch client area with the current image and settings.
 DisplayRect compute_display_rect(int32_t cw, int32_t ch);
@@ -113,9 +129,12 @@ int audio_open();
 void audio_set_mute(int on);
 void audio_shutdown();
 // Starts the device on silence; audio_warming_up then keeps it fed, and says 1 while the
-// game is to wait for the device to keep time (0 at once without a device).
+// game is to wait for the device to keep time (0 at once without a device). The game's sound
+// is then held until audio_picture_shown: its first picture comes no later than its sound.
 void audio_start_warm_up();
 int audio_warming_up();
+// The game's first picture is on the screen: its sound may go to the device.
+void audio_picture_shown();
 
 // ---- about.cpp -----------------------------------------------------------------
 void show_about_box();

@@ -43,8 +43,17 @@ void key_event(WPARAM vk, LPARAM lparam, int down) {
   int extended = 0;
   if (!key_message_scan_code(uint32_t(vk), uint32_t(lparam), &scan, &extended)) return;
   if (scan == 0) scan = uint8_t(MapVirtualKeyW(UINT(vk), MAPVK_VK_TO_VSC));
-  if (!track_key(&key_tracker, scan, extended, down)) return;
-  if (host_state.game_running) kbd_enqueue_scancode(scan, down, extended);
+  if (track_key(&key_tracker, scan, extended, down, host_state.game_running)) {
+    kbd_enqueue_scancode(scan, down, extended);
+  }
+}
+
+void key_kept_by_window(WPARAM vk, LPARAM lparam) {
+  uint8_t scan = 0;
+  int extended = 0;
+  if (!key_message_scan_code(uint32_t(vk), uint32_t(lparam), &scan, &extended)) return;
+  if (scan == 0) scan = uint8_t(MapVirtualKeyW(UINT(vk), MAPVK_VK_TO_VSC));
+  keep_release_for_game(&key_tracker, scan, extended, host_state.game_running);
 }
 
 void release_all_keys() {

@@ -126,13 +126,13 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
     if (!locate_and_boot(error)) return 1;
   }
 
-  run_host_loop();
+  const int exit_code = run_host_loop();
 
   audio_shutdown();
   DestroyWindow(host_state.main_window);
   host_state.main_window = nullptr;
   if (arguments) LocalFree(arguments);
-  return 0;
+  return exit_code;
 }
 
 bool boot_from_game_folder(char* error, size_t error_size) {
@@ -160,6 +160,12 @@ int show_message(const char* text, UINT code_page, const wchar_t* title, UINT fl
 const char* game_dir_utf8() { return host_state.game_dir; }
 
 void show_internal_error(const char* message_utf8) {
-  show_message(message_utf8, CP_UTF8, L"Gronkel 2 - internal error", MB_ICONERROR);
+  // Inside a frame the game stops there, and the main loop reports it.
+  if (host_state.frame_running) {
+    InternalErrorStop stop;
+    std::snprintf(stop.message, sizeof(stop.message), "%s", message_utf8);
+    throw stop;
+  }
+  show_message(message_utf8, CP_UTF8, INTERNAL_ERROR_TITLE, MB_ICONERROR);
   ExitProcess(3);
 }

@@ -8,6 +8,7 @@
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
 #include "pc/host_services.h"
+#include "pc/pack.h"
 
 namespace {
 
@@ -37,17 +38,45 @@ void wait_microseconds(uint64_t us) {
   Sleep(sleep_fallback_ms(us));
 }
 
-// The DOS program ended on its own: show its last message when it reports a fatal error.
-void report_program_end() {
-  if (!dos_message_is_fatal(last_dos_message, sizeof(last_dos_message))) return;
+// The game stopped (text in this code page): the box says why and, where the game comes from
+// a folder, offers another one. 1 when the game now runs from a folder the user chose.
+int report_stop(const char* reason, UINT code_page, const wchar_t* title, UINT icon) {
+  host_state.game_running = 0;
+  // The files built into the program are its only game.
+  if (pack_present()) {
+    show_message(reason, code_page, title, icon);
+    return 0;
+  }
+  if (!offer_other_folder(reason, code_page, title, icon)) return 0;
+  return locate_and_boot(nullptr) ? 1 : 0;
+}
+
+// The DOS program ended on its own: its last message when it reports a fatal error. 1 when
+// the game now runs from another folder.
+int report_program_end() {
+  if (!dos_message_is_fatal(last_dos_message, sizeof(last_dos_message))) return 0;
   char message[sizeof(last_dos_message) + 1] = {};
   std::memcpy(message, last_dos_message, sizeof(last_dos_message));
-  show_message(message, CP_ACP, L"Gronkel 2", MB_ICONWARNING);
+  return report_stop(message, CP_ACP, L"Gronkel 2", MB_ICONWARNING);
+}
+
+// One frame; 0 also when it stopped in a processor fault, with the fault's message in
+// `fault` (else empty).
+int run_one_frame(InternalErrorStop* fault) {
+  host_state.frame_running = 1;
+  int result = 0;
+  try {
+    result = run_frame();
+  } catch (const InternalErrorStop& stop) {
+    *fault = stop;
+  }
+  host_state.frame_running = 0;
+  return result;
 }
 
 }  // namespace
 
-void run_host_loop() {
+int run_host_loop() {
   while (!host_state.quit_requested) {
     // While the sound device starts, the game waits (audio_warming_up, audio_out.cpp).
     if (audio_warming_up() ||
@@ -59,12 +88,19 @@ void run_host_loop() {
       wait_microseconds(HELD_WAIT_US);
       continue;
     }
-    if (run_frame()) continue;
+    InternalErrorStop fault;
+    if (run_one_frame(&fault)) continue;
+    if (fault.message[0]) {
+      // The fault ends the program unless the user starts the game from another folder.
+      if (report_stop(fault.message, CP_UTF8, INTERNAL_ERROR_TITLE, MB_ICONERROR)) continue;
+      return 3;
+    }
     if (!dos_terminated()) continue;  // a quit request: the loop test ends it
     if (host_state.quit_requested) break;
-    report_program_end();
+    if (report_program_end()) continue;
     host_state.quit_requested = 1;
   }
+  return 0;
 }
 
 uint64_t clock_microseconds() {
@@ -78,6 +114,11 @@ void sleep_microseconds(uint64_t us) { wait_microseconds(us); }
 void pump_window_messages() {
   poll_gamepad();
   pump_messages();
+  // The game's sound waits for its first picture: a frame's sound goes out while the frame
+  // runs, its picture is painted at the frame's end, and under Wine a window's painting
+  // reaches the screen when the window's messages are next looked at (here). Let go at
+  // once, the opening sound could be heard before the first picture was seen.
+  if (display_picture_painted()) audio_picture_shown();
 }
 
 bool host_quit_requested() { return host_state.quit_requested != 0; }

@@ -101,6 +101,10 @@ int key_message(UINT message, WPARAM wparam, LPARAM lparam) {
     case KEY_TO_GAME_DOWN: key_event(wparam, lparam, 1); return 1;
     case KEY_TO_GAME_UP: key_event(wparam, lparam, 0); return 1;
     case KEY_TOGGLE_FULL_SCREEN: toggle_full_screen(); return 1;
+    case KEY_TOGGLE_FULL_SCREEN_GAME_GETS_RELEASE:
+      key_kept_by_window(wparam, lparam);
+      toggle_full_screen();
+      return 1;
     case KEY_SWALLOWED: return 1;
     case KEY_DEFAULT: return 0;
   }

@@ -33,8 +33,12 @@
 
 constexpr const char* GAME_FILE_NAME = "GRKL.SQZ";
 constexpr const char* MESSAGE_NOT_FOUND = "GRKL.SQZ was not found in\n%s";
+constexpr const char* MESSAGE_NOT_A_FILE =
+    "GRKL.SQZ in\n%s\nis a folder or a device, not the game file.";
 constexpr const char* MESSAGE_DAMAGED = "GRKL.SQZ is damaged or not the expected version.";
-constexpr const char* MESSAGE_TRUNCATED = "GRKL.EXE is truncated.";
+// The program inside GRKL.SQZ is named by the file the user has: there is no GRKL.EXE.
+constexpr const char* MESSAGE_TRUNCATED =
+    "GRKL.SQZ is damaged: the program inside it is truncated.";
 
 // No version of the game file comes near this; anything larger is not the game.
 constexpr size_t MAX_GAME_FILE_SIZE = 16u << 20;
@@ -205,36 +209,51 @@ int boot_load_sqz(const uint8_t* data, size_t size, char* error, size_t error_si
   return loaded;
 }
 
+// What boot_read_game_file found.
+enum GameFileRead {
+  GAME_FILE_READ = 1,
+  GAME_FILE_MISSING = 0,
+  GAME_FILE_TOO_LARGE = -1,   // far too large to be the game
+  GAME_FILE_NOT_A_FILE = -2,  // a folder or a device of that name
+};
+
 // GRKL.SQZ from the pack, else from the game folder (found without regard to case).
-// 1 with the bytes; 0 when there is none; -1 when it is far too large to be the game.
-static int boot_read_game_file(std::vector<uint8_t>* bytes) {
+static GameFileRead boot_read_game_file(std::vector<uint8_t>* bytes) {
   size_t size = 0;
   const uint8_t* entry = pack_find(GAME_FILE_NAME, &size);
   if (entry != nullptr) {
-    if (size > MAX_GAME_FILE_SIZE) return -1;
+    if (size > MAX_GAME_FILE_SIZE) return GAME_FILE_TOO_LARGE;
     bytes->assign(entry, entry + size);
-    return 1;
+    return GAME_FILE_READ;
   }
   std::ifstream file;
-  if (!host_open_file(game_dir_utf8(), GAME_FILE_NAME, &file)) return 0;
+  if (!host_open_file(game_dir_utf8(), GAME_FILE_NAME, &file)) {
+    return host_name_is_not_a_file(game_dir_utf8(), GAME_FILE_NAME) ? GAME_FILE_NOT_A_FILE
+                                                                    : GAME_FILE_MISSING;
+  }
   int64_t file_size = host_file_size(&file);
-  if (file_size < 0) return 0;
-  if (uint64_t(file_size) > MAX_GAME_FILE_SIZE) return -1;
+  if (file_size < 0) return GAME_FILE_MISSING;
+  if (uint64_t(file_size) > MAX_GAME_FILE_SIZE) return GAME_FILE_TOO_LARGE;
   bytes->resize(size_t(file_size));
-  if (host_file_read_at(&file, 0, bytes->data(), bytes->size()) != bytes->size()) return 0;
-  return 1;
+  if (host_file_read_at(&file, 0, bytes->data(), bytes->size()) != bytes->size()) {
+    return GAME_FILE_MISSING;
+  }
+  return GAME_FILE_READ;
 }
 
 // The reasons a game file that boot_read_game_file did not give cannot be booted.
-static int boot_missing_game_file(int found, char* error, size_t error_size) {
-  if (found < 0) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+static int boot_missing_game_file(GameFileRead found, char* error, size_t error_size) {
+  if (found == GAME_FILE_TOO_LARGE) return boot_fail(error, error_size, MESSAGE_DAMAGED);
+  if (found == GAME_FILE_NOT_A_FILE) {
+    return boot_fail(error, error_size, MESSAGE_NOT_A_FILE, game_dir_utf8());
+  }
   return boot_fail(error, error_size, MESSAGE_NOT_FOUND, game_dir_utf8());
 }
 
 int boot_check_game_file(char* error, size_t error_size) {
   std::vector<uint8_t> bytes;
-  int found = boot_read_game_file(&bytes);
-  if (found <= 0) return boot_missing_game_file(found, error, error_size);
+  const GameFileRead found = boot_read_game_file(&bytes);
+  if (found != GAME_FILE_READ) return boot_missing_game_file(found, error, error_size);
   uint8_t* image = nullptr;
   size_t image_size = 0;
   if (!boot_unpack_sqz(bytes.data(), bytes.size(), &image, &image_size, error, error_size)) {
@@ -249,8 +268,8 @@ int boot_check_game_file(char* error, size_t error_size) {
 
 int boot_game(char* error, size_t error_size) {
   std::vector<uint8_t> bytes;
-  int found = boot_read_game_file(&bytes);
-  if (found <= 0) {
+  const GameFileRead found = boot_read_game_file(&bytes);
+  if (found != GAME_FILE_READ) {
     boot_clear_machine();
     return boot_missing_game_file(found, error, error_size);
   }
@@ -271,8 +290,8 @@ int boot_game(char* error, size_t error_size) {
   const int blocks = std::getenv("GK_INTERP") == nullptr ? 1 : 0;
   const size_t installed = build_block_table(blocks);
   if (blocks) {
-    error_stream_notice("translated blocks: %zu of %zu match the game's code\n", installed,
-                        game_blocks().size());
+    error_stream_notice("translated blocks: %u of %u match the game's code\n",
+                        unsigned(installed), unsigned(game_blocks().size()));
   }
   if (error_size > 0) error[0] = 0;
   return 1;

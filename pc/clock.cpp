@@ -32,6 +32,7 @@ uint64_t frame_start(uint64_t f) { return rescale(f, FRAME_RATE_MILLIHZ, PIT_CLO
 
 void frame_clock_reset() {
   frame_clock = FrameClock{};
+  slice_running = 0;  // a run left in the middle of a slice (a processor fault) is over
   frame_clock.pacing_base_us = clock_microseconds();
   frame_clock.pacing_base_tick = 0;
   idle_skipped_cycles = 0;

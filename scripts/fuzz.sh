@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang (with AddressSanitizer and UndefinedBehaviorSanitizer)
 # and runs each for a bounded time from seed corpora that our own packers write. Any finding
-# fails the script; the input that caused it is left in build-fuzz/findings/.
+# fails the script; the input that caused it is left in build-fuzz/findings/. For each target
+# it prints the inputs run, their rate and the memory at the start and the end.
 # GK_FUZZ_SECONDS sets the time per target (default 30, so that CI with its ten targets
 # stays short; a longer run is a matter of setting it).
 set -euo pipefail
@@ -14,6 +15,10 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
   -DGK_FUZZ=ON -DGK_SANITIZE=ON -DGK_CROSS_WINDOWS=OFF >/dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_sqz fuzz_pack fuzz_mz fuzz_dos fuzz_cpu fuzz_read_input \
   fuzz_switch_scan fuzz_loader fuzz_draw_objects fuzz_load_level fuzz_seeds
+
+# Freed memory is held back for the use-after-free checks: 16 MB covers many inputs. At the
+# default 256 MB every target's memory climbed by that much over a run, which hid a leak.
+export ASAN_OPTIONS=quarantine_size_mb=16${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 
 rm -rf "$build/seeds"
 "$build/tests/fuzz/fuzz_seeds" "$build/seeds"
@@ -31,7 +36,21 @@ run_target() {
     echo "fuzzing $target: FOUND something (input in $build/findings/)"
     return 1
   fi
-  echo "fuzzing $target: $(grep -E '^Done' "$log" || echo done)"
+  echo "fuzzing $target: $(run_figures "$log")"
+}
+
+# "N inputs in S s (R a second), memory A -> B MB" from a target's log: the inputs and the
+# time of libFuzzer's last line, the memory of its first and last status lines.
+run_figures() {
+  local log=$1 runs seconds first last
+  read -r runs seconds < <(sed -n 's/^Done \([0-9]*\) runs in \([0-9]*\) second.*/\1 \2/p' "$log")
+  first=$(grep -m 1 -o 'rss: [0-9]*Mb' "$log" | tr -dc '0-9')
+  last=$(grep -o 'rss: [0-9]*Mb' "$log" | tail -n 1 | tr -dc '0-9')
+  if [ -z "${runs:-}" ] || [ -z "${seconds:-}" ] || [ "$seconds" = 0 ]; then
+    echo "done"
+    return
+  fi
+  echo "$runs inputs in $seconds s ($((runs / seconds)) a second), memory ${first:-?} -> ${last:-?} MB"
 }
 
 # target, largest input in bytes, and for some a cap on the time (the game's blocks through

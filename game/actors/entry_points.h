@@ -59,3 +59,4 @@ constexpr uint16_t FIND_FREE_ENEMY_SLOT = 0x806C;
 constexpr uint16_t CHECK_ENEMY_DESPAWN = 0x8084;
 constexpr uint16_t CHECK_ENEMY_DESPAWN_AT = 0x8089;
 constexpr uint16_t ANIM_SKIP_TO_END_MARKER = 0x80CB;
+constexpr uint16_t FIND_FREE_PROJECTILE_SLOT = 0x627C;

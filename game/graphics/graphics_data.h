@@ -8,6 +8,11 @@
 // ---- code segment (offsets in segment 0130h) -------------------------------------------
 
 constexpr uint16_t GLYPHS_DRAWN = 0x45AE;  // byte: glyphs drawn by one update_status_bar
+// wipe_step, two words of the screen wipes. Opening: the distance of the right column from
+// the left one, then the left byte column. Closing: the distance of the bottom band from
+// the top one, then the top band's video offset.
+constexpr uint16_t WIPE_STEP = 0x3050;
+constexpr uint16_t WIPE_STEP_SECOND = 0x3052;
 
 // ---- data segment (offsets in segment 0B0Fh) -------------------------------------------
 
@@ -15,6 +20,18 @@ constexpr uint16_t DIGIT_SEEN_FLAG = 0x27D5;           // byte: draw_number5 dre
 constexpr uint16_t ADAPTER_ERROR_TEXT = 0x2A3A;        // '$'-terminated
 constexpr uint16_t SCREEN_PALETTE_REGISTERS = 0x2A63;  // EgaPaletteRegisters of mode 0Dh
 constexpr uint16_t DAC_TEST_VALUES = 0x2A7C;           // 30 bytes, the low six bits count
+// The iris that closes onto the player (words; the edge x list is in the memory picture).
+constexpr uint16_t IRIS_STEP = 0x2DC0;        // radius decrease a frame
+constexpr uint16_t IRIS_STEP_TIMER = 0x2DC2;  // frames since the step grew, 0-19
+constexpr uint16_t IRIS_BOTTOM = 0x2DC4;      // the line the walk starts from
+constexpr uint16_t IRIS_CENTRE_Y = 0x2DC6;    // signed: screen line
+constexpr uint16_t IRIS_CENTRE_X = 0x2DC8;    // signed: screen x
+constexpr uint16_t IRIS_EDGE_X = 0x2DCA;      // the circle's right edge on the line
+constexpr uint16_t IRIS_LAST_LINE = 0x2DCC;   // the last line listed this frame
+constexpr uint16_t IRIS_ANGLE = 0x2DCE;       // 0-64 while the lists are built
+constexpr uint16_t IRIS_RADIUS = 0x2DD0;
+constexpr uint16_t IRIS_LINE = 0x2DD2;        // the line being cleared
+constexpr uint16_t IRIS_LINE_LIST = 0x6B14;   // 65 words, strictly decreasing
 // status_caches (6CA0-6CA6): the values the status bar last drew.
 constexpr uint16_t STATUS_CACHES = 0x6CA0;
 constexpr uint16_t SCORE_CACHE_LOW = STATUS_CACHES + 0;   // word

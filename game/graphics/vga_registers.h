@@ -33,6 +33,8 @@ constexpr uint8_t PAST_LAST_PLANE = 0x10;        // the map mask after plane 3, 
 constexpr uint8_t WRITE_MODE_0 = 0x00;           // write mode 0, read mode 0
 constexpr uint8_t WRITE_MODE_1 = 0x01;           // write mode 1: the latches are written
 constexpr uint8_t ROTATE_NONE_REPLACE = 0x00;
+constexpr uint8_t GC_FUNCTION_AND = 0x08;        // data rotate bits 3-4: AND with the latches
+constexpr uint8_t GC_FUNCTION_OR = 0x10;         // OR with the latches
 constexpr uint8_t ROTATE_RIGHT_1_OR = 0x11;      // rotate right by 1, operation OR
 constexpr uint8_t READ_PLANE_0 = 0x00;
 // Vertical retrace end 4, vertical interrupt disabled, CRTC 00h-07h writable.

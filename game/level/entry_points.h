@@ -18,3 +18,26 @@ constexpr uint16_t CHECK_LEVEL_STATE = 0x4C69;
 constexpr uint16_t UPDATE_SCREEN_SHAKE = 0x4C30;
 constexpr uint16_t RESET_SPRITE_OBJECTS = 0x55FC;
 constexpr uint16_t SCROLL_CAMERA_FORCED = 0x5634;
+// The player's state handlers (the targets of `player_state_table`), the attack, the dust
+// puffs and the physics and animation primitives.
+constexpr uint16_t PLAYER_STATE_COAST = 0x5CCE;
+constexpr uint16_t PLAYER_STATE_STAND = 0x5CDB;
+constexpr uint16_t SPAWN_DUST_PUFF_EVERY_4TH = 0x5E11;
+constexpr uint16_t SPAWN_DUST_PUFF_AT_PLAYER = 0x5E18;
+constexpr uint16_t SPAWN_DUST_PUFF_AT = 0x5E41;
+constexpr uint16_t PLAYER_STATE_MOVE_SLOW = 0x5E62;
+constexpr uint16_t PLAYER_STATE_BRAKE_CHARGE = 0x5E96;
+constexpr uint16_t CHARGE_ATTACK_METER = 0x5EB7;
+constexpr uint16_t PLAYER_STATE_MOVE_FAST = 0x5EC4;
+constexpr uint16_t PLAYER_STATE_JUMP_OR_GLIDE = 0x5F13;
+constexpr uint16_t PLAYER_STATE_JUMP = 0x5F30;
+constexpr uint16_t PLAYER_ATTACK_FRAME = 0x5F93;
+constexpr uint16_t BEGIN_PLAYER_ATTACK = 0x5F96;  // inside player_attack_frame
+constexpr uint16_t ACCELERATE_PLAYER_X = 0x62B1;
+constexpr uint16_t APPLY_LEFTWARD_DRIFT = 0x62EC;
+constexpr uint16_t APPLY_PLAYER_GRAVITY = 0x6309;
+constexpr uint16_t APPLY_PLAYER_FRICTION = 0x6333;
+constexpr uint16_t SET_PLAYER_ANIM = 0x635D;
+constexpr uint16_t SET_PLAYER_STATE = 0x6374;
+constexpr uint16_t STEP_PLAYER_ANIM = 0x638B;
+constexpr uint16_t UPDATE_PLAYER_AIRBORNE = 0x63B5;

@@ -52,7 +52,7 @@ void audio_ring_write(const int16_t* frames, int32_t count) {
 
 void audio_submit_buffers() {
   AudioRing& a = audio_ring;
-  if (!a.device_open || !a.device.buffer_free || !a.device.play_buffer) return;
+  if (!a.device_open || !a.device.buffer_free || !a.device.play_buffer || a.held) return;
   if (audio_buffers_in_flight() == 0 && a.fill < AUDIO_PREBUFFER_FRAMES) return;
   for (int32_t i = 0; i < AUDIO_BUFFER_COUNT && a.fill >= AUDIO_BUFFER_FRAMES; ++i) {
     if (!a.device.buffer_free(i)) continue;
@@ -72,6 +72,11 @@ void audio_submit_buffers() {
     a.read_pos = (a.read_pos + AUDIO_BUFFER_FRAMES) % AUDIO_RING_FRAMES;
     a.device.play_buffer(i);
   }
+}
+
+void audio_ring_release() {
+  audio_ring.held = 0;
+  audio_submit_buffers();
 }
 
 void audio_write_report(FILE* file) {

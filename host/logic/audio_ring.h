@@ -31,6 +31,9 @@ struct AudioRing {
   int16_t buffers[AUDIO_BUFFER_COUNT][AUDIO_BUFFER_FRAMES * 2] = {};
   int32_t device_open = 0;
   int32_t audio_muted = 0;
+  // 1 while the game's sound is kept back (the game's first picture is not on the screen
+  // yet): frames are queued, to the latency bound, but none reaches the device.
+  int32_t held = 0;
   uint32_t pushes = 0;
   uint32_t dropped_frames = 0;
   uint32_t underruns = 0;
@@ -48,8 +51,10 @@ int32_t audio_buffers_in_flight();
 // nothing is counted) without an open device.
 void audio_ring_write(const int16_t* frames, int32_t count);
 // Fills and hands over free device buffers, lowest index first, while 512 frames are held.
-// From idle, playback starts only with the pre-buffer in hand.
+// From idle, playback starts only with the pre-buffer in hand. Nothing while `held`.
 void audio_submit_buffers();
+// Lets the held sound go to the device (from its oldest frame kept).
+void audio_ring_release();
 // "pushes %lu dropped_frames %lu underruns %lu\n", then "%lu " per recorded underrun push.
 void audio_write_report(FILE* file);
 

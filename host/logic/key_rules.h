@@ -27,7 +27,10 @@ inline constexpr uint32_t KEY_LPARAM_REPEAT = 1u << 30;  // previous state: alre
 enum KeyAction {
   KEY_TO_GAME_DOWN,        // key_event (down)
   KEY_TO_GAME_UP,          // key_event (up)
-  KEY_TOGGLE_FULL_SCREEN,  // F11 or Alt+Enter, first press
+  KEY_TOGGLE_FULL_SCREEN,  // F11, first press (its release is swallowed too)
+  // Alt+Enter, first press: Enter's release, which reaches the window as a key message, still
+  // goes to the game as a keyboard's break code would (keep_release_for_game).
+  KEY_TOGGLE_FULL_SCREEN_GAME_GETS_RELEASE,
   KEY_SWALLOWED,           // handled: nothing happens (repeats of the toggles, F11 release)
   KEY_DEFAULT,             // left to the default processing (Alt+F4 closes, Alt+Space menu)
 };
@@ -56,19 +59,26 @@ struct ScanEvent {
 // What the game was told of each key, indexed by extended * 256 + scan code.
 enum KeyState : uint8_t {
   KEY_UP = 0,
-  KEY_DOWN = 1,                 // the game got its make code
-  KEY_RELEASED_FOR_GAME = 2,    // still held, but the game already got its break code
+  KEY_DOWN = 1,        // held, and the game is owed its break code (it got the make code)
+  KEY_HELD_QUIET = 2,  // held, but its release is nothing to the game: the game never got
+                       // the make code (the press went to a dialog or a menu, or came while
+                       // no game ran), or it already got the break code (release_all)
 };
 struct KeyTracker {
-  uint8_t key_down[512] = {};   // KeyState
+  uint8_t key_down[512] = {};  // KeyState
 };
 
-// Records a press or a release; 1 when the game is to get it: every press (an auto-repeat is
-// a keyboard's typematic repeat) and every release, except that of a key already released
-// for the game while it was held (release_tracked_keys), which is not released a second
-// time. A release whose press the window kept (Enter of Alt+Enter) still reaches the game,
-// as a keyboard's break code would.
-int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down);
+// Records a press or a release; 1 when the game is to get it. With the game running, every
+// press (an auto-repeat is a keyboard's typematic repeat, and a key held on from a dialog
+// starts reaching the game with it); a release only when the game got the key's make code
+// and not yet its break code. A release the game did not get a press for would be a break
+// code out of nowhere, and the game's menus take no input while the last byte read is one.
+// Without a running game nothing reaches it (the key is still recorded as held).
+int track_key(KeyTracker* tracker, uint8_t scan, int extended, int down, int game_running);
+
+// The window kept the key's press for itself (Enter of Alt+Enter): its release still reaches
+// the game, as a keyboard's break code would.
+void keep_release_for_game(KeyTracker* tracker, uint8_t scan, int extended, int game_running);
 
 // Marks every key still down as released for the game and lists its release, normal keys first, then extended ones
 // (index order). out must hold 512 events; returns how many were stored.

@@ -170,6 +170,24 @@ int host_find_file(const char* folder_utf8, const char* name, std::filesystem::p
   return folder_listing_find(&listing, name, path);
 }
 
+int host_name_is_not_a_file(const char* folder_utf8, const char* name) {
+  if (!host_plain_file_name(name)) return 0;
+  FolderListing listing;
+  if (!folder_listing_read(&listing, folder_utf8)) return 0;
+  auto it = listing.names.find(ascii_upper_text(name));
+  if (it == listing.names.end()) return 0;
+  for (const std::string& spelling : it->second) {
+    std::filesystem::path entry;
+    if (!host_path_from_utf8(spelling.c_str(), &entry)) continue;
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(listing.folder / entry, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int host_open_file(const char* folder_utf8, const char* name, std::ifstream* file) {
   std::filesystem::path path;
   if (!host_find_file(folder_utf8, name, &path)) return 0;

@@ -1,8 +1,7 @@
 // The block check against our own routines (routines.asm, in segment 0130h) and
 // hand-written blocks for them: the right blocks pass, every deliberately wrong one (a
 // flag, a lost 16-bit wrap, a port order, a missed memory write, a successor) is reported
-// with its IP and what differs, blocks at and before a resume point are not checkable, and
-// the run with the check goes on exactly as without it.
+// with its IP and what differs, and the run with the check goes on exactly as without it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -29,8 +28,8 @@ constexpr uint16_t COMPARE_RIGHT = 0x1400;
 constexpr uint16_t COMPARE_WRONG_SUCCESSOR = 0x1420;
 constexpr uint16_t COMPARE_FALL_THROUGH = 4;  // from the compare: mov cx, 1 / ret
 constexpr uint16_t COMPARE_ABOVE = 8;         // from the compare: mov cx, 2 / ret
-constexpr uint16_t RESUME_ROUTINE = 0x1500;
-constexpr uint16_t RESUME_POINT = 0x1503;
+constexpr uint16_t SPLIT_ROUTINE = 0x1500;
+constexpr uint16_t SPLIT_SECOND_BLOCK = 0x1503;
 constexpr uint16_t READ_STATUS = 0x1600;
 constexpr uint16_t TEXT_COPY = 0x1640;
 constexpr uint16_t DIVIDE_BY_BL = 0x1700;
@@ -113,14 +112,14 @@ int compare_above(CpuState& s) {
   return 1;
 }
 
-int resume_routine(CpuState& s) {
+int split_routine(CpuState& s) {
   s.cycles += 1;
   s.ax = 5;
-  s.ip = RESUME_POINT;
+  s.ip = SPLIT_SECOND_BLOCK;
   return 1;
 }
 
-int resume_point(CpuState& s) {
+int split_second_block(CpuState& s) {
   s.cycles += 2;
   s.ax = inc16(s, s.ax);
   ret_near(s);
@@ -254,18 +253,14 @@ const BlockListEntry TEST_BLOCKS[] = {
     {COMPARE_WRONG_SUCCESSOR, 2, compare_wrong_successor},
     {COMPARE_WRONG_SUCCESSOR + COMPARE_FALL_THROUGH, 2, compare_fall_through},
     {COMPARE_WRONG_SUCCESSOR + COMPARE_ABOVE, 2, compare_above},
-    {RESUME_ROUTINE, 1, resume_routine},
-    {RESUME_POINT, 2, resume_point},
+    {SPLIT_ROUTINE, 1, split_routine},
+    {SPLIT_SECOND_BLOCK, 2, split_second_block},
     {READ_STATUS, 4, read_status},
     {TEXT_COPY, 7, text_copy},
     {DIVIDE_BY_BL, 2, divide_by_bl},
     {BIOS_TICKS, 2, bios_ticks},
     {BIOS_TICKS_RETURN, 1, bios_ticks_return},
     {RETRACE_WAIT, 5, retrace_wait},
-};
-
-const ResumePoint TEST_RESUME_POINTS[] = {
-    {RESUME_POINT, "test: after the first instruction of resume_routine"},
 };
 
 struct EndState {
@@ -287,7 +282,7 @@ class BlockCheck : public testing::Test {
     testing::AssertionResult booted = boot_test_game(GK_TEST_GAME_BLOCK_CHECK_ROUTINES_DIR);
     if (!booted) return booted;
     build_block_table_from(TEST_BLOCKS, std::size(TEST_BLOCKS), 1);
-    if (check) block_check_start(TEST_RESUME_POINTS, std::size(TEST_RESUME_POINTS), options);
+    if (check) block_check_start(options);
     int frames = 0;
     while (frames < MAX_FRAMES && run_frame()) frames += 1;
     block_check_stop();
@@ -371,9 +366,8 @@ TEST_F(BlockCheck, ReportsEveryWrongBlockAndPassesTheRightOnes) {
   EXPECT_EQ(findings.size(), 5u);
   EXPECT_EQ(finding_at(findings, ADD_ONE_WRONG_FLAG)->text.find("AX"), std::string::npos);
 
-  // The resume point and the block that leads to it are not checkable; the blocks the run
-  // never reached (the compares' other sides) are not counted.
-  EXPECT_NE(report.find("blocks checked 18, differing 4, not checkable 2\n"), std::string::npos);
+  // The blocks the run never reached (the compares' other sides) are not counted.
+  EXPECT_NE(report.find("blocks checked 20, differing 4\n"), std::string::npos);
   EXPECT_NE(report.find("blocks whose flags alone differ 1\n"), std::string::npos);
   // The retrace wait polled past the idle-skip limit inside checked executions and still
   // passed: the skipped cycles are left out of the comparison.
@@ -396,12 +390,31 @@ TEST_F(BlockCheck, TheRunGoesOnAsWithoutTheCheck) {
   EXPECT_TRUE(checked.memory == plain.memory);
 }
 
-TEST(BlockCheckDriver, PrintsTheSummary) {
-  DriverRun run = run_driver(std::string(GK_TEST_GAME_BLOCK_CHECK_ENDS_DIR) +
-                             " --check-blocks --frames 10");
-  std::printf("%s", run.output.c_str());
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_NE(run.output.find("blocks checked 0, differing 0, not checkable 0\n"), std::string::npos);
+// The report comes however the run ends: the program ends, the frames are done, or the
+// program stops in a processor fault (then after the fault's message, with its exit code).
+TEST(BlockCheckDriver, PrintsTheSummaryHoweverTheRunEnds) {
+  struct Case {
+    const char* what;
+    std::string game_dir;
+    int exit_code;
+    std::string before_report;  // a part of the output in front of the report
+  };
+  const Case cases[] = {
+      {"the program ends", GK_TEST_GAME_BLOCK_CHECK_ENDS_DIR, 0, ""},
+      {"the frames are done", GK_TEST_GAME_BLOCK_CHECK_IDLE_DIR, 0, ""},
+      {"a processor fault", GK_TEST_GAME_BLOCK_CHECK_FAULT_DIR, 3, "Divide error at 0110:0002\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DriverRun run = run_driver(c.game_dir + " --check-blocks --frames 10");
+    std::printf("%s", run.output.c_str());
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    const size_t report = run.output.find("blocks checked 0, differing 0");
+    ASSERT_NE(report, std::string::npos);
+    EXPECT_LT(run.output.find(c.before_report), report);
+    EXPECT_NE(run.output.find("\nblocks whose flags alone differ 0\ngk-headless: ", report),
+              std::string::npos);
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ start:
         call compare_right
         call compare_wrong_successor
 
-        call resume_routine
+        call split_routine
         call read_status
         call text_copy
 
@@ -181,11 +181,11 @@ compare_right:
 compare_wrong_successor:
         compare
 
-; A block here whose successor is a resume point, and the block at the resume point.
+; A routine cut into two blocks after its first instruction.
         at_ip 1500h
-resume_routine:
+split_routine:
         mov ax, 5
-        inc ax                          ; 1503: a resume point
+        inc ax                          ; 1503: the second block
         ret
 
 ; Reads the input status and keeps it: the block's IN is replayed to the interpreter.

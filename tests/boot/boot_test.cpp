@@ -3,6 +3,7 @@
 #include "pc/boot.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -31,7 +32,8 @@
 namespace {
 
 constexpr const char* DAMAGED = "GRKL.SQZ is damaged or not the expected version.";
-constexpr const char* TRUNCATED = "GRKL.EXE is truncated.";
+// The program inside GRKL.SQZ is no file of the user's: the message names the file they have.
+constexpr const char* TRUNCATED = "GRKL.SQZ is damaged: the program inside it is truncated.";
 
 struct TestProgram {
   std::vector<uint8_t> module;
@@ -289,12 +291,51 @@ class BootGame : public ::testing::Test {
 
 TEST_F(BootGame, MissingFileNamesTheFolder) {
   folder.write("GRKL.EXE", {1, 2, 3});
-  std::filesystem::create_directories(folder.path / "GRKL.SQZ" / "inside");  // not a file
   guest_memory[0x2000] = 1;
   std::string message;
   EXPECT_EQ(boot(&message), 0);
   EXPECT_EQ(message, "GRKL.SQZ was not found in\n" + folder.str());
   EXPECT_TRUE(all_memory_zero());
+}
+
+// A GRKL.SQZ that is there but no file is not reported missing: the user would look for a
+// file that is in plain sight. A link to nothing leaves nothing there.
+TEST_F(BootGame, AFolderOrDeviceOfTheNameIsNoFile) {
+  const std::string not_a_file =
+      "GRKL.SQZ in\n" + folder.str() + "\nis a folder or a device, not the game file.";
+  const std::string not_found = "GRKL.SQZ was not found in\n" + folder.str();
+  struct Case {
+    const char* what;
+    void (*make)(const std::filesystem::path& at);
+    const std::string& message;
+  };
+  const Case cases[] = {
+      {"a folder",
+       [](const std::filesystem::path& at) { std::filesystem::create_directories(at / "inside"); },
+       not_a_file},
+      {"a device",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("/dev/zero", at); },
+       not_a_file},
+      {"a named pipe", [](const std::filesystem::path& at) { mkfifo(at.c_str(), 0600); },
+       not_a_file},
+      {"a link to nothing",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("missing", at); },
+       not_found},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path at = folder.path / "grkl.sqz";
+    std::filesystem::remove_all(at);
+    c.make(at);
+    guest_memory[0x2000] = 1;
+    std::string message;
+    EXPECT_EQ(boot(&message), 0);
+    EXPECT_EQ(message, c.message);
+    EXPECT_TRUE(all_memory_zero());
+    char error[512] = "unchanged";
+    EXPECT_EQ(boot_check_game_file(error, sizeof error), 0);
+    EXPECT_EQ(std::string(error), c.message);
+  }
 }
 
 TEST_F(BootGame, EmptyAndOversizedFilesAreDamaged) {

@@ -1,6 +1,6 @@
 // Repeated string instructions against the same instruction performed one repetition at a
-// time: whether a run goes through the plain-memory loop or the routed steps, memory and
-// registers must end the same. The cases sit on the edges of the plain loop: overlapping
+// time: whether a run goes through the direct loops or the routed steps, memory, the VGA's
+// planes and latches and registers must end the same. The cases sit on the edges of the plain loop: overlapping
 // moves, words read whole before they are written, offsets that wrap in their segment, the
 // last bytes below the VGA window, the window itself and the ROM area.
 #include <gtest/gtest.h>
@@ -10,6 +10,8 @@
 
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "pc/ports.h"
+#include "pc/vga/vga.h"
 #include "tests/cpu/cpu_test_util.h"
 
 namespace {
@@ -81,6 +83,102 @@ TEST(StringOpsTest, RepeatedRunEqualsSingleSteps) {
     EXPECT_EQ(cpu.cycles, expected.cycles);
     EXPECT_EQ(cpu.flags, expected.flags);
     EXPECT_EQ(std::memcmp(guest_memory, expected_memory.data(), GUEST_MEMORY_SIZE), 0);
+  }
+}
+
+// The same with operands in the VGA window, in mode 0Dh's planar memory: the adapter sees
+// every access in the same order (reads load the latches, writes go through the write mode,
+// map mask and bit mask), and memory, planes, latches and the accesses a bus observer sees
+// end the same.
+struct BusAccess {
+  BusAccessKind kind;
+  uint32_t address;
+  uint8_t value;
+  bool operator==(const BusAccess&) const = default;
+};
+std::vector<BusAccess> seen;
+void see(BusAccessKind kind, uint32_t address, uint8_t value) {
+  seen.push_back({kind, address, value});
+}
+BusObserver watcher{nullptr, see};
+
+struct VgaCase {
+  RepeatCase run;
+  uint8_t write_mode;  // graphics controller 5
+  uint8_t map_mask;    // sequencer 2
+};
+
+void start_vga(const VgaCase& c) {
+  start(c.run);
+  vga_reset();
+  vga_set_mode(0x0D);
+  uint32_t x = 777;
+  for (auto& plane : vga.planes) {
+    for (uint8_t& byte : plane) {
+      x = x * 1103515245u + 12345u;
+      byte = uint8_t(x >> 16);
+    }
+  }
+  vga.gc[5] = c.write_mode;
+  vga.gc[4] = 2;     // read map select: plane 2
+  vga.gc[8] = 0x3C;  // bit mask
+  vga.gc[3] = 0x08;  // AND with the latches
+  vga.seq[2] = c.map_mask;
+  seen.clear();
+  bus_observer = &watcher;
+}
+
+TEST(StringOpsTest, RepeatedRunInTheVgaWindowEqualsSingleSteps) {
+  const VgaCase cases[] = {
+      {{"MOVSB from RAM into the window", 0xA4, 0, 0x2000, 0x0010, 0xA000, 0x0100, 300}, 0, 0x0F},
+      {{"MOVSB from the window into RAM", 0xA4, 0, 0xA000, 0x0100, 0x2000, 0x0010, 300}, 0, 0x0F},
+      {{"MOVSB within the window: latch copy", 0xA4, 0, 0xA000, 0x0000, 0xA000, 0x2000, 300}, 1,
+       0x0F},
+      {{"MOVSB backward into the window, two planes", 0xA4, 1, 0x2000, 0x0200, 0xA000, 0x0300,
+        200},
+       0, 0x05},
+      {{"MOVSW from RAM into the window", 0xA5, 0, 0x2000, 0x0011, 0xA000, 0x0101, 150}, 2, 0x0F},
+      {{"MOVSW within the window", 0xA5, 0, 0xA000, 0x4001, 0xA000, 0x0000, 150}, 1, 0x0F},
+      {{"STOSB into the window", 0xAA, 0, 0, 0, 0xA000, 0x1000, 500}, 3, 0x0F},
+      {{"STOSW backward into the window", 0xAB, 1, 0, 0, 0xA000, 0x1001, 100}, 0, 0x0F},
+      {{"STOSB up to the window's last byte", 0xAA, 0, 0, 0, 0xB000, 0xFFF0, 16}, 0, 0x0F},
+      {{"STOSB from the window into the ROM area", 0xAA, 0, 0, 0, 0xB000, 0xFFF0, 32}, 0, 0x0F},
+      {{"MOVSB from the last bytes of RAM into the window", 0xA4, 0, 0x9FFF, 0x0000, 0xA000,
+        0x0000, 64},
+       0, 0x0F},
+      {{"MOVSB whose destination wraps in the window's segment", 0xA4, 0, 0x2000, 0x0000, 0xA000,
+        0xFFF0, 64},
+       0, 0x0F},
+  };
+  std::vector<uint8_t> expected_memory(GUEST_MEMORY_SIZE);
+  std::vector<uint8_t> expected_planes(sizeof(vga.planes));
+  for (const VgaCase& c : cases) {
+    SCOPED_TRACE(c.run.what);
+    start_vga(c);
+    while (cpu.cx != 0) {
+      cpu_string_op(cpu, c.run.opcode, -1, 0);
+      cpu.cycles += 1;
+      cpu.cx = uint16_t(cpu.cx - 1);
+    }
+    const CpuState expected = cpu;
+    std::memcpy(expected_memory.data(), guest_memory, GUEST_MEMORY_SIZE);
+    std::memcpy(expected_planes.data(), vga.planes, sizeof(vga.planes));
+    uint8_t expected_latches[4];
+    std::memcpy(expected_latches, vga.latches, 4);
+    const std::vector<BusAccess> expected_accesses = seen;
+
+    start_vga(c);
+    cpu_string_op(cpu, c.run.opcode, -1, 0xF3);
+    bus_observer = nullptr;
+    EXPECT_EQ(cpu.si, expected.si);
+    EXPECT_EQ(cpu.di, expected.di);
+    EXPECT_EQ(cpu.cx, 0);
+    EXPECT_EQ(cpu.cycles, expected.cycles);
+    EXPECT_EQ(std::memcmp(guest_memory, expected_memory.data(), GUEST_MEMORY_SIZE), 0);
+    EXPECT_EQ(std::memcmp(vga.planes, expected_planes.data(), sizeof(vga.planes)), 0);
+    EXPECT_EQ(std::memcmp(vga.latches, expected_latches, 4), 0);
+    EXPECT_TRUE(seen == expected_accesses);
+    EXPECT_FALSE(expected_accesses.empty());
   }
 }
 

@@ -141,4 +141,31 @@ TEST(HeadlessFilesTest, KeyScript) {
   }
 }
 
+// A message quotes at most the start of a bad word: a script of one 8 MB line gives one short
+// line of error text, not a copy of the line.
+TEST(HeadlessFilesTest, KeyScriptErrorsQuoteTheStartOfALongWord) {
+  const std::string long_word(8 << 20, '7');
+  const std::string quoted = "\"" + std::string(32, '7') + "...\"";
+  struct Bad {
+    std::string text;
+    std::string error;
+  } bad[] = {
+      {long_word + " press 1C", "line 1: bad frame number " + quoted},
+      {"1 " + long_word + " 1C", "line 1: expected press or release, not " + quoted},
+      {"1 press " + long_word, "line 1: bad scan code " + quoted + " (hex 01-7F)"},
+      {"1 press 1C " + long_word, "line 1: expected ext, not " + quoted},
+      // Cut before a character of several bytes, never inside it.
+      {"1 press " + std::string(31, 'x') + "\xC3\xA9z",
+       "line 1: bad scan code \"" + std::string(31, 'x') + "...\" (hex 01-7F)"},
+      {"1 press " + std::string(30, 'x') + "\xC3\xA9",
+       "line 1: bad scan code \"" + std::string(30, 'x') + "\xC3\xA9\" (hex 01-7F)"},
+  };
+  std::vector<KeyEvent> events;
+  std::string error;
+  for (const Bad& b : bad) {
+    EXPECT_EQ(parse_key_script(b.text, &events, &error), 0);
+    EXPECT_EQ(error, b.error);
+  }
+}
+
 }  // namespace

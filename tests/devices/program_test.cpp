@@ -164,6 +164,16 @@ TEST(DriverTest, ExitCodesAndMessages) {
       // Nothing divides: the program starts at the stub of vector 0 in the ROM area.
       {GK_TEST_GAME_DEVICES_ROM_ENTRY_DIR, 3, "Invalid opcode at F000:0000"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames x", 1, "--frames needs a number"},
+      // Counts beyond 64 bits, or not plain digits, are refused rather than wrapped into a
+      // run that never ends.
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames 99999999999999999999", 1, "--frames needs a number"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames 18446744073709551616", 1, "--frames needs a number"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames ' -1'", 1, "--frames needs a number"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --frames +3", 1, "--frames needs a number"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --png x.png --every 99999999999999999999", 1,
+       "--every needs a number of at least 1"},
+      {GK_TEST_GAME_DEVICES_IRQ_DIR " --check-blocks --checks-per-block 99999999999999999999", 1,
+       "--checks-per-block needs a number of at least 1"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --every 5", 1, "--every needs --png"},
       {GK_TEST_GAME_DEVICES_IRQ_DIR " --keys " + bad_keys, 1,
        "line 2: expected FRAME press|release CODE [ext]"},

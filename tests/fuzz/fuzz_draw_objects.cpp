@@ -80,9 +80,7 @@ class DrawObjectsFuzz : public FuzzHarness {
     cpu.flags = uint16_t(cpu.flags & ~FLAG_DF);
     call_or_fail(DRAW_OBJECTS, FRAMES_PER_CALL);
     const CpuState& r = returned;
-    if (r.ax != 0x1111 || r.bx != 0x2222 || r.cx != 0x3333 || r.dx != 0x4444 || r.si != 0x5555 ||
-        r.di != 0x6666 || r.bp != 0x7777 || r.ds != 0x1234 || r.es != 0x4321 ||
-        r.sp != HARNESS_STACK_TOP) {
+    if (!kept_registers_and_stack()) {
       fail("draw_objects did not keep the registers and the stack");
     }
     if (r.flags & FLAG_DF) fail("draw_objects left the direction flag set");

@@ -5,7 +5,9 @@
 // side: every guest access stays inside guest memory (the sanitizers judge) and every
 // block call returns (libFuzzer's time-out judges), so a bounded number of frames ends
 // whatever the file holds. Whether the routine returned is not judged, and the emulated
-// PC is booted afresh for every input.
+// PC is booted afresh for every input. An input runs for a number of cycles that grows with
+// its size (a routine that is still going then stops), so that a short file that keeps a
+// decoder going for ever costs little.
 //
 // Input: byte 0 the path (bits 0-1: 0 and 3 load_packed_file, 1 load_raw_file, 2 the LZ77
 // decoder over the bytes in DOS memory as the resource cache runs it), byte 1 the room
@@ -24,6 +26,10 @@ namespace {
 
 constexpr size_t HEADER_BYTES = 2;
 constexpr int FRAMES_PER_INPUT = 3;
+// Cycles an input may take: the decoders take 60 to 150 cycles a byte of a good file; one
+// that a damaged file keeps going stops at this many (or at the frames above, if sooner).
+constexpr uint64_t CYCLES_PER_INPUT = 20000;
+constexpr uint64_t CYCLES_PER_FILE_BYTE = 160;
 constexpr uint16_t NAME_OFFSET = 0xA800;
 constexpr uint16_t HEAP_START = 0x2000;
 constexpr uint16_t TOP_OF_MEMORY = 0x9FFF;
@@ -38,6 +44,12 @@ class LoaderFuzz : public FuzzHarness {
     if (size < HEADER_BYTES) return;
     SetUp();
     if (testing::Test::HasFailure()) fail("the harness did not start");
+    unwrap_blocks();
+    headless.keep_frames = false;
+    limit_cycles();
+    const int budget_frames =
+        set_cycle_budget(CYCLES_PER_INPUT + CYCLES_PER_FILE_BYTE * (size - HEADER_BYTES));
+    const int frames = budget_frames < FRAMES_PER_INPUT ? budget_frames : FRAMES_PER_INPUT;
     const std::vector<uint8_t> file(data + HEADER_BYTES, data + size);
     const uint16_t room = uint16_t(data[1] << 8);
     set_cs_word(MEMORY_TOP, room == 0 ? TOP_OF_MEMORY : uint16_t(HEAP_START + room));
@@ -47,7 +59,7 @@ class LoaderFuzz : public FuzzHarness {
     folder.write(FILE_NAME, file);
     switch (data[0] & 3) {
       case 1:
-        call(LOAD_RAW_FILE, FRAMES_PER_INPUT);
+        call(LOAD_RAW_FILE, frames);
         break;
       case 2: {
         const size_t kept = file.size() < 0xFFFF ? file.size() : 0xFFFF;
@@ -59,13 +71,14 @@ class LoaderFuzz : public FuzzHarness {
         cpu.di = 0;
         cpu.ds = CACHED_COPY_SEGMENT;
         cpu.si = PACKED_STREAM_START;
-        call(LZ77_DECODE, FRAMES_PER_INPUT);
+        call(LZ77_DECODE, frames);
         break;
       }
       default:
-        call(LOAD_PACKED_FILE, FRAMES_PER_INPUT);
+        call(LOAD_PACKED_FILE, frames);
     }
     bus.clear();
+    forget_calls();
   }
 };
 

@@ -49,10 +49,7 @@ class ReadInputFuzz : public FuzzHarness {
       cpu.si = 0x5555, cpu.di = 0x6666, cpu.bp = 0x7777;
       cpu.ds = 0x1234, cpu.es = 0x4321;
       call_or_fail(READ_INPUT, FRAMES_PER_CALL);
-      const CpuState& r = returned;
-      if (r.ax != 0x1111 || r.bx != 0x2222 || r.cx != 0x3333 || r.dx != 0x4444 || r.si != 0x5555 ||
-          r.di != 0x6666 || r.bp != 0x7777 || r.ds != 0x1234 || r.es != 0x4321 ||
-          r.sp != HARNESS_STACK_TOP) {
+      if (!kept_registers_and_stack()) {
         fail("read_input did not keep the registers and the stack");
       }
       for (uint16_t flag = INPUT_FIRE; flag <= INPUT_LEFT; ++flag) {

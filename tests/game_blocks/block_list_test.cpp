@@ -1,8 +1,7 @@
 // The game's block lists: joined without a fault, and a fault refused rather than
-// silently overwritten; the resume points are blocks of the list.
+// silently overwritten; every block made from code bytes.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 #include <vector>
 
@@ -51,13 +50,11 @@ TEST(GameBlockList, AnUnsortedListOrARepeatedIpIsRefused) {
   EXPECT_EQ(joined[1].block, block_a) << "the first list's block is kept, not overwritten";
 }
 
-TEST(GameBlockList, EveryResumePointIsABlock) {
-  std::set<uint16_t> ips;
-  for (const BlockListEntry& entry : game_blocks()) ips.insert(entry.ip);
-  for (size_t i = 0; i < game_resume_point_count; ++i) {
-    const ResumePoint& point = game_resume_points[i];
-    EXPECT_TRUE(ips.count(point.ip)) << std::hex << point.ip << " " << point.why;
-    if (i > 0) EXPECT_LT(game_resume_points[i - 1].ip, point.ip) << std::hex << point.ip;
+// Every block was generated from the listings' bytes: boot installs it only where the game
+// holds the same bytes, so none may lack them.
+TEST(GameBlockList, EveryBlockKnowsTheBytesItWasMadeFrom) {
+  for (const BlockListEntry& entry : game_blocks()) {
+    EXPECT_GT(entry.length, 0) << std::hex << entry.ip;
   }
 }
 

@@ -216,7 +216,7 @@ TEST_F(EndToEnd, StartUpCompletes) {
   // handler set class 2 and put the interrupt 6 vector back (to the run's trap).
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, CPU_CLASS), 2);
   EXPECT_EQ(mem_read_word(0, 6 * 4 + 2), CODE_SEGMENT);
-  EXPECT_NE(mem_read_word(0, 6 * 4), CPU_PROBE_HANDLER);
+  EXPECT_NE(mem_read_word(0, 6 * 4), CPU_PROBE_INVALID_OPCODE_HANDLER);
   EXPECT_EQ(mem_read_byte(CODE_SEGMENT, BLASTER_MODE), 1);
   EXPECT_EQ(ds_byte(SB_IRQ), SOUND_BLASTER_IRQ);
   EXPECT_EQ(ds_word(STATUS_GRAPHICS_SEGMENT), HEAP_START_SEGMENT);

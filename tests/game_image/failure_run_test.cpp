@@ -28,9 +28,13 @@ constexpr int IDLE_FRAMES = 200;  // frames run while the game waits or hangs
 constexpr int EXIT_FRAMES = 100;
 // The folder listing of the emulated DOS may be up to an emulated second old.
 constexpr int LISTING_FRAMES = 80;
-// The loop the fatal ends stop in, and the wait of the prompt for Enter.
+// The loop the fatal ends stop in (one jump), and the wait of the prompt for Enter (a compare
+// and a branch back, from its first byte to one past its last: a frame may end between the
+// two instructions).
 constexpr uint16_t FATAL_HANG_LOOP_IP = 0x105D;
+constexpr uint16_t FATAL_HANG_LOOP_END = 0x105F;
 constexpr uint16_t PROMPT_WAIT_LOOP_IP = 0x1071;
+constexpr uint16_t PROMPT_WAIT_LOOP_END = 0x1078;
 constexpr uint8_t SCAN_ENTER = 0x1C;
 constexpr uint8_t SCAN_ESC = 0x01;
 // Start-up file #2: loaded when the heap holds nothing but file #1's dropped copy.
@@ -38,9 +42,11 @@ const char STATUS_FILE[] = "STATUS.DAT";
 constexpr size_t LZ77_SIGNATURE_LAST_BYTE = 7;
 constexpr size_t LZ77_SIZE_HIGH_BYTE = 14;
 
-int in_code_segment_at(uint16_t ip) { return cpu.cs == CODE_SEGMENT && cpu.ip == ip; }
-int in_fatal_hang() { return in_code_segment_at(FATAL_HANG_LOOP_IP); }
-int waiting_for_enter() { return in_code_segment_at(PROMPT_WAIT_LOOP_IP); }
+int in_code_segment_within(uint16_t from, uint16_t to) {
+  return cpu.cs == CODE_SEGMENT && cpu.ip >= from && cpu.ip < to;
+}
+int in_fatal_hang() { return in_code_segment_within(FATAL_HANG_LOOP_IP, FATAL_HANG_LOOP_END); }
+int waiting_for_enter() { return in_code_segment_within(PROMPT_WAIT_LOOP_IP, PROMPT_WAIT_LOOP_END); }
 int start_up_done() { return mem_read_word(DATA_SEGMENT, HEAP_MARK) != 0; }
 
 std::vector<uint8_t> image_file(const char* name) {
@@ -89,13 +95,13 @@ class FailureRun : public testing::Test {
   }
 
   // Whole frames keep coming while the game stays at `ip` with interrupts enabled.
-  testing::AssertionResult frames_go_on_at(uint16_t ip) {
+  testing::AssertionResult frames_go_on_within(uint16_t ip, uint16_t end) {
     const int frames = synthetic_run_frames_until(nullptr, IDLE_FRAMES);
     if (frames != IDLE_FRAMES) {
       return testing::AssertionFailure()
              << "only " << frames << " of " << IDLE_FRAMES << " frames ran";
     }
-    if (!in_code_segment_at(ip)) {
+    if (!in_code_segment_within(ip, end)) {
       return testing::AssertionFailure()
              << "the game left " << std::hex << ip << " for " << cpu.cs << ":" << cpu.ip;
     }
@@ -109,7 +115,7 @@ TEST_F(FailureRun, AMissingStartUpFileIsAskedForUntilItIsThere) {
   std::filesystem::remove(folder.path / STATUS_FILE);
   testing::internal::CaptureStderr();
   ASSERT_TRUE(run_until(waiting_for_enter, "waiting for Enter"));
-  EXPECT_TRUE(frames_go_on_at(PROMPT_WAIT_LOOP_IP));
+  EXPECT_TRUE(frames_go_on_within(PROMPT_WAIT_LOOP_IP, PROMPT_WAIT_LOOP_END));
 
   folder.write(STATUS_FILE, status);
   synthetic_run_frames_until(nullptr, LISTING_FRAMES);
@@ -146,7 +152,7 @@ TEST_F(FailureRun, ADamagedOrTooLargeStartUpFileStopsTheGameUntilEsc) {
     folder.write(STATUS_FILE, file);
     testing::internal::CaptureStderr();
     ASSERT_TRUE(run_until(in_fatal_hang, "in the fatal hang"));
-    EXPECT_TRUE(frames_go_on_at(FATAL_HANG_LOOP_IP));
+    EXPECT_TRUE(frames_go_on_within(FATAL_HANG_LOOP_IP, FATAL_HANG_LOOP_END));
     EXPECT_EQ(mem_read_byte(DATA_SEGMENT, DOS_BUSY), 0);
     EXPECT_FALSE(dos_terminated());
 

@@ -218,7 +218,7 @@ int trap_block(CpuState& s) {
 
 void install(uint16_t ip, int (*effect)(CpuState& s)) {
   stand_in_by_ip[ip] = effect;
-  block_table[ip] = stand_in_block;
+  install_stand_in_block(ip, stand_in_block);
 }
 
 // GRKL.SQZ again, from the image's program with the patch in its code segment.

@@ -48,12 +48,14 @@ class LevelObjectsTest : public GameHarness {
     set_ds_word(MAP_SEGMENT, MAP_TEST_SEGMENT);
     set_ds_word(LOAD_SEGMENT, PATCH_TEST_SEGMENT);
   }
+  // DS is kept by all five routines, ES by all but build_block_patch_list, which leaves it
+  // at the patch list's segment.
   void run(uint16_t ip) {
     cpu.ds = DATA_SEGMENT;
     cpu.es = 0x1357;
     ASSERT_TRUE(call(ip)) << std::hex << ip;
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
-    EXPECT_EQ(returned.es, 0x1357);
+    if (ip != BUILD_BLOCK_PATCH_LIST) EXPECT_EQ(returned.es, called.es);
   }
   void spawn_entry(uint16_t at, uint8_t length, uint16_t sprite) {
     set_ds_byte(at, length);
@@ -165,11 +167,12 @@ TEST_F(LevelObjectsTest, CodeItemsShowTheLevelCodeLeftToRightInGroupsOfFour) {
   });
   set_ds_byte(LEVEL_NUMBER, 3);
   set_ds_byte(ACTIVE_GAME_MODE, 1);
-  // Eight items: x 40 and 40 keep their list order; flag bits do not hide a digit sprite.
+  // Eight items: x 40 and 40 keep their list order; flag bits do not hide a digit sprite;
+  // the first and the last digit sprites (11Bh, 12Ah) are both digits.
   const uint16_t xs[8] = {300, 40, 120, 40, 500, 80, 460, 420};
   const int slots[8] = {2, 5, 9, 11, 20, 33, 47, 69};
   for (int i = 0; i < 8; ++i)
-    code_item(slots[i], xs[i], uint16_t((i == 2 ? 0xA000 : 0) + 0x11B + i));
+    code_item(slots[i], xs[i], uint16_t((i == 2 ? 0xA000 : 0) + (i == 7 ? 0x12A : 0x11B + i)));
   code_item(0, 10, 0x011A);  // just below the digit sprites
   code_item(1, 10, 0x012B);  // just above
   run(PLACE_CODE_ITEMS);

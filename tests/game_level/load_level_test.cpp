@@ -82,7 +82,7 @@ class LoadLevelTest : public VideoHarness {
     for (int n = 0; n < LEVELS; ++n) {
       set_ds_byte(uint16_t(LEVEL_ROWS_TABLE + n), uint8_t(level.rows));
       set_ds_byte(uint16_t(BACKDROP_LETTER_TABLE + n), uint8_t('A' + n));
-      set_ds_byte(uint16_t(SECRET_LEVEL_TABLE + n), n == 0 ? 11 : NO_SECRET_LEVEL);
+      set_ds_byte(uint16_t(SECRET_LEVEL_TABLE + n), n == 0 || n == 10 ? 11 : NO_SECRET_LEVEL);
       set_ds_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), uint16_t(RAIN_SCHEDULES + 6 * n));
     }
     set_ds_string(LEVEL_FILE_NAME, "LEVEL1.DAT");
@@ -298,7 +298,8 @@ TEST_F(LoadLevelTest, CompletionCountersByLevel) {
     uint16_t blocks_placed, blocks_destroyed, bonuses_placed, bonuses_collected;
   };
   // Each level has one breakable block and two counted placements; level 0 has a secret
-  // level (both placed counts doubled), levels 11 and on halve what the counts were.
+  // level (both placed counts doubled), level 10's table entry names one too, but only the
+  // levels below 10 double; levels 11 and on halve what the counts were.
   const Case cases[] = {
       {0, '1', 2, 0, 4, 0},
       {9, 'A', 1, 0, 2, 0},

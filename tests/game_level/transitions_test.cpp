@@ -26,12 +26,6 @@ constexpr int WIDTH = 320;
 constexpr int LINES = 200;
 constexpr int PLAY_LINES = 176;
 constexpr int STATUS_COLOUR = 14;
-constexpr uint16_t WIPE_STEP = 0x3050;  // CS: distance, then left column or top band
-constexpr uint16_t WIPE_STEP_SECOND = 0x3052;
-constexpr uint16_t IRIS_BOTTOM = 0x2DC4;
-constexpr uint16_t IRIS_CENTRE_Y = 0x2DC6;
-constexpr uint16_t IRIS_CENTRE_X = 0x2DC8;
-constexpr uint16_t IRIS_RADIUS = 0x2DD0;
 constexpr uint16_t SPRITE_WORD = 4;
 constexpr uint16_t FREE_SPRITE = 0xFFFF;
 constexpr uint16_t PAST_SPRITE_TABLE_WORD = 0x5736;  // slot 116's sprite word
@@ -189,8 +183,8 @@ TEST_F(TransitionsTest, SpanClearTakesWholeBytesWhereItCanAndKeepsTheOtherPixels
     EXPECT_EQ(returned.bx, uint16_t(c.x)) << what;
     EXPECT_EQ(returned.cx, uint16_t(c.n)) << what;
     EXPECT_EQ(returned.dx, uint16_t(c.line)) << what;
-    EXPECT_EQ(returned.di, 0x6666) << what;
-    EXPECT_EQ(returned.ax, 0x1111) << what;
+    EXPECT_EQ(returned.di, called.di) << what;
+    EXPECT_EQ(returned.ax, called.ax) << what;
   }
   EXPECT_TRUE(page_shows(shown(), 0, 0, WIDTH, LINES, picture_a)) << "only the back page";
 }

@@ -68,7 +68,7 @@ TEST_F(FailureTest, AMissingFileIsAskedForUntilItIsThere) {
     const uint16_t heap = ds_word(LOAD_SEGMENT);
     set_ds_byte(DOS_BUSY, 1);
     put_name(name);
-    ASSERT_TRUE(start_until(c.loader, [] { return cpu.ip == PROMPT_WAIT_IP; })) << c.what;
+    ASSERT_TRUE(start_until(c.loader, [] { return in_prompt_wait(cpu.ip); })) << c.what;
     // The text, then the three name bytes with their NUL, then the request for Enter.
     ASSERT_EQ(printed.size(), 3u) << c.what;
     EXPECT_EQ(printed[0], "CANNOT OPEN ") << c.what;
@@ -81,7 +81,7 @@ TEST_F(FailureTest, AMissingFileIsAskedForUntilItIsThere) {
     // Other keys and Enter's release do not end the wait.
     key(SCAN_A, 1);
     key(SCAN_ENTER, 0);
-    EXPECT_EQ(cpu.ip, PROMPT_WAIT_IP) << c.what;
+    EXPECT_TRUE(in_prompt_wait(cpu.ip)) << c.what;
 
     // The file appears; Enter sets the game's video mode again and the same loader retries.
     folder.write(name, file);
@@ -104,7 +104,7 @@ TEST_F(FailureTest, EscWhileWaitingForEnterEndsTheGame) {
   install_keyboard_handler();
   set_ds_byte(DOS_BUSY, 1);  // load_raw_file leaves it alone: the prompt clears it
   put_name("GONE.DAT");
-  ASSERT_TRUE(start_until(LOAD_RAW_FILE, [] { return cpu.ip == PROMPT_WAIT_IP; }));
+  ASSERT_TRUE(start_until(LOAD_RAW_FILE, [] { return in_prompt_wait(cpu.ip); }));
   kbd_enqueue_scancode(SCAN_ESC, 1, 0);
   ASSERT_TRUE(run_until([this] { return program_ended() != 0; }, 30));
 }

@@ -17,8 +17,11 @@ constexpr uint16_t TEST_HEAP_START = 0x2000;
 constexpr uint16_t TEST_MEMORY_TOP = 0x9000;
 // The IP of the loop that fatal_exit_hang ends in.
 constexpr uint16_t HANG_LOOP_IP = 0x105D;
-// prompt_wait_enter's wait for the Enter key.
+// prompt_wait_enter's wait for the Enter key: a compare and a branch back, from its first
+// byte to one past its last (a slice may end between the two instructions).
 constexpr uint16_t PROMPT_WAIT_IP = 0x1071;
+constexpr uint16_t PROMPT_WAIT_END = 0x1078;
+inline int in_prompt_wait(uint16_t ip) { return ip >= PROMPT_WAIT_IP && ip < PROMPT_WAIT_END; }
 
 // A packer of whole files (1 on success).
 using FilePacker = std::function<int(const std::vector<uint8_t>& data, std::vector<uint8_t>* file)>;

@@ -147,9 +147,9 @@ TEST_F(BlockChainTest, KickStartsThePlayBufferAgainWithoutSwapping) {
   cpu.ax = 0xA1A1, cpu.bx = 0xB2B2, cpu.dx = 0xD3D3;
   cpu.flags &= uint16_t(~FLAG_IF);
   ASSERT_TRUE(call(SB_KICK_PLAYBACK));
-  EXPECT_EQ(returned.ax, 0xA1A1);
-  EXPECT_EQ(returned.bx, 0xB2B2);
-  EXPECT_EQ(returned.dx, 0xD3D3);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.bx, called.bx);
+  EXPECT_EQ(returned.dx, called.dx);
   EXPECT_EQ(ds_word(PLAY_BUFFER_PTR), MIX_BUFFER_B);
   EXPECT_EQ(ds_word(FILL_BUFFER_PTR), MIX_BUFFER_A);
   EXPECT_EQ(dma1.base_address, 0xC261);

@@ -53,10 +53,10 @@ TEST_F(MusicModulesTest, MarkedModuleBecomesThePlayersTables) {
   ASSERT_TRUE(play());
   EXPECT_EQ(enable_bits_at_load, SOUND_BIT_OUTPUT) << "the chain stopped while it loads";
   EXPECT_EQ(returned.ax, TEST_RESOURCE);
-  EXPECT_EQ(returned.bx, 0x1111);
-  EXPECT_EQ(returned.si, 0x2222);
-  EXPECT_EQ(returned.bp, 0x3333);
-  EXPECT_EQ(returned.es, 0x4444);
+  EXPECT_EQ(returned.bx, called.bx);
+  EXPECT_EQ(returned.si, called.si);
+  EXPECT_EQ(returned.bp, called.bp);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
   EXPECT_EQ(ds_word(LOAD_SEGMENT), 0x7000);
   EXPECT_EQ(calls(LOAD_RESOURCE).size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(MusicModulesTest, EarlyExitsChangeNothing) {
     set_ds_word(LOAD_SEGMENT, 0x7000);
     cpu.cx = 0xCCCC;
     ASSERT_TRUE(play()) << c.what;
-    EXPECT_EQ(returned.cx, 0xCCCC) << c.what;
+    EXPECT_EQ(returned.cx, called.cx) << c.what;
     EXPECT_EQ(ds_word(LOAD_SEGMENT), 0x7000) << c.what;
     EXPECT_EQ(resource_loads, 0) << c.what;
     EXPECT_EQ(ds_byte(MUSIC_SPEED), 0x55) << c.what;
@@ -214,8 +214,8 @@ TEST_F(MusicModulesTest, SoundEffectsAskedForByNumber) {
     cpu.dx = n;
     cpu.ax = 0xAAAA, cpu.bx = 0xBBBB, cpu.ds = 0xDDDD;
     ASSERT_TRUE(call(PLAY_SOUND_EFFECT));
-    EXPECT_EQ(returned.ax, 0xAAAA);
-    EXPECT_EQ(returned.bx, 0xBBBB);
+    EXPECT_EQ(returned.ax, called.ax);
+    EXPECT_EQ(returned.bx, called.bx);
     EXPECT_EQ(returned.ds, 0xDDDD);
   }
   EXPECT_EQ(ds_word(EFFECT_POSITION), sum - 2);

@@ -90,7 +90,7 @@ int main() {
   build_block_table(1);
   module_bytes = bench_module();
   place_driver_state();
-  block_table[LOAD_RESOURCE] = load_module;
+  install_stand_in_block(LOAD_RESOURCE, load_module);
   cpu.ss = STACK_SEGMENT;
   cpu.sp = STACK_TOP;
   cpu.ds = DATA_SEGMENT;

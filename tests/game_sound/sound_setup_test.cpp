@@ -59,8 +59,8 @@ TEST_F(SoundSetupTest, SoundBlasterFoundAt220hOnIrq7) {
   cpu.bx = 0x1234;
   cpu.bp = 0x5678;
   ASSERT_TRUE(call(INIT_SOUND, SET_UP_FRAMES));
-  EXPECT_EQ(returned.bx, 0x1234);
-  EXPECT_EQ(returned.bp, 0x5678);
+  EXPECT_EQ(returned.bx, called.bx);
+  EXPECT_EQ(returned.bp, called.bp);
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
   EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
 
@@ -392,7 +392,7 @@ TEST_F(SoundSetupTest, DmaPageAndOffset) {
     ASSERT_TRUE(call(DMA_PAGE_AND_OFFSET));
     EXPECT_EQ(returned.cx, c.page) << std::hex << c.segment;
     EXPECT_EQ(returned.dx, c.address) << std::hex << c.segment;
-    EXPECT_EQ(returned.ax, 0xBEEF);
+    EXPECT_EQ(returned.ax, called.ax);
   }
 }
 
@@ -402,8 +402,8 @@ TEST_F(SoundSetupTest, DspWriteKeepsAxAndDx) {
   cpu.ax = 0xA5D1;  // AL: speaker on
   cpu.dx = 0x1234;
   ASSERT_TRUE(call(SB_DSP_WRITE));
-  EXPECT_EQ(returned.ax, 0xA5D1);
-  EXPECT_EQ(returned.dx, 0x1234);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
   const std::vector<std::string> log = port_log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back(), "out 22c d1");
@@ -600,8 +600,8 @@ TEST_F(SoundSetupTest, RetraceWaitOnAMonochromeAdapterPollsItsStatusPort) {
   const auto status = [&](size_t i) { return std::stoi(log[i].substr(7), nullptr, 16); };
   EXPECT_EQ(status(log.size() - 1) & 0x01, 0x01) << "ends once the display is blanked";
   EXPECT_EQ(status(log.size() - 2) & 0x01, 0x00) << "after a read without blanking";
-  EXPECT_EQ(returned.ax, 0x1234);
-  EXPECT_EQ(returned.dx, 0x5678);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
 }
 
 // The wait looks only at its adapter's bit: in every read the other of bits 0 and 3 flips,

@@ -325,13 +325,17 @@ TEST_F(DrawObjectsTest, AChangedEntryByteIsRunByTheInterpreter) {
   place(20, {SPRITE_16X10, 40, 40});
   set_ds_word(FRAME_COUNTER, 7);
   // mov byte [cs:sprite_draw_mode], 77h / ret
-  place_code(DRAW_OBJECTS, {0x2E, 0xC6, 0x06, 0xF7, 0x26, 0x77, 0xC3});
+  const std::vector<uint8_t> substitute = {0x2E, 0xC6, 0x06, 0xF7, 0x26, 0x77, 0xC3};
+  std::vector<uint8_t> own_bytes;
+  for (size_t i = 0; i < substitute.size(); ++i) own_bytes.push_back(cs_byte(uint16_t(DRAW_OBJECTS + i)));
+  ASSERT_EQ(own_bytes[0], DRAW_OBJECTS_ENTRY_BYTE);
+  place_code(DRAW_OBJECTS, substitute);
   call_routine(DRAW_OBJECTS);
   EXPECT_EQ(cs_byte(SPRITE_DRAW_MODE), 0x77) << "the substitute bytes ran";
   EXPECT_EQ(ds_word(FRAME_COUNTER), 7) << "the block declined";
   EXPECT_TRUE(back_page_shows(expected_picture({})));
 
-  place_code(DRAW_OBJECTS, {DRAW_OBJECTS_ENTRY_BYTE});
+  place_code(DRAW_OBJECTS, own_bytes);
   draw();
   EXPECT_EQ(ds_word(FRAME_COUNTER), 8);
   EXPECT_TRUE(back_page_shows(expected_picture({{SPRITE_16X10, 40, 40}})));

@@ -207,20 +207,19 @@ TEST_F(GameMainTest, SwitchScanOfTheCommandTail) {
 TEST_F(GameMainTest, SwitchScanOfALongTailIsAPassABlockCall) {
   // A length byte of 80h or more counts near 65536 bytes (CBW): the scan runs through the
   // segment and ends by itself; every byte is a block call, so the run loop keeps serving
-  // interrupts and frames.
+  // interrupts and frames. Past a real PSP the scan would read the program's own bytes and
+  // stop at the first '/' among them: here DS is a segment of free memory, all blanks.
+  constexpr uint16_t BLANK_SEGMENT = 0x8000;
   stub(SWAP_GAME_INTERRUPT_VECTORS, [](StubContext& context) {
     context.handled = 1;
     context.s.ip = HARNESS_RETURN_IP;
   });
-  const uint32_t at = uint32_t(PSP) << 4;
-  // The tail is blanks; past the PSP the scan reads the program's own bytes, where a '/'
-  // would start a switch: those become blanks too (only the scan runs here).
-  for (uint32_t i = 0x81; i < 0x100; ++i) guest_memory[at + i] = ' ';
-  for (uint32_t i = 0x100; i < 0x10000; ++i) {
-    if (guest_memory[at + i] == '/') guest_memory[at + i] = ' ';
-  }
+  const uint32_t at = uint32_t(BLANK_SEGMENT) << 4;
+  for (uint32_t i = 0; i < 0x10000; ++i) guest_memory[at + i] = ' ';
   guest_memory[at + 0x80] = 0xFF;  // CX = FFFFh
-  ASSERT_TRUE(run_game_main());
+  cpu.ds = BLANK_SEGMENT;
+  cpu.es = BLANK_SEGMENT;
+  ASSERT_TRUE(run_from(GAME_MAIN, 200));
   EXPECT_EQ(cs_word(SWITCH_FLAGS), IMAGE_SWITCH_FLAGS);
   EXPECT_EQ(returned.si, 0x0080) << "SI went once round the segment: 1 + FFFFh bytes";
 }

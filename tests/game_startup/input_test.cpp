@@ -27,6 +27,7 @@ struct StickModel {
   int second = 0;
   int x = 0, y = 0;
   int button1 = 0, button2 = 0;
+  int first_axes_open = 0;  // the first stick's axis bits read 1, as with no stick there
   int x_left = 0, y_left = 0;
   int writes = 0;
 };
@@ -50,6 +51,7 @@ int stick_port(BusAccessKind kind, uint32_t address, uint8_t* value) {
   const int shift = stick.second ? 2 : 0;
   *value = uint8_t(0xF0 & ~(0x30 << shift));  // the other stick's buttons up
   *value = uint8_t(*value | (axes << shift) | (buttons << (4 + shift)));
+  if (stick.first_axes_open) *value = uint8_t(*value | 0x03);
   return 1;
 }
 
@@ -119,14 +121,14 @@ TEST_F(InputTest, EachKeySetsItsFlagAndKeepsTheRegisters) {
     std::vector<uint8_t> expected(6, 0);
     if (c.flag >= 0) expected[size_t(c.flag)] = 0xFF;
     EXPECT_EQ(flags(), expected) << "scan code " << std::hex << int(c.code);
-    EXPECT_EQ(returned.ax, 0x1111);
-    EXPECT_EQ(returned.bx, 0x2222);
-    EXPECT_EQ(returned.cx, 0x3333);
-    EXPECT_EQ(returned.dx, 0x4444);
-    EXPECT_EQ(returned.si, 0x5555);
-    EXPECT_EQ(returned.di, 0x6666);
-    EXPECT_EQ(returned.bp, 0x7777);
-    EXPECT_EQ(returned.es, 0x1234);
+    EXPECT_EQ(returned.ax, called.ax);
+    EXPECT_EQ(returned.bx, called.bx);
+    EXPECT_EQ(returned.cx, called.cx);
+    EXPECT_EQ(returned.dx, called.dx);
+    EXPECT_EQ(returned.si, called.si);
+    EXPECT_EQ(returned.di, called.di);
+    EXPECT_EQ(returned.bp, called.bp);
+    EXPECT_EQ(returned.es, called.es);
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
     EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
   }
@@ -171,23 +173,39 @@ TEST_F(InputTest, StickAtItsCentreGivesTheThresholds) {
   EXPECT_NE(returned.flags & FLAG_IF, 0);
 }
 
-TEST_F(InputTest, SecondStickIsFoundOnTheSecondTryWithTheSwappedShift) {
-  // Both sticks rest, so the first wins the idle test; its measurement gives nothing, and
-  // the second try measures with the other shift: the second stick's bits.
-  stick.present = 1;
-  stick.second = 1;
-  stick.x = 40;
-  stick.y = 200;
-  set_ds_byte(JOYSTICK_SHIFT_A, 0);
-  set_ds_byte(JOYSTICK_SHIFT_B, 2);
-  ASSERT_TRUE(call(DETECT_JOYSTICK, 200));
-  EXPECT_EQ(ds_byte(JOYSTICK_SHIFT), 2);
-  EXPECT_EQ(ds_byte(JOYSTICK_TRIES), 2);
-  EXPECT_EQ(ds_word(JOYSTICK_X_LOW), 30);
-  EXPECT_EQ(ds_word(JOYSTICK_X_HIGH), 60);
-  EXPECT_EQ(ds_word(JOYSTICK_Y_LOW), 150);
-  EXPECT_EQ(ds_word(JOYSTICK_Y_HIGH), 250);
-  EXPECT_EQ(ds_word(JOYSTICK_TIMEOUT), 500) << "twice the larger high threshold";
+struct SecondStickCase {
+  const char* what;
+  int first_axes_open;  // no stick at the first port: its axis bits read 1 without a trigger
+  uint8_t tries_left;
+};
+
+TEST_F(InputTest, SecondStickIsFoundWithTheSecondSticksShift) {
+  const SecondStickCase cases[] = {
+      // Both ports rest, so the first wins the idle test; its measurement gives nothing,
+      // and the second try measures with the other shift: the second stick's bits.
+      {"both ports rest: the second try, the shifts swapped", 0, 2},
+      // The idle test drops the first port and the first try takes the second's shift.
+      {"the first port times at rest: the first try", 1, 3},
+  };
+  for (const SecondStickCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    stick = StickModel();
+    stick.present = 1;
+    stick.second = 1;
+    stick.first_axes_open = c.first_axes_open;
+    stick.x = 40;
+    stick.y = 200;
+    set_ds_byte(JOYSTICK_SHIFT_A, 0);
+    set_ds_byte(JOYSTICK_SHIFT_B, 2);
+    ASSERT_TRUE(call(DETECT_JOYSTICK, 200));
+    EXPECT_EQ(ds_byte(JOYSTICK_SHIFT), 2);
+    EXPECT_EQ(ds_byte(JOYSTICK_TRIES), c.tries_left);
+    EXPECT_EQ(ds_word(JOYSTICK_X_LOW), 30);
+    EXPECT_EQ(ds_word(JOYSTICK_X_HIGH), 60);
+    EXPECT_EQ(ds_word(JOYSTICK_Y_LOW), 150);
+    EXPECT_EQ(ds_word(JOYSTICK_Y_HIGH), 250);
+    EXPECT_EQ(ds_word(JOYSTICK_TIMEOUT), 500) << "twice the larger high threshold";
+  }
 }
 
 struct StickCase {
@@ -252,7 +270,7 @@ TEST_F(InputTest, ReadJoystickCountsAndTimeOut) {
   ASSERT_TRUE(call(READ_JOYSTICK));
   EXPECT_NE(returned.flags & FLAG_CF, 0);
   EXPECT_EQ(returned.flags & FLAG_IF, 0);
-  EXPECT_EQ(returned.bx, 0xBEEF);
+  EXPECT_EQ(returned.bx, called.bx);
 
   set_ds_byte(JOYSTICK_DISABLED, 1);
   stick.x_left = 0;

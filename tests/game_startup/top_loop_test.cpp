@@ -276,6 +276,7 @@ TEST_F(TopLoopTest, LevelStartWithoutTheTitle) {
        1,
        {"set_video_mode", "show_level_map", "play_music", "set_video_mode", "load_level"}},
       {"a secret level: neither map nor mode set", 12, 0, {"play_music", "load_level"}},
+      {"level 10 in game mode 0 is played: the first secret level", 10, 0, {"play_music", "load_level"}},
   };
   for (const LevelStartCase& c : cases) {
     SCOPED_TRACE(c.what);

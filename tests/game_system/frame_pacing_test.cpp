@@ -60,6 +60,7 @@ TEST_F(FramePacingTest, FrameWaitCases) {
       {"already three past, across the wrap", 0xFFFE, 0x0001, 0, 1, 0x0001},
       {"a late frame: five past", 0x0100, 0x0105, 0, 0, 0x0105},
       {"one past", 0x0100, 0x0101, 2, 1, 0x0103},
+      {"half the counter away: an unsigned distance, no wait", 0x8000, 0x0000, 0, 0, 0x0000},
   };
   install_pacing_timer();
   for (const FrameWaitCase& c : cases) {
@@ -73,6 +74,35 @@ TEST_F(FramePacingTest, FrameWaitCases) {
     EXPECT_EQ(ds_word(LAST_FRAME_TICK), c.last_after) << c.what;
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
   }
+}
+
+struct FrameWaitCountCase {
+  const char* what;
+  uint16_t last_frame_tick;
+  uint16_t pacing_tick_count;
+  uint64_t instructions;  // from the entry to the RET, both included
+};
+
+// With the frame already due the wait runs once through: its instructions counted by the
+// blocks are the ones the interpreter counts running the same code.
+TEST_F(FramePacingTest, FrameWaitCountsItsInstructions) {
+  const FrameWaitCountCase cases[] = {
+      {"three past, across the wrap: the exact count noted", 0xFFFE, 0x0001, 14},
+      {"five past: the difference made positive", 0x0100, 0x0105, 13},
+      {"the last tick ahead by five", 0x0105, 0x0100, 12},
+  };
+  auto run = [this](const FrameWaitCountCase& c) {
+    set_ds_word(LAST_FRAME_TICK, c.last_frame_tick);
+    set_cs_word(PACING_TICK_COUNT, c.pacing_tick_count);
+    cpu.flags &= uint16_t(~FLAG_IF);
+    const uint64_t before = cpu.cycles;
+    EXPECT_TRUE(call(WAIT_NEXT_FRAME_TICK)) << c.what;
+    return returned.cycles - before - 1;  // the harness's return adds one
+  };
+  for (const FrameWaitCountCase& c : cases) EXPECT_EQ(run(c), c.instructions) << c.what;
+  // The same code without its blocks: the interpreter runs the routine's bytes.
+  for (uint16_t ip = WAIT_NEXT_FRAME_TICK; ip < SB_DSP_WRITE; ++ip) block_table[ip] = nullptr;
+  for (const FrameWaitCountCase& c : cases) EXPECT_EQ(run(c), c.instructions) << c.what;
 }
 
 TEST_F(FramePacingTest, FrameWaitKeepsTheGamesPace) {

@@ -29,7 +29,6 @@ constexpr uint16_t VIDEO_STUB = 0xFFE0;
 constexpr uint16_t EMS_STUB = 0xFFE2;
 constexpr uint16_t XMS_STUB = 0xFFE4;
 constexpr uint16_t BIOS_TIMER_STUB = 0xFFE6;
-constexpr uint16_t INTERPRETED_EXIT_TAIL = 0x1938;
 
 class KeyboardTest : public GameHarness {
  protected:
@@ -62,12 +61,12 @@ TEST_F(KeyboardTest, SwapInstallsTheHandlersAndKeepsTheBiosOnes) {
   EXPECT_EQ(vector(KEYBOARD_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (KEYBOARD_VECTOR * 4));
   EXPECT_EQ(cs_word(GAME_VECTOR_TABLE), TIMER_INTERRUPT_HANDLER);
   for (int i = 0; i < KEY_TABLE_SIZE; ++i) ASSERT_EQ(slot(uint8_t(i)), 0) << i;
-  EXPECT_EQ(returned.ax, 0x1111);
-  EXPECT_EQ(returned.cx, 0x2222);
-  EXPECT_EQ(returned.di, 0x3333);
-  EXPECT_EQ(returned.si, 0x4444);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.cx, called.cx);
+  EXPECT_EQ(returned.di, called.di);
+  EXPECT_EQ(returned.si, called.si);
   EXPECT_EQ(returned.ds, 0x5555);
-  EXPECT_EQ(returned.es, 0x6666);
+  EXPECT_EQ(returned.es, called.es);
   EXPECT_EQ(returned.flags & 0x0FFF, FLAG_RESERVED1 | FLAG_DF | FLAG_CF | FLAG_ZF);
 }
 
@@ -132,6 +131,21 @@ TEST_F(KeyboardTest, EscInsideADosCallIsAnOrdinaryKeyAndItsReleaseNeverExits) {
   EXPECT_EQ(ds_byte(LAST_SCAN_CODE), 0x81);
 }
 
+TEST_F(KeyboardTest, KeyTableIsTheDataSegmentsWhateverEsHolds) {
+  // The handler interrupts code with any ES: the key goes to the data segment's table.
+  constexpr uint16_t OTHER_SEGMENT = 0x3000;
+  const uint32_t elsewhere = mem_linear(OTHER_SEGMENT, uint16_t(KEY_TABLE + 0x1E));
+  guest_memory[elsewhere] = 0x5A;
+  cpu.es = OTHER_SEGMENT;
+  key(0x1E, 1);
+  EXPECT_EQ(slot(0x1E), 0xFF);
+  EXPECT_EQ(guest_memory[elsewhere], 0x5A);
+  EXPECT_EQ(cpu.es, OTHER_SEGMENT);
+  key(0x1E, 0);
+  EXPECT_EQ(slot(0x1E), 0x00);
+  EXPECT_EQ(guest_memory[elsewhere], 0x5A);
+}
+
 struct F3Case {
   const char* what;
   uint8_t blaster_mode;
@@ -168,13 +182,12 @@ TEST_F(KeyboardTest, F3TogglesSoundOnEachPath) {
   }
 }
 
-// The emergency exit, with a stand-in for the game's bytes at 1938 that go on to 195A.
+// The emergency exit (the listing's stand-in for the game's bytes at 1938 goes on to 195A).
 class EmergencyExitTest : public KeyboardTest {
  protected:
   std::string printed;
   void SetUp() override {
     KeyboardTest::SetUp();
-    place_code(INTERPRETED_EXIT_TAIL, {0xEB, 0x20});  // jmp 195Ah
     set_ds_string(EMERGENCY_EXIT_MESSAGE, "Bye");
     set_ds_word(EMS_HANDLE, NO_HANDLE);
     set_ds_word(XMS_HANDLE, NO_HANDLE);
@@ -195,6 +208,11 @@ TEST_F(EmergencyExitTest, EscEndsTheProgramWithTheBiosHandlersBack) {
   ASSERT_TRUE(press_esc());
   EXPECT_EQ(dos_return_code(), 0);
   EXPECT_EQ(printed, "[mode 3]Bye[mode 3]");
+  for (const StubCall& c : calls(VIDEO_STUB)) {
+    if ((c.regs.ax >> 8) != 0x0E) continue;
+    EXPECT_EQ(c.regs.bx, 0x0003) << "the teletype's page and colour";
+    EXPECT_EQ(c.regs.cx, 1);
+  }
   EXPECT_EQ(vector(TIMER_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (TIMER_VECTOR * 4));
   EXPECT_EQ(vector(KEYBOARD_VECTOR), uint32_t(BIOS_SEGMENT) << 16 | (KEYBOARD_VECTOR * 4));
   EXPECT_EQ(pit[0].reload, 65536u) << "the timer back at the BIOS rate";

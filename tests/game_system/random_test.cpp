@@ -63,9 +63,9 @@ TEST_F(RandomTest, ByteGeneratorFollowsTheModelAndKeepsRegisters) {
     cpu.ax = 0xFFFF;
     ASSERT_TRUE(call(GET_RANDOM_BYTE));
     ASSERT_EQ(returned.ax, model.next()) << "call " << i;
-    ASSERT_EQ(returned.bx, 0x1111);
-    ASSERT_EQ(returned.cx, 0x2222);
-    ASSERT_EQ(returned.dx, 0x3333);
+    ASSERT_EQ(returned.bx, called.bx);
+    ASSERT_EQ(returned.cx, called.cx);
+    ASSERT_EQ(returned.dx, called.dx);
     ASSERT_EQ(returned.ds, 0x4444);
     ASSERT_EQ(returned.sp, HARNESS_STACK_TOP);
   }

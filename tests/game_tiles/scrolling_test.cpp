@@ -39,7 +39,7 @@ class ScrollTest : public TileHarness {
     cpu.es = 0x1357;
     call_routine(SHOW_LEVEL_START);
     EXPECT_EQ(returned.ds, 0x1234);
-    EXPECT_EQ(returned.es, 0x1357);
+    EXPECT_EQ(returned.es, called.es);
   }
   // A scroll routine; 1 when it moved (CF clear).
   int scroll(uint16_t routine, uint8_t lines = 0) {
@@ -49,7 +49,7 @@ class ScrollTest : public TileHarness {
     cpu.dx = lines;
     call_routine(routine);
     EXPECT_TRUE(kept("ax cx di"));
-    EXPECT_EQ(returned.dx, lines);
+    EXPECT_EQ(returned.dx, called.dx);
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
     return (returned.flags & FLAG_CF) == 0;
   }
@@ -191,6 +191,63 @@ TEST_F(ScrollCellsTest, OneTileScrollDrawsOnlyEnteringCells) {
   EXPECT_EQ(cells.size(), 12u);
   for (const auto& cell : cells) EXPECT_EQ(cell.second, 19);
   EXPECT_EQ(ds_word(RING_COL), 19);
+}
+
+// The ring drawers OR each entering tile's entries of the three tile tables into the view
+// flags: animated_tile_flags into animated_tiles_present, tile_attribute_table into
+// view_attribute_bits, tile_class_table into transparent_tiles_present; the row drawer keeps
+// every register but BX.
+TEST_F(ScrollTest, RingDrawersOrTheTileTablesIntoTheViewFlags) {
+  std::vector<uint8_t> animated(256), attributes(256);
+  for (int t = 0; t < 256; ++t) {
+    animated[size_t(t)] = t % 5 == 0;
+    attributes[size_t(t)] = uint8_t(1 << (t % 8));
+  }
+  set_ds_bytes(ANIMATED_TILE_FLAGS, animated);
+  set_ds_bytes(TILE_ATTRIBUTE_TABLE, attributes);
+  const std::vector<uint8_t> classes = tile_masks().classes;
+  struct Case {
+    const char* what;
+    ViewPlace before;
+    int map_row, map_column;  // the entering tiles' first map position
+    int rows, columns;
+  };
+  const Case cases[] = {
+      {"row drawer: map row 14", {6, 3, 0, 0}, 3 + 11, 6, 1, 20},
+      {"column drawer: map column 26", {6, 3, 0, 0}, 3, 6 + 20, 12, 1},
+  };
+  for (const Case& c : cases) {
+    place_view(c.before);
+    uint8_t want_animated = 0, want_attributes = 0, want_classes = 0;
+    for (int r = 0; r < c.rows; ++r) {
+      for (int col = 0; col < c.columns; ++col) {
+        const uint8_t t = map_tile(c.map_row + r, c.map_column + col);
+        want_animated |= animated[t];
+        want_attributes |= attributes[t];
+        want_classes |= classes[t];
+      }
+    }
+    set_ds_byte(ANIMATED_TILES_PRESENT, 0);
+    set_ds_byte(VIEW_ATTRIBUTE_BITS, 0);
+    set_ds_byte(TRANSPARENT_TILES_PRESENT, 0);
+    if (c.rows == 1) {
+      call_routine(SET_WRITE_MODE1);
+      mark_registers();
+      cpu.ax = uint16_t(c.map_row << 8 | c.map_column);
+      cpu.di = 11 * RING_ROW_BYTES;
+      cpu.ds = DATA_SEGMENT;
+      call_routine(DRAW_RING_TILE_ROW);
+      EXPECT_EQ(returned.ax, uint16_t(c.map_row << 8 | c.map_column));
+      EXPECT_EQ(returned.di, 11 * RING_ROW_BYTES);
+      EXPECT_TRUE(kept("cx dx si bp es"));
+      EXPECT_EQ(returned.ds, DATA_SEGMENT);
+    } else {
+      ASSERT_TRUE(scroll(SCROLL_RIGHT_TILE));
+    }
+    EXPECT_EQ(ds_byte(ANIMATED_TILES_PRESENT), want_animated) << c.what;
+    EXPECT_EQ(ds_byte(VIEW_ATTRIBUTE_BITS), want_attributes) << c.what;
+    EXPECT_EQ(ds_byte(TRANSPARENT_TILES_PRESENT), want_classes) << c.what;
+  }
 }
 
 // The limits: a refused scroll changes nothing, not even the vertical scroll count.

@@ -80,19 +80,23 @@ TEST_F(TileDrawTest, EachClassDrawsTileOverBackdrop) {
 }
 
 // A see-through cell drawn across the ring's vertical wrap: each line past the ring's end
-// goes to the ring's top.
+// goes to the ring's top; in byte column 0 a line lands exactly on the ring's end (5D40h),
+// which is past it too.
 TEST_F(TileDrawTest, BackdropCopyWrapsAtRingEnd) {
   call_routine(SET_WRITE_MODE1);
-  fill_ring(STALE);
-  const uint16_t start = uint16_t(TILE_RING_END - 4 * BYTES_PER_LINE + 6);  // 4 lines before
-  draw(SEE_THROUGH_TILE, start, 0, 6);
-  for (int y = 0; y < 16; ++y) {
-    const uint16_t at = uint16_t(y < 4 ? start + BYTES_PER_LINE * y : start + BYTES_PER_LINE * y - TILE_RING_SIZE);
-    for (int plane = 0; plane < 4; ++plane) {
-      ASSERT_EQ(vga.planes[plane][at], vga.planes[plane][BACKDROP_PICTURE + BYTES_PER_LINE * y + 6]) << y;
+  for (const int column : {0, 6}) {
+    fill_ring(STALE);
+    const uint16_t start = uint16_t(TILE_RING_END - 4 * BYTES_PER_LINE + column);  // 4 lines before
+    draw(SEE_THROUGH_TILE, start, 0, column);
+    for (int y = 0; y < 16; ++y) {
+      const uint16_t at = uint16_t(y < 4 ? start + BYTES_PER_LINE * y : start + BYTES_PER_LINE * y - TILE_RING_SIZE);
+      for (int plane = 0; plane < 4; ++plane) {
+        ASSERT_EQ(vga.planes[plane][at], vga.planes[plane][BACKDROP_PICTURE + BYTES_PER_LINE * y + column])
+            << "column " << column << " line " << y;
+      }
     }
+    EXPECT_EQ(vga.planes[1][uint16_t(start + 4 * BYTES_PER_LINE)], 0) << "nothing past the ring, column " << column;
   }
-  EXPECT_EQ(vga.planes[1][uint16_t(start + 4 * BYTES_PER_LINE)], 0) << "nothing past the ring";
 }
 
 TEST_F(TileDrawTest, RingOriginFromRingRowAndColumn) {
@@ -236,6 +240,8 @@ TEST_F(RefreshTest, NoSeeThroughTileInViewStopsRefresh) {
 
 class ForegroundTest : public TileHarness {
  protected:
+  int camera_column = 0;  // camera_x of the view the cells are expected in
+
   void SetUp() override {
     TileHarness::SetUp();
     set_cs_word(SWITCH_FLAGS, SWITCH_FOREGROUND_TILES);
@@ -277,7 +283,7 @@ class ForegroundTest : public TileHarness {
   PlayArea expected(const std::vector<std::pair<int, int>>& cells, int extra_line = 0, PlayArea under = {}) {
     PlayArea area = under.empty() ? backdrop_area() : under;
     for (const auto& [vr, vc] : cells) {
-      const int g = map_tile(vr, vc) % FOREGROUND_GRAPHICS;
+      const int g = map_tile(vr, camera_column + vc) % FOREGROUND_GRAPHICS;
       // A view column of 20 is one page line down at byte column 0.
       const int x0 = vc == 20 ? 0 : 16 * vc;
       const int y0 = 16 * vr + (vc == 20 ? 1 + extra_line : 0);
@@ -386,6 +392,30 @@ TEST_F(ForegroundTest, ColumnPastViewLandsOneLineDown) {
     cells.push_back({r, 20});
   }
   EXPECT_TRUE(same_play_area(shown_play_area(), expected(cells)));
+}
+
+// The left edge: a sprite in view column -1 (camera_x 10, the sprite in map column 9) has
+// only the tile right of it examined (view column 0); the columns left of it (CL is -1,
+// compared signed) are not.
+TEST_F(ForegroundTest, SpriteLeftOfViewGetsOnlyTheTileRightOfIt) {
+  foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
+  camera_column = 10;
+  place_view({camera_column, 0, 0, 0});
+  sprite(2, 9 * 16 + 5, 64, 0x2001);  // rows 1-3
+  overlay();
+  EXPECT_TRUE(same_play_area(shown_play_area(), expected({{1, 0}, {2, 0}, {3, 0}})));
+}
+
+// Above the view: a sprite whose rows lie above the view's top (camera_y 4, its lowest
+// line in map row 2) has none of its rows examined (the row test is unsigned).
+TEST_F(ForegroundTest, SpriteAboveViewGetsNoTileExamined) {
+  foreground_tiles(TILE_ATTRIBUTE_FOREGROUND);
+  place_view({0, 4, 0, 0});
+  sprite(2, 100, 40, 0x2001);
+  int drawn = 0;
+  stub(DRAW_FOREGROUND_TILE, [&drawn](StubContext&) { ++drawn; });
+  overlay();
+  EXPECT_EQ(drawn, 0);
 }
 
 // Nothing without the foreground file, or without a foreground tile in view.

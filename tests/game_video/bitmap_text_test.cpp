@@ -15,6 +15,8 @@
 namespace {
 
 constexpr uint16_t TEST_TEXT = 0xA100;
+// The level routine whose code follows the tally panel's RET (clear_item_counters).
+constexpr uint16_t ROUTINE_AFTER_TALLY_PANEL = 0x51DF;
 constexpr int BACKGROUND = 5;
 
 class BitmapTextTest : public VideoHarness {
@@ -129,7 +131,7 @@ TEST_F(BitmapTextTest, EachDrawerAtAnEvenAndAnOddByte) {
       cpu.di = di;
       call_routine(c.routine);
       EXPECT_EQ(cs_byte(GLYPHS_DRAWN), uint8_t(counter + c.counted)) << c.what;
-      EXPECT_EQ(returned.ax, c.index) << c.what;
+      EXPECT_EQ(returned.ax, called.ax) << c.what;
       EXPECT_TRUE(kept("bx cx dx si bp es")) << c.what;
       EXPECT_EQ(returned.di, di) << c.what;
       EXPECT_EQ(returned.ds, DATA_SEGMENT) << c.what;
@@ -211,6 +213,16 @@ TEST_F(BitmapTextTest, TallyPanelPicture) {
   EXPECT_TRUE(shows_digits(image, 256, 26, "84"));  // 27 of 32
   expect_picture_checksum(image, "tally panel", 0x84846CEC3F922988ull);
   write_picture(image, "tally_panel");
+}
+
+TEST_F(BitmapTextTest, TheTallyPanelEndsBeforeTheNextRoutine) {
+  // The panel's last call (the percentage line) returns to its RET just before the next
+  // routine: no byte of that routine, its entry or the one after, is run.
+  const uint16_t after[] = {ROUTINE_AFTER_TALLY_PANEL, ROUTINE_AFTER_TALLY_PANEL + 1};
+  for (uint16_t ip : after) stub(ip);
+  call_routine(DRAW_TALLY_PANEL);
+  for (uint16_t ip : after) EXPECT_TRUE(calls(ip).empty()) << std::hex << ip << " ran";
+  EXPECT_EQ(returned.sp, HARNESS_STACK_TOP);
 }
 
 }  // namespace

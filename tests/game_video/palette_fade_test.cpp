@@ -13,6 +13,21 @@
 
 namespace {
 
+// The level's palette with each component moved towards 0 or 63 by up to `distance`.
+std::vector<uint8_t> moved(int distance) {
+  std::vector<uint8_t> palette = level_palette(0);
+  for (size_t i = 0; i < palette.size(); ++i) {
+    const int d = int(i % (distance + 1));
+    palette[i] = uint8_t(palette[i] >= 32 ? palette[i] - d : palette[i] + d);
+  }
+  return palette;
+}
+
+// The palettes a fade starts from and goes to.
+struct FadeEnds {
+  std::vector<uint8_t> source, target;
+};
+
 class PaletteFadeTest : public VideoHarness {
  protected:
   void SetUp() override {
@@ -24,6 +39,15 @@ class PaletteFadeTest : public VideoHarness {
     set_ds_byte(FADE_STEP, 0);
     set_ds_byte(FADE_OUT_ACTIVE, uint8_t(!fade_in));
     set_ds_byte(FADE_IN_ACTIVE, uint8_t(fade_in));
+  }
+  // The mode set again and a fade between the level's palette and the one `distance` away
+  // from it (the dark palette).
+  FadeEnds start_moved(int fade_in, int distance) {
+    EXPECT_TRUE(set_mode());
+    const std::vector<uint8_t> dark = moved(distance);
+    start(fade_in, dark);
+    if (fade_in) return FadeEnds{dark, level_palette(0)};
+    return FadeEnds{level_palette(0), dark};
   }
   void step() {
     cpu.ds = DATA_SEGMENT;
@@ -42,16 +66,6 @@ class PaletteFadeTest : public VideoHarness {
 };
 
 std::vector<uint8_t> dac16() { return std::vector<uint8_t>(vga.dac, vga.dac + DAC_PALETTE16_SIZE); }
-
-// The level's palette with each component moved towards 0 or 63 by up to `distance`.
-std::vector<uint8_t> moved(int distance) {
-  std::vector<uint8_t> palette = level_palette(0);
-  for (size_t i = 0; i < palette.size(); ++i) {
-    const int d = int(i % (distance + 1));
-    palette[i] = uint8_t(palette[i] >= 32 ? palette[i] - d : palette[i] + d);
-  }
-  return palette;
-}
 
 TEST_F(PaletteFadeTest, ToBlackAndBackInSixtyThreeCallsEach) {
   const std::vector<uint8_t> black(DAC_PALETTE16_SIZE, 0);
@@ -90,12 +104,10 @@ TEST_F(PaletteFadeTest, TheCallThatWritesTheTargetEndsTheFade) {
       {"distance 1", 1, 0, 1},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(set_mode());
-    const std::vector<uint8_t> dark = moved(c.distance);
-    start(c.fade_in, dark);
+    const FadeEnds ends = start_moved(c.fade_in, c.distance);
     set_ds_byte(FADE_OUT_ACTIVE, uint8_t(c.fade_out));
-    const std::vector<uint8_t>& target = c.fade_in ? level_palette(0) : dark;
-    const std::vector<uint8_t>& source = c.fade_in ? dark : level_palette(0);
+    const std::vector<uint8_t>& target = ends.target;
+    const std::vector<uint8_t>& source = ends.source;
     for (int call = 1; call < c.distance; ++call) step();
     EXPECT_TRUE(running()) << c.what << ": still on after " << c.distance - 1 << " calls";
     if (c.distance > 1) {
@@ -120,6 +132,56 @@ TEST_F(PaletteFadeTest, IdleWithBothFlagsClear) {
   step();
   EXPECT_EQ(bus.size(), first) << "no port touched";
   EXPECT_EQ(ds_byte(FADE_STEP), 7);
+}
+
+// The instructions one call executes, component by component as the routine takes them.
+int fade_instructions(const std::vector<uint8_t>& source, const std::vector<uint8_t>& target,
+                      int fade_in, uint8_t step_after_increment) {
+  int count = 3 + 8 + (fade_in ? 1 : 0) + 7;  // the flags, the palettes, the DAC index
+  int moving = 0;
+  for (size_t k = 0; k < source.size(); ++k) {
+    const uint8_t d = uint8_t(source[k] - target[k]);
+    count += 4 + ((d & 0x80) ? 1 : 0) + 2;  // the distance, negated when below 0
+    const uint8_t distance = (d & 0x80) ? uint8_t(-d) : d;
+    if (distance <= step_after_increment) {
+      count += 2;                               // the target value
+    } else {
+      moving += 1;
+      count += 4 + (source[k] > target[k] ? 1 : 2);
+    }
+    count += 5;                                 // written, the next component
+  }
+  return count + 2 + (moving == 0 ? 1 : 0) + 1;  // the end of the fade, RET
+}
+
+TEST_F(PaletteFadeTest, EachCallCostsOneCycleAnInstruction) {
+  struct Case {
+    const char* what;
+    int fade_in;
+    int distance;  // of the dark palette from the level's
+    int calls;     // the call measured
+  };
+  const Case cases[] = {
+      {"fade out, every component arrived", 0, 0, 1},
+      {"fade out, components moving both ways", 0, 10, 1},
+      {"fade in, components moving both ways", 1, 10, 1},
+      {"fade out, some arrived and some moving", 0, 10, 5},
+      {"fade in, the last call", 1, 10, 10},
+  };
+  for (const Case& c : cases) {
+    const FadeEnds ends = start_moved(c.fade_in, c.distance);
+    for (int call = 1; call < c.calls; ++call) step();
+    const int expected = fade_instructions(ends.source, ends.target, c.fade_in, uint8_t(c.calls));
+    cpu.ds = DATA_SEGMENT;
+    cpu.flags = FLAG_RESERVED1;  // no interrupt in between
+    const uint64_t before = cpu.cycles;
+    call_routine(UPDATE_PALETTE_FADE);
+    EXPECT_EQ(returned.cycles - before - 1, uint64_t(expected)) << c.what << " (the 1: the return to the harness)";
+  }
+  cpu.flags = FLAG_RESERVED1;
+  const uint64_t before = cpu.cycles;
+  call_routine(UPDATE_PALETTE_FADE);
+  EXPECT_EQ(returned.cycles - before - 1, 4u) << "no fade running";
 }
 
 TEST_F(PaletteFadeTest, TheFadeOptionDoesNotStopTheInGameFade) {

@@ -121,7 +121,7 @@ TEST_F(PalettesTextTest, ACharacterCopiesItsGlyphsFortyEightBytes) {
   }
   EXPECT_EQ(vga.seq[SEQ_MAP_MASK], 0x08) << "left at plane 3";
   EXPECT_EQ(vga.gc[GC_MODE], WRITE_MODE_0);
-  EXPECT_EQ(returned.ax, 'A');
+  EXPECT_EQ(returned.ax, called.ax);
   EXPECT_TRUE(kept("bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
 }
@@ -151,7 +151,7 @@ TEST_F(PalettesTextTest, AnEmptyStringDrawsNothing) {
   }
   EXPECT_EQ(ds_word(TEXT_COLUMN), 5);
   EXPECT_EQ(returned.si, 0xA101) << "past the NUL";
-  EXPECT_EQ(returned.ax, 0xBEEF);
+  EXPECT_EQ(returned.ax, called.ax);
 }
 
 TEST_F(PalettesTextTest, FiveDigitNumbersWithLeadingBlanks) {

@@ -57,7 +57,7 @@ class StatusBarTest : public VideoHarness {
     cpu.es = 0x1357;
     call_routine(UPDATE_STATUS_BAR);
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
-    EXPECT_EQ(returned.es, 0x1357);
+    EXPECT_EQ(returned.es, called.es);
   }
   void full_bar(uint8_t lives, uint32_t score, uint8_t hearts, uint8_t items) {
     values(lives, score, hearts, items);

@@ -52,8 +52,10 @@ class VideoLayerTest : public VideoHarness {
 };
 
 TEST_F(VideoLayerTest, PlaneTestPassesOnTheEmulatedVga) {
+  mark_registers();
   ASSERT_TRUE(call(TEST_EGA_PLANES));
   EXPECT_EQ(returned.flags & FLAG_CF, 0);
+  EXPECT_TRUE(kept("bx cx si di bp")) << "only AX, DX and ES change";
   EXPECT_EQ(vga.planes[0][0x2000], 0x51) << "A0h rotated right by 1, OR the latched 01h";
   EXPECT_EQ(vga.gc[GC_DATA_ROTATE], ROTATE_RIGHT_1_OR) << "left set for the mode set to clear";
   EXPECT_EQ(returned.es, VIDEO_SEGMENT);
@@ -156,6 +158,9 @@ TEST_F(VideoLayerTest, FailedAdapterTestTellsTheUserAndStops) {
 
 TEST_F(VideoLayerTest, ModeSetLoadsPagesPaletteRegistersAndTheLevelsColours) {
   set_ds_byte(LEVEL_NUMBER, 3);
+  vga_set_mode(0x0D);  // what the BIOS mode set leaves in DAC colour 16
+  const std::vector<uint8_t> bios_colour16(vga.dac + DAC_PALETTE16_SIZE, vga.dac + DAC_PALETTE16_SIZE + 3);
+  vga.dac[DAC_PALETTE16_SIZE] = 0x2A;
   vga.planes[2][0x1000] = 0xAA;
   mark_registers();
   ASSERT_TRUE(set_mode());
@@ -166,6 +171,8 @@ TEST_F(VideoLayerTest, ModeSetLoadsPagesPaletteRegistersAndTheLevelsColours) {
   for (int i = 0; i < 16; ++i) EXPECT_EQ(vga.attr[i], i) << "palette register " << i;
   const std::vector<uint8_t> palette = level_palette(3);
   for (int i = 0; i < DAC_PALETTE16_SIZE; ++i) EXPECT_EQ(vga.dac[i], palette[i]) << i;
+  EXPECT_EQ(std::vector<uint8_t>(vga.dac + DAC_PALETTE16_SIZE, vga.dac + DAC_PALETTE16_SIZE + 3), bios_colour16)
+      << "colour 16 is not the level's";
   EXPECT_TRUE(kept("ax bx cx dx si di bp es"));
   EXPECT_EQ(returned.ds, DATA_SEGMENT);
 }
@@ -262,8 +269,8 @@ TEST_F(VideoLayerTest, RetraceWaitReturnsAtTheStartOfTheNextRetrace) {
   cpu.ax = 0xABCD;
   cpu.dx = 0x1234;
   ASSERT_TRUE(call(WAIT_NEXT_RETRACE));
-  EXPECT_EQ(returned.ax, 0xABCD);
-  EXPECT_EQ(returned.dx, 0x1234);
+  EXPECT_EQ(returned.ax, called.ax);
+  EXPECT_EQ(returned.dx, called.dx);
   uint64_t now = pit_now_ticks();
   EXPECT_GE(now, frame_clock.retrace_start_tick);
   EXPECT_LT(now, frame_clock.retrace_end_tick);

@@ -97,9 +97,9 @@ void VideoHarness::mark_registers() {
 testing::AssertionResult VideoHarness::kept(const std::string& names) const {
   for (const MarkedRegister& r : MARKED) {
     if (names.find(r.name) == std::string::npos) continue;
-    if (returned.*r.field != r.value) {
+    if (returned.*r.field != called.*r.field) {
       return testing::AssertionFailure() << r.name << " came back as " << std::hex
-                                         << returned.*r.field << ", not " << r.value;
+                                         << returned.*r.field << ", not " << called.*r.field;
     }
   }
   return testing::AssertionSuccess();

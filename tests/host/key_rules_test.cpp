@@ -34,7 +34,7 @@ TEST(KeyRules, WindowKeepsItsOwnKeysAndPassesTheRestToTheGame) {
       {"Alt+F11 goes to the game", KEY_MESSAGE_SYSKEYDOWN, VIRTUAL_KEY_F11, scan(0x57) | ALT,
        KEY_TO_GAME_DOWN, 1, 0x57, 0},
       {"Alt+Enter", KEY_MESSAGE_SYSKEYDOWN, VIRTUAL_KEY_RETURN, scan(0x1C) | ALT,
-       KEY_TOGGLE_FULL_SCREEN, 0, 0, 0},
+       KEY_TOGGLE_FULL_SCREEN_GAME_GETS_RELEASE, 0, 0, 0},
       {"Alt+Enter repeat", KEY_MESSAGE_SYSKEYDOWN, VIRTUAL_KEY_RETURN, scan(0x1C) | ALT | REPEAT,
        KEY_SWALLOWED, 0, 0, 0},
       {"Enter released with Alt", KEY_MESSAGE_SYSKEYUP, VIRTUAL_KEY_RETURN, scan(0x1C) | ALT,
@@ -73,12 +73,13 @@ TEST(KeyRules, WindowKeepsItsOwnKeysAndPassesTheRestToTheGame) {
 
 TEST(KeyRules, ReleaseAllSendsOneBreakPerHeldKeyNormalKeysFirst) {
   KeyTracker tracker;
-  track_key(&tracker, 0x4D, 1, 1);  // Right arrow
-  track_key(&tracker, 0x1E, 0, 1);  // A
-  track_key(&tracker, 0x1D, 0, 1);  // left Ctrl
-  track_key(&tracker, 0x1E, 0, 1);  // A again (auto-repeat): still one key
-  track_key(&tracker, 0x2C, 0, 1);  // Z, then released by the user
-  track_key(&tracker, 0x2C, 0, 0);
+  track_key(&tracker, 0x4D, 1, 1, 1);  // Right arrow
+  track_key(&tracker, 0x1E, 0, 1, 1);  // A
+  track_key(&tracker, 0x1D, 0, 1, 1);  // left Ctrl
+  track_key(&tracker, 0x1E, 0, 1, 1);  // A again (auto-repeat): still one key
+  track_key(&tracker, 0x2C, 0, 1, 1);  // Z, then released by the user
+  track_key(&tracker, 0x2C, 0, 0, 1);
+  track_key(&tracker, 0x30, 0, 1, 0);  // B, pressed while no game ran: nothing to release
 
   ScanEvent events[512];
   ASSERT_EQ(release_tracked_keys(&tracker, events), 3);

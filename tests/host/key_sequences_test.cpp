@@ -16,6 +16,7 @@ namespace {
 // A step: a key message, or one of two window events that are not key messages.
 constexpr uint32_t STEP_RELEASE_ALL = 1;  // focus lost, or a menu or size loop entered
 constexpr uint32_t STEP_KEY_MENU = 2;     // SC_KEYMENU with this character (lparam)
+constexpr uint32_t STEP_GAME_RUNNING = 3;  // the game stops (lparam 0) or runs again (1)
 
 struct Step {
   uint32_t message = 0;
@@ -56,30 +57,42 @@ constexpr uint32_t VK_DELETE_KEY = 0x2E, VK_LWIN_KEY = 0x5B, VK_NUMPAD8_KEY = 0x
 constexpr uint32_t VK_DIVIDE_KEY = 0x6F, VK_F1_KEY = 0x70;
 
 KeyTracker tracker;
+int game_running = 1;
 
 void release_all() {
   ScanEvent events[512];
   int count = release_tracked_keys(&tracker, events);
+  if (!game_running) return;
   for (int i = 0; i < count; i++) {
     kbd_enqueue_scancode(events[i].code, events[i].pressed, events[i].extended);
   }
 }
 
-// The window procedure's part (host/window.cpp, host/input.cpp), with the game running.
+// The window procedure's part (host/window.cpp, host/input.cpp).
 void window_step(const Step& step) {
   if (step.message == STEP_RELEASE_ALL) return release_all();
+  if (step.message == STEP_GAME_RUNNING) {
+    game_running = int(step.lparam);
+    return;
+  }
   if (step.message == STEP_KEY_MENU) {
     // The default processing opens the menu loop, which releases every key first.
     if (!key_menu_swallowed(step.lparam)) release_all();
     return;
   }
   KeyAction action = classify_key_message(step.message, step.virtual_key, step.lparam);
-  if (action != KEY_TO_GAME_DOWN && action != KEY_TO_GAME_UP) return;
-  int down = action == KEY_TO_GAME_DOWN;
   uint8_t scan = 0;
   int extended = 0;
   if (!key_message_scan_code(step.virtual_key, step.lparam, &scan, &extended)) return;
-  if (track_key(&tracker, scan, extended, down)) kbd_enqueue_scancode(scan, down, extended);
+  if (action == KEY_TOGGLE_FULL_SCREEN_GAME_GETS_RELEASE) {
+    keep_release_for_game(&tracker, scan, extended, game_running);
+    return;
+  }
+  if (action != KEY_TO_GAME_DOWN && action != KEY_TO_GAME_UP) return;
+  int down = action == KEY_TO_GAME_DOWN;
+  if (track_key(&tracker, scan, extended, down, game_running)) {
+    kbd_enqueue_scancode(scan, down, extended);
+  }
 }
 
 // What the controller holds for the game, as "1D E0 9D".
@@ -175,9 +188,27 @@ TEST(KeySequences, KeyMessagesBecomeTheKeyboardsSetOneSequences) {
       {"held while the focus goes",
        {down('B', 0x30), {STEP_RELEASE_ALL, 0, 0}, up('B', 0x30)},
        "30 B0"},
+      // The game gets a key's release only when it got its press. Return pressed in the
+      // About box closes it; the window gets only its release.
+      {"Return that closed a dialog", {up(VIRTUAL_KEY_RETURN, 0x1C)}, ""},
+      // Esc pressed in the system menu leaves it; the window gets only its release.
+      {"Esc that left the system menu",
+       {sys_down(VK_MENU_KEY, 0x38), sys_down(VIRTUAL_KEY_SPACE, 0x39), {STEP_KEY_MENU, 0, ' '},
+        up(VK_ESCAPE_KEY, 0x01)},
+       "38 B8"},
+      // Held on as the dialog closes: its repeats reach the window as presses, and then the
+      // game gets its release.
+      {"Return held while a dialog closed",
+       {repeat(down(VIRTUAL_KEY_RETURN, 0x1C)), up(VIRTUAL_KEY_RETURN, 0x1C)},
+       "1C 9C"},
+      // Pressed while no game ran: the game never got the press, so not the release either.
+      {"pressed before the game ran",
+       {{STEP_GAME_RUNNING, 0, 0}, down('A', 0x1E), {STEP_GAME_RUNNING, 0, 1}, up('A', 0x1E)},
+       ""},
   };
   for (const Case& c : cases) {
     tracker = KeyTracker{};
+    game_running = 1;
     kbd_boot_reset();
     for (const Step& step : c.steps) window_step(step);
     EXPECT_EQ(queued_bytes(), c.bytes) << c.what;

@@ -131,6 +131,32 @@ TEST(AudioRing, MuteSendsSilenceButUsesTheFramesUp) {
   EXPECT_EQ(audio_ring.buffers[0][0], int16_t(3073));
 }
 
+// The game's sound waits for its first picture: while held, what the game makes is kept (to
+// the latency bound) and nothing reaches the device; once let go it plays from its start, in
+// order, behind whatever the device still plays.
+TEST(AudioRing, HeldSoundWaitsAndThenPlaysFromItsStart) {
+  open_device();
+  audio_ring.held = 1;
+  push(1, 3072);
+  push(3073, 1024);
+  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(audio_ring.fill, 4096);
+  audio_ring_release();
+  EXPECT_EQ(played, (std::vector<int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+  EXPECT_EQ(audio_ring.buffers[0][0], int16_t(1));
+  EXPECT_EQ(audio_ring.buffers[7][0], int16_t(1 + 7 * 512));
+  EXPECT_EQ(audio_ring.held, 0);
+
+  // Held for long, the oldest sound goes to keep the latency bound.
+  open_device();
+  audio_ring.held = 1;
+  push(1, 8192);
+  EXPECT_TRUE(played.empty());
+  EXPECT_EQ(audio_ring.fill, AUDIO_LATENCY_FRAMES);
+  audio_ring_release();
+  EXPECT_EQ(audio_ring.buffers[0][0], int16_t(1 + 8192 - AUDIO_LATENCY_FRAMES));
+}
+
 TEST(AudioRing, WithoutADeviceNothingIsCounted) {
   audio_ring_reset();
   push(0, 1024);

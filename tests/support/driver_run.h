@@ -1,5 +1,6 @@
-// Running the gk-headless driver through the shell, as a user would. For test programs
-// added with gk_add_test(... HEADLESS_DRIVER), which defines GK_HEADLESS_EXE.
+// Running the gk-headless driver (or another of our programs) through the shell, as a user
+// would. run_driver is there for test programs added with gk_add_test(... HEADLESS_DRIVER),
+// which defines GK_HEADLESS_EXE.
 #pragma once
 
 #include <sys/wait.h>
@@ -12,11 +13,10 @@ struct DriverRun {
   std::string output;  // standard output and error
 };
 
-// Runs "gk-headless ARGS" and collects what it printed.
-inline DriverRun run_driver(const std::string& args) {
-  std::string command = GK_HEADLESS_EXE " " + args + " 2>&1";
+// Runs a command through the shell and collects what it printed on both streams.
+inline DriverRun run_command(const std::string& command) {
   DriverRun run;
-  std::FILE* p = popen(command.c_str(), "r");
+  std::FILE* p = popen((command + " 2>&1").c_str(), "r");
   if (!p) return run;
   char buffer[4096];
   size_t n;
@@ -25,3 +25,10 @@ inline DriverRun run_driver(const std::string& args) {
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+#ifdef GK_HEADLESS_EXE
+// Runs "gk-headless ARGS" and collects what it printed.
+inline DriverRun run_driver(const std::string& args) {
+  return run_command(GK_HEADLESS_EXE " " + args);
+}
+#endif

@@ -305,19 +305,20 @@ uint32_t GameHarness::vector(int n) const {
 
 void GameHarness::stub(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_RET, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::stub_far(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_RETF, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::stub_interrupt(uint16_t ip, StubEffect effect) {
   harness->stubs[ip] = Stub{STUB_IRET, std::move(effect)};
-  block_table[ip] = harness_block;
+  install_stand_in_block(ip, harness_block);
 }
 void GameHarness::unstub(uint16_t ip) {
   harness->stubs.erase(ip);
-  if (harness->blocks[ip] == nullptr) block_table[ip] = nullptr;  // no block there: trap
+  // The game's block again, through the harness (no block there: trap).
+  restore_block(ip, harness->blocks[ip] == nullptr ? nullptr : harness_block);
 }
 std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   std::vector<StubCall> found;
@@ -327,6 +328,7 @@ std::vector<StubCall> GameHarness::calls(uint16_t ip) const {
   return found;
 }
 const std::vector<StubCall>& GameHarness::all_calls() const { return harness->calls; }
+void GameHarness::forget_calls() { harness->calls.clear(); }
 
 void GameHarness::stub_pacing_timer() {
   constexpr int TIMER_VECTOR = 8;
@@ -389,9 +391,76 @@ testing::AssertionResult GameHarness::run_from(uint16_t ip, int max_frames) {
   return result;
 }
 
+namespace {
+
+struct RegisterSlot {
+  const char* name;
+  uint16_t CpuState::*field;
+  uint32_t word_bit;   // the register's bit in a RoutineInterface mask
+  uint32_t low_bit;    // its low and high byte halves (0 for registers without halves)
+  uint32_t high_bit;
+  uint16_t scrambled;  // the value it starts a call with when it is no input
+};
+
+constexpr uint32_t word_bit(int n) { return 1u << (REGS_WORD_SHIFT + n); }
+constexpr uint32_t segment_bit(int n) { return 1u << (REGS_SEGMENT_SHIFT + n); }
+constexpr uint32_t byte_bit(int n) { return 1u << (REGS_BYTE_SHIFT + n); }
+
+// Values unlike the data segment and unlike each other; ES points at memory no test uses.
+const RegisterSlot REGISTER_SLOTS[] = {
+    {"AX", &CpuState::ax, word_bit(REG_AX), byte_bit(0), byte_bit(4), 0x3A51},
+    {"CX", &CpuState::cx, word_bit(REG_CX), byte_bit(1), byte_bit(5), 0x4B62},
+    {"DX", &CpuState::dx, word_bit(REG_DX), byte_bit(2), byte_bit(6), 0x5C73},
+    {"BX", &CpuState::bx, word_bit(REG_BX), byte_bit(3), byte_bit(7), 0x6D84},
+    {"BP", &CpuState::bp, word_bit(REG_BP), 0, 0, 0x7E95},
+    {"SI", &CpuState::si, word_bit(REG_SI), 0, 0, 0x8FA6},
+    {"DI", &CpuState::di, word_bit(REG_DI), 0, 0, 0x90B7},
+    {"ES", &CpuState::es, segment_bit(SEG_ES), 0, 0, 0x8123},
+    {"DS", &CpuState::ds, segment_bit(SEG_DS), 0, 0, 0},
+};
+
+const RoutineInterface* routine_at(uint16_t ip) {
+  for (size_t i = 0; i < game_routine_interface_count; ++i) {
+    if (game_routine_interfaces[i].entry == ip) return &game_routine_interfaces[i];
+  }
+  return nullptr;
+}
+
+// The bits of a register that a mask names: 0xFFFF for the word, 0x00FF or 0xFF00 for a half.
+uint16_t named_bits(const RegisterSlot& r, uint32_t mask) {
+  if (mask & r.word_bit) return 0xFFFF;
+  return uint16_t(((mask & r.low_bit) ? 0x00FF : 0) | ((mask & r.high_bit) ? 0xFF00 : 0));
+}
+
+}  // namespace
+
 testing::AssertionResult GameHarness::call(uint16_t ip, int max_frames) {
+  const RoutineInterface* routine = routine_at(ip);
+  if (routine != nullptr && routine->in != REGS_ALL) {
+    for (const RegisterSlot& r : REGISTER_SLOTS) {
+      if (r.scrambled == 0) continue;
+      const uint16_t input = named_bits(r, routine->in);
+      cpu.*r.field = uint16_t((cpu.*r.field & input) | (r.scrambled & ~input));
+    }
+  }
+  called = cpu;
   push(cpu, HARNESS_RETURN_IP);
-  return run_from(ip, max_frames);
+  testing::AssertionResult result = run_from(ip, max_frames);
+  if (!result || routine == nullptr || routine->keeps == 0) return result;
+  std::string changed;
+  for (const RegisterSlot& r : REGISTER_SLOTS) {
+    const uint16_t kept = named_bits(r, routine->keeps);
+    if (((returned.*r.field ^ called.*r.field) & kept) != 0) {
+      char line[96];
+      std::snprintf(line, sizeof line, " %s %04X at the call, %04X on return;", r.name,
+                    unsigned(called.*r.field), unsigned(returned.*r.field));
+      changed += line;
+    }
+  }
+  if (!changed.empty()) {
+    return testing::AssertionFailure() << routine->name << " keeps registers it changed:" << changed;
+  }
+  return result;
 }
 
 void GameHarness::enter_interrupt_frame() {

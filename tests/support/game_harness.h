@@ -99,13 +99,20 @@ class GameHarness : public testing::Test {
   void unstub(uint16_t ip);
   std::vector<StubCall> calls(uint16_t ip) const;
   const std::vector<StubCall>& all_calls() const;
+  // Forgets the stub calls recorded so far (a fuzzing run's calls would pile up).
+  void forget_calls();
   // The game's timer handler as a stub on interrupt 8, with channel 0 at the game's rate
   // (reload 4000h, 72.8 Hz): every interrupt is one pacing tick, counted by pacing_ticks.
   void stub_pacing_timer();
   int pacing_ticks() const;
 
   // ---- running ----
-  // Near call of the routine at `ip` (CS = 0130h, the current registers as inputs).
+  // Near call of the routine at `ip` (CS = 0130h, the current registers as inputs). When the
+  // routine's interface is known (game/code_manifest.txt), every register it does not take
+  // as an input (DS aside, the game's data segment by convention) starts at a value of the
+  // harness's own, unlike DS and unlike each other, so a routine that reads a register its
+  // interface does not name goes wrong; and a call whose routine changed a register it keeps
+  // fails.
   testing::AssertionResult call(uint16_t ip, int max_frames = 20);
   // Jumps to `ip` with the current stack (an interrupt handler entered as the processor
   // would: use enter_interrupt_frame first) and runs until it returns to the sentinel.
@@ -117,7 +124,9 @@ class GameHarness : public testing::Test {
   testing::AssertionResult run_idle_frames(int n);
   // Runs frames until `done` holds or the budget runs out.
   testing::AssertionResult run_until(const std::function<bool()>& done, int max_frames);
-  // The registers at the last return to the sentinel.
+  // The registers the last call() started the routine with (the registers its interface
+  // does not name as inputs at values of the harness's own), and those at its return.
+  CpuState called;
   CpuState returned;
   int program_ended() const;
   std::string where() const;  // the last IPs run, for failure messages

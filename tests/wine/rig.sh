@@ -58,6 +58,11 @@
 #                            the X input focus (before rig_key or rig_type)
 #   rig_key KEYS...          xdotool key presses (e.g. alt+space, Return, a)
 #   rig_type TEXT            xdotool types the text
+#   rig_choose_folder PATH WHAT  waits for the program's folder picker (about 20 s; fails
+#                            with WHAT otherwise) and chooses the folder PATH (a Unix path)
+#   rig_expect_saved_game PATH  the game of wine_keys from the folder PATH runs (its first
+#                            picture fills the client), PATH is the saved GameDir, and the
+#                            program then closes normally (exit code 0)
 #   rig_ini                  the settings file as UTF-8 text (empty when absent)
 #   rig_wait_ini LINE WHAT   waits (about 5 s) until the settings file holds LINE (e.g.
 #                            Mute=1); fails with WHAT and the file's lines of that key
@@ -387,6 +392,26 @@ rig_key() {
 
 rig_type() {
   timeout 60 xdotool type --delay 30 "$1"
+}
+
+rig_choose_folder() {
+  local picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
+  rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "$2"
+  rig_focus "$picker"
+  rig_type "$(rig_winpath "$1")"
+  rig_key Return
+}
+
+rig_expect_saved_game() {
+  local x y saved
+  rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
+  read -r x y <<<"$(rig_info client_origin)"
+  rig_wait_rgb $((x + 480)) $((y + 360)) 170 0 170 picture  # colour 5 from COLOUR.DAT
+  saved=$(rig_ini | sed -n 's/^GameDir=//p')
+  [ "$saved" = "$(rig_winpath "$1")" ] || rig_fail "GameDir is '$saved'"
+  rig_ctl close >/dev/null
+  rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"
+  [ "$RIG_EXIT_CODE" = 0 ] || rig_fail "exit code $RIG_EXIT_CODE after WM_CLOSE"
 }
 
 rig_set_ini() {

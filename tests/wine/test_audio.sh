@@ -12,7 +12,12 @@
 #      keep the latency bound, at most ten underruns, and has no further line. (A cut
 #      opening dropped 18000-41000 frames and left 0.3-1.5 s of the tone, broken every 12 ms.)
 #   3. with Mute on, the same game gives silence: every recorded sample is 0, while the
-#      device was fed as before.
+#      device was fed as before;
+#   4. a game that paints its picture and starts the tone in the same instant
+#      (wine_picture_tone): when the tone reaches the sound server, the window shows the
+#      picture already (gk-firstsound looks at the screen then). A frame's sound is made
+#      while the frame runs and its picture painted at its end, so the game's sound waits
+#      for the first picture to reach the screen.
 source "$(dirname "$0")/rig.sh"
 rig_init audio
 rig_start_x 1280 1024
@@ -77,4 +82,26 @@ play_game muted 1
 read_report muted
 verdict=$("$RIG_TONECHECK" silence "$RIG_WORK/muted.raw") ||
   rig_fail "muted: $verdict (report: $report)"
+
+# 4. The 960 x 720 client is all picture: at least half of it in colour 5 (AA00AA).
+rig_make_game "$RIG_WORK/picture" wine_picture_tone
+rig_set_ini Mute=0 PauseInactive=0
+rm -f "$RIG_WORK/pcm"
+mkfifo "$RIG_WORK/pcm"
+parec --latency-msec=5 -d gk_null.monitor --format=s16le --rate=44100 --channels=2 --raw \
+  >"$RIG_WORK/pcm" 2>>"$RIG_WORK/parec.err" &
+recorder=$!
+"$RIG_BUILD_DIR/tests/wine/gk-firstsound" AA00AA 345600 60 <"$RIG_WORK/pcm" \
+  >"$RIG_WORK/first_sound.txt" &
+checker=$!
+RIG_EXE_NICE=-10 rig_run_exe "$(rig_winpath "$RIG_WORK/picture")"
+set +e
+wait "$checker"
+first_sound=$?
+set -e
+kill "$recorder" 2>/dev/null || true
+wait "$recorder" 2>/dev/null || true
+rig_wait_exit 120 || rig_fail "the picture game did not end"
+[ "$first_sound" = 0 ] ||
+  rig_fail "the sound came before the picture: $(cat "$RIG_WORK/first_sound.txt")"
 rig_pass

@@ -36,17 +36,6 @@ rig_set_ini PauseInactive=0 "GameDir=$damaged"
 RIG_EXE_CWD=$RIG_WORK/elsewhere rig_run_exe
 expect_error_box "damaged folder saved"
 rig_ctl dialog-command "Gronkel 2" 4 >/dev/null || rig_fail "could not press Retry"
-picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
-rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "Retry did not open the folder picker"
-rig_focus "$picker"
-rig_type "$(rig_winpath "$RIG_WORK/game")"
-rig_key Return
-rig_ctl wait-window 20000 >/dev/null || rig_fail "no window"
-read -r x y <<<"$(rig_info client_origin)"
-rig_wait_rgb $((x + 480)) $((y + 360)) 170 0 170 picture  # colour 5 from COLOUR.DAT
-saved=$(rig_ini | sed -n 's/^GameDir=//p')
-[ "$saved" = "$(rig_winpath "$RIG_WORK/game")" ] || rig_fail "GameDir is '$saved'"
-rig_ctl close >/dev/null
-rig_wait_exit 20 || rig_fail "did not end after WM_CLOSE"
-[ "$RIG_EXIT_CODE" = 0 ] || rig_fail "exit code $RIG_EXIT_CODE after WM_CLOSE"
+rig_choose_folder "$RIG_WORK/game" "Retry did not open the folder picker"
+rig_expect_saved_game "$RIG_WORK/game"
 rig_pass

@@ -37,11 +37,7 @@ rig_wait_rgb $x $y 170 0 170 restarted
 
 locate() {  # FOLDER
   rig_ctl syscommand 0x1060 >/dev/null
-  picker="Locate the Gronkel 2 game folder (the one with GRKL.SQZ)"
-  rig_ctl dialog "$picker" 20000 >/dev/null || rig_fail "no folder picker"
-  rig_focus "$picker"
-  rig_type "$(rig_winpath "$1")"
-  rig_key Return
+  rig_choose_folder "$1" "no folder picker"
 }
 locate "$RIG_WORK/other"
 rig_wait_rgb $x $y 0 0 170 other_folder

@@ -294,6 +294,7 @@ std::vector<std::string> fit_check(const CodeImage& image, const Manifest& manif
       if (block == blocks_by_ip.end()) continue;
       std::string body, reason;
       translate_block(*block->second, image, &body, &reason);
+      body = body_without_comments(body);
       if (first_body.empty()) {
         first_body = body;
         first_ip = ip;

@@ -122,6 +122,9 @@ std::vector<std::string> fit_check(const CodeImage& image, const Manifest& manif
 // when an instruction has no translation (the block is then left to the interpreter).
 int translate_block(const PlannedBlock& block, const CodeImage& image, std::string* body,
                     std::string* reason);
+// A body without its comments and blank lines: two blocks doing the same are one function,
+// and IPs said to share a body must do the same, however their listings spell it.
+std::string body_without_comments(const std::string& body);
 
 // ---- emit.cpp ----------------------------------------------------------------------------
 

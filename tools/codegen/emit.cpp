@@ -22,19 +22,6 @@ std::string function_name(uint16_t ip) {
   return text;
 }
 
-std::string without_comments(const std::string& body) {
-  std::istringstream lines(body);
-  std::string line, result;
-  while (std::getline(lines, line)) {
-    const size_t comment = line.find("//");
-    if (comment != std::string::npos) line = line.substr(0, comment);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.find_first_not_of(' ') == std::string::npos) continue;
-    result += line + "\n";
-  }
-  return result;
-}
-
 int write_if_changed(const std::string& path, const std::string& text, std::string* error) {
   std::ifstream old(path, std::ios::binary);
   if (old) {
@@ -113,7 +100,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
       untranslated += "  " + reason + "\n";
       continue;
     }
-    const std::string key = without_comments(body);
+    const std::string key = body_without_comments(body);
     auto known = function_by_body.find(key);
     std::string name;
     if (known != function_by_body.end()) {

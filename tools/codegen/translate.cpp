@@ -102,9 +102,27 @@ std::string alu_statement(const Operands& o, int op, int wide, const std::string
 }
 
 struct Context {
-  uint16_t next = 0;     // the IP after the instruction
-  int remaining = 0;     // instructions of the block after this one (for DIV's early end)
+  uint16_t next = 0;  // the IP after the instruction
 };
+
+// Instructions whose effect depends on the emulated time, or that can leave the block early:
+// when they run, `cycles` must count exactly the instructions up to and including them, as
+// the interpreter's does (a timer or DSP port reads time; a divide error enters interrupt 0
+// with the instructions after it not run).
+int is_port_access(const Instruction& insn) {
+  const uint8_t op = insn.opcode;
+  return (op >= 0xE4 && op <= 0xE7) || (op >= 0xEC && op <= 0xEF) || (op >= 0x6C && op <= 0x6F);
+}
+// A repeated string instruction: its repetitions add cycles beyond the block's count.
+int is_repeated_string(const Instruction& insn) {
+  const uint8_t op = insn.opcode;
+  const int string = (op >= 0x6C && op <= 0x6F) || (op >= 0xA4 && op <= 0xA7) || op >= 0xAA && op <= 0xAF;
+  return string && insn.repeat != 0;
+}
+int needs_exact_cycles(const Instruction& insn) {
+  const int divide = (insn.opcode == 0xF6 || insn.opcode == 0xF7) && insn.reg >= 6;
+  return is_port_access(insn) || is_repeated_string(insn) || divide;
+}
 
 // The statements of one instruction.
 std::vector<std::string> translate(const Instruction& insn, const Context& c) {
@@ -281,14 +299,7 @@ std::vector<std::string> translate(const Instruction& insn, const Context& c) {
         default: {  // DIV, IDIV: a divide error has entered interrupt 0
           const std::string name = sized(insn.reg == 6 ? "div" : "idiv", wide);
           const std::string call = name + "(s, " + o.read_rm(wide) + ", " + hex16(insn.ip) + ", " + next + ")";
-          if (c.remaining > 0) {
-            emit("if (!" + call + ") {");
-            emit("  s.cycles -= " + std::to_string(c.remaining) + ";  // the instructions after it did not run");
-            emit("  return 1;");
-            emit("}");
-          } else {
-            emit("if (!" + call + ") return 1;");
-          }
+          emit("if (!" + call + ") return 1;");
           break;
         }
       }
@@ -384,12 +395,23 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
       out << "  if (!code_byte_is(" << hex16(at) << ", " << hex8(image.bytes[at]) << ")) return 0;\n";
     }
   }
-  out << "  s.cycles += " << count << ";\n";
+  // Cycles are added up front, or up to each instruction that needs the exact count and the
+  // rest after the last.
+  int counted = 0;
+  int exact_points = 0;
+  for (const Instruction& insn : block.instructions) exact_points += needs_exact_cycles(insn);
+  if (exact_points == 0) {
+    out << "  s.cycles += " << count << ";\n";
+    counted = count;
+  }
   for (int i = 0; i < count; ++i) {
     const Instruction& insn = block.instructions[size_t(i)];
     Context c;
     c.next = uint16_t(insn.ip + insn.length);
-    c.remaining = count - 1 - i;
+    if (needs_exact_cycles(insn)) {
+      out << "  s.cycles += " << (i + 1 - counted) << ";\n";
+      counted = i + 1;
+    }
     std::vector<std::string> lines;
     try {
       lines = translate(insn, c);
@@ -409,9 +431,30 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
       out << "\n";
     }
     if (lines.empty() && !comment.empty()) out << "  // " << comment << "\n";
+    // After a port access or a repeated string instruction (whose repetitions may carry the
+    // count past the run's target) the run loop may be due, as after that instruction in the
+    // interpreter.
+    if ((is_port_access(insn) || is_repeated_string(insn)) && i + 1 < count) {
+      out << "  if (run_loop_due(s, " << (count - 1 - i) << ")) {\n    s.ip = " << hex16(c.next)
+          << ";\n    return 1;\n  }\n";
+    }
   }
+  if (counted < count) out << "  s.cycles += " << (count - counted) << ";\n";
   if (block.falls_through) out << "  s.ip = " << hex16(block.next_ip) << ";\n";
   out << "  return 1;\n";
   *body = out.str();
   return 1;
+}
+
+std::string body_without_comments(const std::string& body) {
+  std::istringstream lines(body);
+  std::string line, result;
+  while (std::getline(lines, line)) {
+    const size_t comment = line.find("//");
+    if (comment != std::string::npos) line = line.substr(0, comment);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.find_first_not_of(' ') == std::string::npos) continue;
+    result += line + "\n";
+  }
+  return result;
 }

@@ -31,10 +31,8 @@ constexpr size_t DATA_IN_MODULE = CODE_IN_MODULE + CODE_SEGMENT_SIZE;
 // F1h outside the BIOS segment raises the invalid-opcode interrupt.
 constexpr uint8_t NO_CODE_FILL = 0xF1;
 
-// The places where the game's own bytes run in the interpreter, and where they lead.
-constexpr uint16_t EXIT_TAIL = 0x1938;           // the emergency exit's tail
-constexpr uint16_t EXIT_TERMINATE = 0x195A;      //   continues here
-constexpr uint16_t CPU_PROBE = 0x1C40;           // detect_cpu_type's probe, to 1C4A
+// A place where the game's own bytes run in the interpreter and no listing places our
+// substitute yet, and where it leads.
 constexpr uint16_t VIDEO_TEST_FAILED = 0x441F;   // detect_or_set_video's failure
 constexpr uint16_t VIDEO_ERROR_PRINT = 0x4434;   //   continues here
 constexpr uint16_t ADAPTER_ERROR_TEXT_AT = ADAPTER_ERROR_TEXT;
@@ -144,11 +142,6 @@ void place_code_segment(Module* m) {
   m->code_word(GAME_VECTOR_TABLE + 4, KEYBOARD_INTERRUPT_HANDLER);
   m->code_word(GAME_VECTOR_TABLE + 6, CODE_IN_HEADER);
 
-  // The emergency exit's tail: on to the terminate call.
-  m->code_bytes(EXIT_TAIL, near_jump(EXIT_TAIL, EXIT_TERMINATE));
-  // The processor probe: an opcode of the 80286 (0Fh, SMSW AX) that this processor
-  // rejects, so the game's invalid-opcode handler classifies it; the rest is NOPs.
-  m->code_bytes(CPU_PROBE, {0x0F, 0x01, 0xE0, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90, 0x90});
   // The failed adapter test: on to the error print.
   m->code_bytes(VIDEO_TEST_FAILED, near_jump(VIDEO_TEST_FAILED, VIDEO_ERROR_PRINT));
 }
@@ -480,6 +473,13 @@ int game_image_write_folder(const std::string& dir, std::string* error) {
   std::vector<GameImageFile> files;
   if (!game_image_files(&files)) {
     *error = "the synthetic game does not build";
+    return 0;
+  }
+  // The folder and those above it are made when they do not exist yet.
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    *error = "cannot make the folder " + dir;
     return 0;
   }
   for (const GameImageFile& file : files) {

@@ -2,15 +2,17 @@
 // boots like the user's copy, for the end-to-end tests of the translated blocks.
 //
 // - GRKL.SQZ: an MZ program whose code segment lands at 0130h and data segment at 0B0Fh.
-//   The code segment holds the variables the game keeps there (the islands) with their
-//   start values, `game_vector_table` with its relocated segment words, the byte that
-//   draw_objects' block checks, our own small code at the four places where the game's own
-//   bytes run in the interpreter (the tail of the emergency exit, the processor probe, the
-//   failed adapter test, the record copy at the data segment's start), and everywhere else
-//   the byte F1h, which raises the invalid-opcode interrupt: so execution that reaches an IP
-//   without a block shows. The data segment holds the file names, messages, palettes,
-//   sound tables, resource list, sprite tables and level tables at the places the memory
-//   picture names, with values of our own. Packed with our Huffman encoder.
+//   The code segment holds the code the game's listings assemble to (game/*/*.asm, with
+//   our substitutes where the game's own bytes run in the interpreter), so that every
+//   generated block is installed; the variables the game keeps there (the islands) with
+//   their start values, `game_vector_table` with its relocated segment words, the byte that
+//   draw_objects' block checks, our own small code at the places where the game's own bytes
+//   run in the interpreter and no listing stands yet (the failed adapter test, the record
+//   copy at the data segment's start), and everywhere else the byte F1h, which raises the
+//   invalid-opcode interrupt: so execution that reaches an IP without a block shows. The
+//   data segment holds the file names, messages, palettes, sound tables, resource list,
+//   sprite tables and level tables at the places the memory picture names, with values of
+//   our own. Packed with our Huffman encoder.
 // - The data files beside it: start-up files #1-#4, the effects file, the sprite bank, the
 //   level file, backdrop, common tiles and two music modules, each packed with our encoders
 //   from the fixtures of the routine tests (sprite_bank, level_maker, status graphics,
@@ -66,5 +68,6 @@ std::vector<uint8_t> game_image_program();
 int game_image_sqz(std::vector<uint8_t>* out);
 // GRKL.SQZ and every data file. 0 when something does not pack.
 int game_image_files(std::vector<GameImageFile>* files);
-// All of them written into the folder `dir`; 0 with a reason in `error` otherwise.
+// All of them written into the folder `dir`, made first (with the folders above it) when it
+// does not exist; 0 with a reason in `error` otherwise.
 int game_image_write_folder(const std::string& dir, std::string* error);

@@ -19,11 +19,9 @@ namespace {
 
 // What the check knows of a block IP (bits of BlockChecker.ip_state).
 enum : uint8_t {
-  IP_RUN = 0x01,           // the block ran (did not decline) at least once
   IP_CHECKED = 0x02,       // compared with the interpreter at least once
   IP_DIFFERS = 0x04,       // registers, memory, traffic or successor differed
   IP_FLAGS_DIFFER = 0x08,  // the flags alone differed
-  IP_RESUME_POINT = 0x10,  // the IP is ours, not the game's
 };
 
 // A read the interpreter makes that the block's run did not make reads as an open bus.
@@ -275,9 +273,7 @@ int run_checked(CpuState& s, uint16_t ip, TranslatedBlock block) {
   const int ran = block(s);
   bus_observer = c.outer;
   if (!ran) return 0;  // a declining block has had no effect
-  c.ip_state[ip] |= IP_RUN;
   c.checks[ip] += 1;
-  if (s.cs == GAME_CODE_SEGMENT && (c.ip_state[s.ip] & IP_RESUME_POINT)) return 1;
 
   const CpuState result = s;
   const uint64_t block_cycles = result.cycles - start.cycles - (idle_skipped_cycles - idle_at_start);
@@ -323,13 +319,11 @@ int run_checked(CpuState& s, uint16_t ip, TranslatedBlock block) {
 int run_block(CpuState& s, TranslatedBlock block) {
   BlockChecker& c = *checker;
   const uint16_t ip = s.ip;
-  if ((c.ip_state[ip] & (IP_RESUME_POINT | IP_DIFFERS)) == 0 &&
+  if ((c.ip_state[ip] & IP_DIFFERS) == 0 &&
       c.checks[ip] < c.options.checks_per_ip) {
     return run_checked(s, ip, block);
   }
-  const int ran = block(s);
-  if (ran) c.ip_state[ip] |= IP_RUN;
-  return ran;
+  return block(s);
 }
 
 int checked_block(CpuState& s) { return run_block(s, checker->real_blocks[s.ip]); }
@@ -348,11 +342,8 @@ void block_check_start_unwrapped(const TranslatedBlock* blocks, const BlockCheck
   for (int ip = 0; ip < 65536; ++ip) c.real_blocks[ip] = blocks[ip];
 }
 
-void block_check_start(const ResumePoint* resume_points, size_t resume_point_count,
-                       const BlockCheckOptions& options) {
+void block_check_start(const BlockCheckOptions& options) {
   block_check_start_unwrapped(block_table, options);
-  BlockChecker& c = *checker;
-  for (size_t i = 0; i < resume_point_count; ++i) c.ip_state[resume_points[i].ip] |= IP_RESUME_POINT;
   for (int ip = 0; ip < 65536; ++ip) {
     if (block_table[ip] != nullptr) block_table[ip] = checked_block;
   }
@@ -379,8 +370,6 @@ BlockCheckSummary block_check_summary() {
       } else if (state & IP_FLAGS_DIFFER) {
         summary.flags_differing += 1;
       }
-    } else if (state & IP_RUN) {
-      summary.not_checkable += 1;
     }
   }
   return summary;
@@ -399,9 +388,9 @@ std::string block_check_report() {
   const BlockCheckSummary summary = block_check_summary();
   char line[160];
   std::snprintf(line, sizeof line,
-                "blocks checked %u, differing %u, not checkable %u\n"
+                "blocks checked %u, differing %u\n"
                 "blocks whose flags alone differ %u\n",
                 unsigned(summary.checked), unsigned(summary.differing),
-                unsigned(summary.not_checkable), unsigned(summary.flags_differing));
+                unsigned(summary.flags_differing));
   return report + line;
 }

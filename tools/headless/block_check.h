@@ -18,10 +18,8 @@
 // instruction that asks for an interrupt check or halts (STI, POPF, an IRET that sets IF,
 // HLT), at the start of another block, or after `max_instructions`.
 //
-// A block whose IP is a resume point (an IP that is ours, not the game's) or whose successor
-// is one cannot be compared with the game's bytes: it runs unchecked and counts as "not
-// checkable". Cycles added by the display-status idle skip during the block's run are left
-// out of the comparison (the replayed reads do not skip).
+// Cycles added by the display-status idle skip during the block's run are left out of the
+// comparison (the replayed reads do not skip).
 //
 // Without block_check_start nothing of this runs: the wrapper and the observer exist only
 // while the check is on.
@@ -53,13 +51,11 @@ struct BlockCheckSummary {
   uint32_t checked = 0;          // compared with the interpreter at least once
   uint32_t differing = 0;        // of those: registers, memory, traffic or successor differed
   uint32_t flags_differing = 0;  // of those: the flags alone differed
-  uint32_t not_checkable = 0;    // run, but never comparable (resume points)
 };
 
-// Wraps every block now in block_table (installed by boot or by a test). `resume_points` are
-// the IPs of blocks that are ours. Clears the results of an earlier check.
-void block_check_start(const ResumePoint* resume_points, size_t resume_point_count,
-                       const BlockCheckOptions& options);
+// Wraps every block now in block_table (installed by boot or by a test). Clears the results
+// of an earlier check.
+void block_check_start(const BlockCheckOptions& options);
 // Puts the real blocks back into block_table; the results stay until the next start.
 void block_check_stop();
 
@@ -73,6 +69,6 @@ int block_check_run(CpuState& s, TranslatedBlock block);
 BlockCheckSummary block_check_summary();
 // Sorted by IP.
 std::vector<BlockCheckFinding> block_check_findings();
-// The findings' texts, then "blocks checked N, differing N, not checkable N" and
+// The findings' texts, then "blocks checked N, differing N" and
 // "blocks whose flags alone differ N", each line ending in a newline.
 std::string block_check_report();

@@ -46,8 +46,7 @@ const char USAGE[] =
     "  --check-blocks  compare every translated block that runs with the interpreter\n"
     "                running the game's bytes over the same stretch; print each block that\n"
     "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
-    "                apart), once per IP, then \"blocks checked N, differing N, not checkable N\"\n"
-    "                (not checkable: blocks at or leading to resume points, IPs that are ours)\n"
+    "                apart), once per IP, then \"blocks checked N, differing N\"\n"
     "  --checks-per-block N  executions of each block IP compared (default 4)\n"
     "\n"
     "Key script: one event per line, '#' starts a comment.\n"
@@ -69,7 +68,8 @@ const char USAGE[] =
     "\n"
     "Exit status: 0 when the run completed, 1 for a bad command line, an unreadable file or\n"
     "a boot error (its message is printed), 2 with --check-blocks when a block differs from\n"
-    "the interpreter (flags alone do not count), 3 for a processor fault.\n";
+    "the interpreter (flags alone do not count), 3 for a processor fault (its message is\n"
+    "printed; the run ends there, and the files and the block report are still written).\n";
 
 struct Options {
   const char* game_dir = nullptr;
@@ -83,11 +83,17 @@ struct Options {
   uint64_t checks_per_block = 0;  // 0: not given
 };
 
+// A count in plain decimal digits that fits 64 bits; anything else (a sign, spaces, a number
+// too large) is refused rather than read as some other count.
 int parse_count(const char* s, uint64_t* out) {
-  char* end = nullptr;
-  if (!s || !*s || *s == '-') return 0;
-  unsigned long long v = std::strtoull(s, &end, 10);
-  if (*end != 0) return 0;
+  if (!s || !*s) return 0;
+  uint64_t v = 0;
+  for (const char* p = s; *p; ++p) {
+    if (*p < '0' || *p > '9') return 0;
+    const uint64_t digit = uint64_t(*p - '0');
+    if (v > (UINT64_MAX - digit) / 10) return 0;
+    v = v * 10 + digit;
+  }
   *out = v;
   return 1;
 }
@@ -211,6 +217,14 @@ void write_every_kth(void* context) {
   }
 }
 
+// A processor fault ends the run, not the process: the pictures, the sound and the block
+// check's report of everything run so far are still written.
+struct ProcessorFault {
+  std::string message;
+};
+
+[[noreturn]] void stop_run_at_fault(const char* message) { throw ProcessorFault{message}; }
+
 // The pack's bytes stay valid for the life of the process: the index points into them.
 std::vector<uint8_t> pack_bytes;
 
@@ -289,23 +303,32 @@ int run_headless(int argc, char** argv) {
     }
     BlockCheckOptions check;
     if (o.checks_per_block) check.checks_per_ip = uint32_t(o.checks_per_block);
-    block_check_start(game_resume_points, game_resume_point_count, check);
+    block_check_start(check);
   }
 
   uint64_t start_us = clock_microseconds();
   size_t next_key = 0;
   int ended = 0;
-  for (uint64_t frame = 0; frame < o.frames; frame++) {
-    // Keys reach the controller between frames, as the host's message handling does.
-    for (; next_key < keys.size() && keys[next_key].frame <= frame; next_key++) {
-      const KeyEvent& k = keys[next_key];
-      kbd_enqueue_scancode(k.code, k.pressed, k.extended);
+  int faulted = 0;
+  headless.on_internal_error = stop_run_at_fault;
+  try {
+    for (uint64_t frame = 0; frame < o.frames; frame++) {
+      // Keys reach the controller between frames, as the host's message handling does.
+      for (; next_key < keys.size() && keys[next_key].frame <= frame; next_key++) {
+        const KeyEvent& k = keys[next_key];
+        kbd_enqueue_scancode(k.code, k.pressed, k.extended);
+      }
+      if (!run_frame()) {
+        ended = dos_terminated();
+        break;
+      }
     }
-    if (!run_frame()) {
-      ended = dos_terminated();
-      break;
-    }
+  } catch (const ProcessorFault& fault) {
+    std::fprintf(stderr, "%s\n", fault.message.c_str());
+    std::fflush(stderr);
+    faulted = 1;
   }
+  headless.on_internal_error = nullptr;
   uint64_t host_us = clock_microseconds() - start_us;
 
   int status = 0;
@@ -330,6 +353,7 @@ int run_headless(int argc, char** argv) {
     std::fputs(block_check_report().c_str(), stdout);
     if (status == 0 && block_check_summary().differing > 0) status = 2;
   }
+  if (faulted) status = 3;
 
   uint64_t instructions = cpu.cycles - idle_skipped_cycles;
   double host_s = double(host_us) / 1e6;
@@ -338,7 +362,7 @@ int run_headless(int argc, char** argv) {
               " emulated instructions, %.3f s host time, %.1f million emulated instructions "
               "per second%s\n",
               frame_clock.emulated_frame_count, instructions, host_s, mips,
-              ended ? ", program ended" : "");
+              faulted ? ", processor fault" : ended ? ", program ended" : "");
   return status;
 }
 

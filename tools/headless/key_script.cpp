@@ -40,6 +40,18 @@ int parse_code(std::string s, uint8_t* out) {
   return 1;
 }
 
+// The longest part of a bad word a message quotes: one line of a script may be megabytes.
+constexpr size_t QUOTED_BYTES = 32;
+
+// The word in quotes for a message, cut after QUOTED_BYTES bytes (never inside a UTF-8
+// character) and then marked with "...".
+std::string quoted(const std::string& word) {
+  if (word.size() <= QUOTED_BYTES) return "\"" + word + "\"";
+  size_t cut = QUOTED_BYTES;
+  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) cut--;
+  return "\"" + word.substr(0, cut) + "...\"";
+}
+
 }  // namespace
 
 int parse_key_script(const std::string& text, std::vector<KeyEvent>* events, std::string* error) {
@@ -60,13 +72,13 @@ int parse_key_script(const std::string& text, std::vector<KeyEvent>* events, std
     if (w.size() < 3 || w.size() > 4) {
       problem = "expected FRAME press|release CODE [ext]";
     } else if (!parse_frame(w[0], &e.frame)) {
-      problem = "bad frame number \"" + w[0] + "\"";
+      problem = "bad frame number " + quoted(w[0]);
     } else if (w[1] != "press" && w[1] != "release") {
-      problem = "expected press or release, not \"" + w[1] + "\"";
+      problem = "expected press or release, not " + quoted(w[1]);
     } else if (!parse_code(w[2], &e.code)) {
-      problem = "bad scan code \"" + w[2] + "\" (hex 01-7F)";
+      problem = "bad scan code " + quoted(w[2]) + " (hex 01-7F)";
     } else if (w.size() == 4 && w[3] != "ext") {
-      problem = "expected ext, not \"" + w[3] + "\"";
+      problem = "expected ext, not " + quoted(w[3]);
     }
     if (!problem.empty()) {
       *error = "line " + std::to_string(line_number) + ": " + problem;

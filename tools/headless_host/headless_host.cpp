@@ -38,10 +38,13 @@ void pump_window_messages() {}
 bool host_quit_requested() { return headless.quit; }
 
 void present_frame(const FrameImage* image) {
-  headless.frame_width = image->width;
-  headless.frame_height = image->height;
-  headless.frame_pixels.assign(image->pixels, image->pixels + size_t(image->width) * image->height);
   headless.frames_presented += 1;
+  if (headless.keep_frames) {
+    headless.frame_width = image->width;
+    headless.frame_height = image->height;
+    headless.frame_pixels.assign(image->pixels,
+                                 image->pixels + size_t(image->width) * image->height);
+  }
   if (headless.on_frame) headless.on_frame(headless.on_frame_context);
 }
 

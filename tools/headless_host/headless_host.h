@@ -10,7 +10,9 @@
 
 struct HeadlessHost {
   std::string game_dir = ".";
-  // The last presented frame and how many were presented.
+  // The last presented frame and how many were presented. Without keep_frames the frames
+  // are counted but not copied (a fuzzing run looks at none of them).
+  bool keep_frames = true;
   uint32_t frame_width = 0, frame_height = 0;
   std::vector<uint32_t> frame_pixels;
   uint64_t frames_presented = 0;

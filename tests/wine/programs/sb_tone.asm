@@ -1,6 +1,7 @@
 ; A tone right from the start, for the sound output test: a 500 Hz square wave at 8000
 ; samples a second on the Sound Blaster (base 220h, IRQ 7, DMA channel 1) for exactly two
-; seconds, then one second of silence, then the program ends (exit code 0).
+; seconds, then one second of silence, then the program ends (exit code 0). With PICTURE
+; the screen is first painted in colour 5 (mode 13h), in the same instant of emulated time.
 ;
 ; The sound goes out in chained single-cycle blocks of 160 bytes (20 ms, ten whole periods
 ; of 8 bytes of C0h and 8 bytes of 40h): the IRQ 7 handler acknowledges the DSP and starts
@@ -23,6 +24,16 @@ start:
         cli
         push    cs
         pop     ds
+%ifdef PICTURE
+        mov     ax, 0013h               ; the whole screen in colour 5 first
+        int     10h
+        mov     ax, 0A000h
+        mov     es, ax
+        xor     di, di
+        mov     al, 5
+        mov     cx, 320 * 200
+        rep     stosb
+%endif
 
         mov     ax, TONE_PAGE << 12
         mov     es, ax
