@@ -437,8 +437,13 @@ routine tick_spawn_timer
         cmp al, [bx + spawn_delay]
         ret
 
-; find_free_spark: out DI = the first free spark record of `spark_list`. The search relies
-; on a free one: it does not stop at the list's end.
+; find_free_spark: out DI = the first free spark record of `spark_list`. Its one caller is
+; the thread loop of spawn_thread_sparks. The search relies on a free one: these bytes do not
+; stop at the list's end, and with every record busy they would walk on into the level's
+; tile tables after the list and take a word there for a spark. The step to the next record
+; is therefore run by a block written by hand (game/actors/spark_search_bound.cpp): past the
+; last record it leaves the thread loop through its RET at 8000h, so a thread places no
+; spark once the list is full and nothing outside the list is written.
 routine find_free_spark
         mov di, spark_list
 at 8017h
@@ -446,8 +451,10 @@ at 8017h
         cmp word [di + spark_x], spark_free
         je .found
 at 801Ch
-        add di, spark_record_size
+interpreted
+        add di, spark_record_size       ; the bytes the hand-written step stands for
         jmp .next
+end_interpreted
 at 8021h
 .found:
         ret

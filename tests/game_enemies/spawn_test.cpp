@@ -4,7 +4,13 @@
 // mode-1 entries; the thread sparks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "cpu/block.h"
+
 #include "game/actors/entry_points.h"
+#include "game/actors/spark_search_bound.h"
+#include "game/code_listing.h"
 #include "game/level/effect_records.h"
 #include "game/level/level_records.h"
 #include "tests/game_enemies/enemy_fixture.h"
@@ -411,6 +417,110 @@ TEST_F(SpawnTest, AThreadTakesThreeFreeSparkRecords) {
     for (uint16_t i = 0; i < before.size(); ++i) {
       ASSERT_EQ(ds_byte(uint16_t(SPARK_LIST - 0x100 + i)), before[i]) << std::hex << SPARK_LIST - 0x100 + i;
     }
+  }
+}
+
+// Thread-drawing enemies (each, as a hanging one does, calling spawn_thread_sparks and
+// going on at the instruction after the call) with the spark list filling up: each thread
+// takes the free records in order while there are any; a thread that finds the list full
+// places no further spark and returns to its enemy as usual (AL, BX and SI kept); no
+// byte of the data segment outside the list changes but the enemies' own. Seven threads
+// in one frame need 21 records of the 20.
+TEST_F(SpawnTest, AThreadFindingTheSparkListFullPlacesNoSparkAndWritesNothingBeyondIt) {
+  constexpr int HANGER = 8;
+  constexpr uint16_t THREAD_BEHAVIOUR = UPDATE_ENEMY_PENDULUM;
+  constexpr uint16_t AFTER_THREAD = 0x7B05;  // the pendulum's IP after its thread call
+  constexpr uint8_t ANGLE = 0x40, LENGTH = 0x28;  // distances 0Ah, 14h, 1Eh
+  constexpr uint16_t BUSY_X = 0x0777;
+  const struct {
+    int hangers;
+    std::vector<int> free;
+  } cases[] = {
+      {1, {}},
+      {2, {7}},
+      {7, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19}},
+      {1, {19}},
+  };
+  set_behaviour(HANGER, THREAD_BEHAVIOUR);
+  stub(THREAD_BEHAVIOUR, [this](StubContext& c) {
+    c.s.ax = uint16_t((c.s.ax & 0xFF00) | ANGLE);
+    c.s.dx = LENGTH;
+    c.s.bx = ds_word(uint16_t(c.s.si + ENEMY_ENTRY));
+    push(c.s, AFTER_THREAD);
+    c.handled = 1;
+    c.s.ip = SPAWN_THREAD_SPARKS;
+  });
+  stub(AFTER_THREAD);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.hangers << " threads, " << c.free.size() << " free");
+    std::vector<SpawnEntryData> entries;
+    for (int n = 0; n < c.hangers; ++n) {
+      SpawnEntryData e = entry_at(uint16_t(100 + 10 * n), 80);
+      e.type = HANGER;
+      entries.push_back(e);
+    }
+    set_spawn_list(entries);
+    for (int k = 0; k < ENEMY_COUNT; ++k) set_word_of(k, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
+    for (int n = 0; n < c.hangers; ++n) place_enemy(n, n, uint16_t(100 + 10 * n), 100, SPAWN_FLAG_ALIVE);
+    for (uint16_t n = 0; n < SPARK_COUNT; ++n) {
+      set_ds_word(uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * n + SPARK_X), BUSY_X);
+    }
+    for (int n : c.free) set_ds_word(uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * n + SPARK_X), SPARK_FREE);
+    std::vector<uint8_t> before(0x10000);
+    for (size_t i = 0; i < before.size(); ++i) before[i] = ds_byte(uint16_t(i));
+    const size_t calls_before = calls(AFTER_THREAD).size();
+
+    ASSERT_TRUE(update());
+    EXPECT_EQ(returned.bp, 0) << "the loop went through all twelve records";
+
+    // The sparks: the free records in order, three a thread.
+    std::vector<uint16_t> placed;
+    for (size_t f = 0; f < c.free.size() && f < size_t(3 * c.hangers); ++f) {
+      const uint16_t spark = uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * c.free[f]);
+      const int thread = int(f / 3);
+      EXPECT_EQ(ds_word(uint16_t(spark + SPARK_X)), 100 + 10 * thread) << f;
+      EXPECT_EQ(ds_word(uint16_t(spark + SPARK_Y)), 80 - 24) << f;
+      EXPECT_EQ(ds_byte(uint16_t(spark + SPARK_ANGLE)), ANGLE) << f;
+      EXPECT_EQ(ds_byte(uint16_t(spark + SPARK_DISTANCE)), 0x0A * (f % 3 + 1)) << f;
+      placed.push_back(spark);
+    }
+    for (uint16_t n = 0; n < SPARK_COUNT; ++n) {
+      const uint16_t spark = uint16_t(SPARK_LIST + SPARK_RECORD_SIZE * n);
+      if (std::find(placed.begin(), placed.end(), spark) != placed.end()) continue;
+      for (uint16_t i = 0; i < SPARK_RECORD_SIZE; ++i) {
+        EXPECT_EQ(ds_byte(uint16_t(spark + i)), before[spark + i]) << "spark " << n;
+      }
+    }
+    // Nothing else of the data segment but the enemies' records and their frame flags.
+    const uint16_t enemies_end = uint16_t(ENEMY_OBJECTS + ENEMY_COUNT * ENEMY_RECORD_SIZE);
+    const uint16_t sparks_end = uint16_t(SPARK_LIST + SPARK_COUNT * SPARK_RECORD_SIZE);
+    for (uint32_t i = 0; i < before.size(); ++i) {
+      if ((i >= ENEMY_OBJECTS && i < enemies_end) || (i >= SPARK_LIST && i < sparks_end) ||
+          i == ENEMY_FRAME_FLAGS) {
+        continue;
+      }
+      ASSERT_EQ(ds_byte(uint16_t(i)), before[i]) << std::hex << "DS:" << i;
+    }
+    // Every thread returned to its enemy with the registers it keeps.
+    const std::vector<StubCall> returns = calls(AFTER_THREAD);
+    ASSERT_EQ(returns.size() - calls_before, size_t(c.hangers));
+    for (int n = 0; n < c.hangers; ++n) {
+      const CpuState& at = returns[calls_before + size_t(n)].regs;
+      EXPECT_EQ(at.ax & 0xFF, ANGLE) << n;
+      EXPECT_EQ(at.bx, entry(n)) << n;
+      EXPECT_EQ(at.si, record(n)) << n;
+    }
+  }
+}
+
+// The hand-written step of the spark search stands for the game's own two instructions
+// (add di, 6 / jmp short back to the test): the listing holds exactly those bytes there,
+// which boot compares with the loaded code before it installs the step.
+TEST(SparkSearchBound, TheStepStandsForTheGamesAddAndJumpBack) {
+  const uint8_t back = uint8_t(FIND_FREE_SPARK_TEST - (FIND_FREE_SPARK_STEP + FIND_FREE_SPARK_STEP_LENGTH));
+  const uint8_t step[FIND_FREE_SPARK_STEP_LENGTH] = {0x83, 0xC7, uint8_t(SPARK_RECORD_SIZE), 0xEB, back};
+  for (uint16_t i = 0; i < FIND_FREE_SPARK_STEP_LENGTH; ++i) {
+    EXPECT_EQ(game_code_listing[FIND_FREE_SPARK_STEP + i], step[i]) << i;
   }
 }
 
