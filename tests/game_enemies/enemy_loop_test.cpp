@@ -267,4 +267,71 @@ TEST_F(EnemyLoopTest, TheBossesRunFirstUnderTheirConditions) {
   }
 }
 
+// A new enemy's script starts at the first word of its type's scripts equal to its start
+// frame, wherever in the type's sequences that word lies.
+TEST_F(EnemyLoopTest, ANewEnemysScriptStartsAtItsStartFrame) {
+  constexpr int TYPE = 4;
+  set_behaviour(TYPE, UPDATE_ENEMY_STATIC);
+  set_spawn_handler(TYPE, SPAWN_ENEMY_AT_ENTRY);
+  const struct {
+    int frame;
+    uint16_t script_at;
+  } cases[] = {
+      {0, enemy_data_sequence_offset(TYPE, 0)},
+      {2, uint16_t(enemy_data_sequence_offset(TYPE, 0) + 4)},
+      {3, enemy_data_sequence_offset(TYPE, 1)},
+      {6, enemy_data_sequence_offset(TYPE, 3)},
+  };
+  for (const auto& c : cases) {
+    SpawnEntryData e = still_entry(120, 100);
+    e.type = TYPE;
+    e.sprite = enemy_data_sprite(TYPE, c.frame);
+    set_spawn_list({e});
+    set_word_of(0, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(word_of(0, ENEMY_ANIM_PTR), c.script_at) << "frame " << c.frame;
+  }
+}
+
+// The behaviour of a type above 12 is whatever word lies at its place after the table: for
+// type 13, the first word of the spawn handlers' table.
+TEST_F(EnemyLoopTest, ATypeAboveTwelveTakesTheWordAfterTheTable) {
+  constexpr int TYPE_AFTER_TABLE = ENEMY_TYPES;
+  static_assert(ENEMY_BEHAVIOUR_TABLE + 2 * ENEMY_TYPES == SPAWN_HANDLER_TABLE);
+  SpawnEntryData e = still_entry(120, 100);
+  e.type = TYPE_AFTER_TABLE;
+  set_spawn_list({e});
+  set_spawn_handler(0, PROBE_IP);
+  stub(PROBE_IP);
+  place_enemy(0, 0, 120, 100, SPAWN_FLAG_ALIVE);
+  ASSERT_TRUE(update());
+  ASSERT_EQ(calls(PROBE_IP).size(), 1u);
+  EXPECT_EQ(calls(PROBE_IP)[0].regs.si, record(0));
+  EXPECT_EQ(calls(PROBE_IP)[0].regs.bx, 2 * TYPE_AFTER_TABLE);
+}
+
+// anim_skip_to_end_marker moves a record's script past the next death mark after the word
+// it points at: from anywhere before it in the type's words into the type's death
+// sequence; from the mark itself or beyond it into the next type's.
+TEST_F(EnemyLoopTest, SkippingToTheDeathMarkStartsAfterTheNextOne) {
+  constexpr int TYPE = 2;
+  const uint16_t death = enemy_data_sequence_offset(TYPE, 3);
+  const struct {
+    uint16_t at;
+    uint16_t after;
+  } cases[] = {
+      {enemy_data_script_offset(TYPE), death},
+      {enemy_data_sequence_offset(TYPE, 0), death},
+      {uint16_t(death - 4), death},
+      {uint16_t(death - 2), enemy_data_sequence_offset(TYPE + 1, 3)},
+      {death, enemy_data_sequence_offset(TYPE + 1, 3)},
+  };
+  for (const auto& c : cases) {
+    set_word_of(0, ENEMY_ANIM_PTR, c.at);
+    cpu.di = record(0);
+    ASSERT_TRUE(call(ANIM_SKIP_TO_END_MARKER));
+    EXPECT_EQ(word_of(0, ENEMY_ANIM_PTR), c.after) << std::hex << c.at;
+  }
+}
+
 }  // namespace

@@ -513,6 +513,19 @@ TEST_F(SpawnTest, AThreadFindingTheSparkListFullPlacesNoSparkAndWritesNothingBey
   }
 }
 
+// A length byte of 00h keeps the walk on its entry: its handler is asked again and again
+// in the same call, which does not come back (each pass is a block of its own, so the frame
+// ends and the next one begins as usual).
+TEST_F(SpawnTest, ALengthByteOfZeroKeepsTheWalkOnItsEntry) {
+  set_spawn_handler(TYPE, SPAWN_ENEMY_IF_NEAR_SCREEN);
+  set_spawn_list({entry_at(2000, ENTRY_Y)});  // far from the screen: never spawns
+  set_ds_byte(SPAWN_LIST, 0);
+  stub(SPAWN_ENEMY_IF_NEAR_SCREEN, [](StubContext& c) { c.s.flags |= FLAG_CF; });
+  EXPECT_FALSE(call(UPDATE_ENEMIES_AND_BOSSES, 2));
+  EXPECT_GT(calls(SPAWN_ENEMY_IF_NEAR_SCREEN).size(), 1000u);
+  for (const StubCall& c : calls(SPAWN_ENEMY_IF_NEAR_SCREEN)) ASSERT_EQ(c.regs.si, SPAWN_LIST);
+}
+
 // The hand-written step of the spark search stands for the game's own two instructions
 // (add di, 6 / jmp short back to the test): the listing holds exactly those bytes there,
 // which boot compares with the loaded code before it installs the step.

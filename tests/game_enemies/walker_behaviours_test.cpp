@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int CHARGER = 0, HOPPER = 2, PATROLLER = 3, JUMPER = 4;
+constexpr int CHARGER = 0, LEAPER = 1, HOPPER = 2, PATROLLER = 3, JUMPER = 4, FALLER = 6;
 
 SpawnEntryData entry_of(int type, std::vector<uint8_t> parameters, uint8_t delay = 0) {
   SpawnEntryData e;
@@ -30,6 +30,8 @@ class WalkerTest : public EnemyHarness {
     set_behaviour(HOPPER, UPDATE_ENEMY_HOPPER);
     set_behaviour(PATROLLER, UPDATE_ENEMY_PATROLLER);
     set_behaviour(JUMPER, UPDATE_ENEMY_JUMPER);
+    set_behaviour(LEAPER, UPDATE_ENEMY_LEAPER);
+    set_behaviour(FALLER, UPDATE_ENEMY_FALLER);
     // The spawn loop leaves the entries alone.
     for (int t = 0; t < ENEMY_TYPES; ++t) set_spawn_handler(t, SPAWN_ABOVE_PLAYER);
   }
@@ -299,6 +301,8 @@ TEST_F(WalkerTest, ALevelFiveShakeCutsTheHoppersRunShort) {
 
 // A dying enemy (state FFh) without spawn_flag_dies_falling leaves at once; with it, it
 // falls (vy up by 0Fh a frame while below F0h) until it is out of sight below the player.
+// Every behaviour here ends so: the charger, patroller, jumper and faller through the shared
+// tail, the leaper and hopper through the hopper's own copy of it.
 TEST_F(WalkerTest, ADyingEnemyFallsOutOfSightOrLeavesAtOnce) {
   const struct {
     uint8_t flags;
@@ -312,34 +316,156 @@ TEST_F(WalkerTest, ADyingEnemyFallsOutOfSightOrLeavesAtOnce) {
       {SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING, 0xEF, 0, 0xFE},
       {SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING, 0xF0, 0, 0xF0},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << "flags " << int(c.flags) << " vy " << c.vy);
-    set_spawn_list({entry_of(CHARGER, {0})});
-    place_enemy(0, 0, 100, 60, c.flags);
+  for (int type : {CHARGER, LEAPER, HOPPER, PATROLLER, JUMPER, FALLER}) {
+    SCOPED_TRACE(testing::Message() << "type " << type);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << "flags " << int(c.flags) << " vy " << c.vy);
+      set_spawn_list({entry_of(type, {0, 0, 0, 0, 0, 0})});
+      place_enemy(0, 0, 100, 60, c.flags);
+      set_byte_of(0, ENEMY_STATE, ENEMY_DYING);
+      set_word_of(0, ENEMY_VY, c.vy);
+      ASSERT_TRUE(run_frames(1));
+      EXPECT_EQ(released(), c.released);
+      if (c.released) {
+        EXPECT_EQ(entry_word(0, SPAWN_SPRITE) == SPAWN_USED_UP, !(c.flags & SPAWN_FLAG_MAY_RESPAWN));
+      } else {
+        EXPECT_EQ(word_of(0, ENEMY_VY), c.vy_after);
+      }
+    }
+    // Falling, it goes once it is out of sight below the player.
+    set_spawn_list({entry_of(type, {0, 0, 0, 0, 0, 0})});
+    place_enemy(0, 0, 100, 100, SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING);
     set_byte_of(0, ENEMY_STATE, ENEMY_DYING);
-    set_word_of(0, ENEMY_VY, c.vy);
-    ASSERT_TRUE(run_frames(1));
-    EXPECT_EQ(released(), c.released);
-    if (c.released) {
-      EXPECT_EQ(entry_word(0, SPAWN_SPRITE) == SPAWN_USED_UP, !(c.flags & SPAWN_FLAG_MAY_RESPAWN));
-    } else {
-      EXPECT_EQ(word_of(0, ENEMY_VY), c.vy_after);
+    set_player(100, 120);
+    int frames = 0;
+    int16_t last_y = y_of(0);
+    while (!released() && frames < 60) {
+      last_y = y_of(0);
+      ASSERT_TRUE(run_frames(1));
+      frames += 1;
+    }
+    EXPECT_TRUE(released());
+    EXPECT_GE(last_y, PLAY_AREA_LINES) << "below the play area when it went";
+  }
+}
+
+// Who runs which way when the player stands level with it in x: the charger right, the
+// leaper, the hopper, the jumper's jump and the walking faller left; a jumper at rest faces
+// right (vx 1). Each enemy stands just before its choice: the charger and the leaper
+// aiming (the leaper on an action frame), the hopper landed and waiting on an action frame,
+// the jumper at rest with its timer not ready, then landed with it ready, the faller down.
+TEST_F(WalkerTest, EachBehaviourTakesItsSideOfATie) {
+  const struct {
+    int type;
+    uint8_t state;
+    uint8_t delay;
+    std::vector<uint8_t> parameters;
+    uint16_t vx_before;
+    int16_t speed;
+    int tie_sign;
+  } behaviours[] = {
+      {CHARGER, 0, 0, {3}, 0, 0x30, 1},
+      {LEAPER, 0, 0, {3, 4, 2}, 0, 0x30, -1},
+      {HOPPER, 2, 0, {0x20}, 0, 0x20, -1},
+      {JUMPER, 0, 0x3F, {5, 4, 2, 3}, 0, 1, 1},
+      {JUMPER, 0x0C, 0, {5, 4, 2, 3}, 1, 0x20, -1},
+      {FALLER, 1, 0, {}, 0, 0x20, -1},
+  };
+  for (const auto& b : behaviours) {
+    for (int player_dx : {1, 0, -1}) {
+      SCOPED_TRACE(testing::Message() << "type " << b.type << " state " << int(b.state)
+                                      << " player dx " << player_dx);
+      SpawnEntryData e = entry_of(b.type, b.parameters, b.delay);
+      e.timer = 0x1E;
+      set_spawn_list({e});
+      place_enemy(0, 0, 200, ENEMY_TEST_FLOOR_Y, SPAWN_FLAG_ALIVE);
+      set_byte_of(0, ENEMY_STATE, b.state);
+      set_word_of(0, ENEMY_VX, b.vx_before);
+      // On the walk's action frame.
+      set_word_of(0, ENEMY_ANIM_PTR, uint16_t(enemy_data_sequence_offset(b.type, 0) + 2));
+      set_player(uint16_t(200 + player_dx), ENEMY_TEST_FLOOR_Y);
+      ASSERT_TRUE(update());
+      const int sign = player_dx != 0 ? player_dx : b.tie_sign;
+      EXPECT_EQ(vx_of(0), sign * b.speed);
     }
   }
-  // Falling, it goes once it is out of sight below the player.
-  set_spawn_list({entry_of(CHARGER, {0})});
-  place_enemy(0, 0, 100, 100, SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING);
-  set_byte_of(0, ENEMY_STATE, ENEMY_DYING);
-  set_player(100, 120);
-  int frames = 0;
-  int16_t last_y = y_of(0);
-  while (!released() && frames < 60) {
-    last_y = y_of(0);
+}
+
+// The leaper waits for an action frame of its script, then leaps at the player (+0Dh * 16
+// sideways, +0Eh * 16 up), no longer dormant, and gains 8 on vy a frame until vy reaches
+// its limit (+0Fh * 16).
+TEST_F(WalkerTest, TheLeaperLeapsOnAnActionFrameAndFallsUpToItsLimit) {
+  set_spawn_list({entry_of(LEAPER, {3, 4, 2})});
+  place_enemy(0, 0, 100, 100, SPAWN_FLAG_ALIVE | SPAWN_FLAG_DORMANT);
+  ASSERT_TRUE(run_frames(1));  // frame 0 of the walk: no action
+  EXPECT_EQ(state_of(0), 0);
+  EXPECT_EQ(vx_of(0), 0);
+  EXPECT_EQ(entry_byte(0, SPAWN_FLAGS), SPAWN_FLAG_ALIVE | SPAWN_FLAG_DORMANT);
+  ASSERT_TRUE(run_frames(1));  // frame 1, flagged
+  EXPECT_EQ(state_of(0), 1);
+  EXPECT_EQ(vx_of(0), 0x30);
+  EXPECT_EQ(vy_of(0), -0x40);
+  EXPECT_EQ(entry_byte(0, SPAWN_FLAGS), SPAWN_FLAG_ALIVE);
+  int16_t y = y_of(0);
+  for (int frame = 1; frame <= 16; ++frame) {
+    const int16_t vy = vy_of(0);
     ASSERT_TRUE(run_frames(1));
-    frames += 1;
+    y = int16_t(y + (vy >> 4));
+    EXPECT_EQ(y_of(0), y) << frame;
+    EXPECT_EQ(vy_of(0), std::min(-0x40 + 8 * frame, 0x20)) << frame;
+    EXPECT_EQ(vx_of(0), 0x30) << "aimed once";
   }
-  EXPECT_TRUE(released());
-  EXPECT_GE(last_y, PLAY_AREA_LINES) << "below the play area when it went";
+}
+
+// The faller waits for its timer, then drops under the map's gravity and walks at the
+// player at 20h from the first frame its vy is 0: on the floor with spawn_flag_no_bounce, at
+// the top of its first bounce without it. Ready while 176 px or more below the player it
+// leaves play unseen, its entry used up.
+TEST_F(WalkerTest, TheFallerDropsWhenReadyAndWalksAtThePlayer) {
+  const struct {
+    uint16_t player_y;
+    uint8_t flags;
+    int released;
+    int16_t y_walking;
+  } cases[] = {
+      {ENEMY_TEST_FLOOR_Y, SPAWN_FLAG_NO_BOUNCE, 0, ENEMY_TEST_FLOOR_Y},
+      {uint16_t(40 - 0xAF), SPAWN_FLAG_NO_BOUNCE, 0, ENEMY_TEST_FLOOR_Y},
+      {ENEMY_TEST_FLOOR_Y, 0, 0, ENEMY_TEST_FLOOR_Y - (8 + 7 + 6 + 5 + 4 + 3 + 2 + 1)},
+      {uint16_t(40 - 0xB0), SPAWN_FLAG_NO_BOUNCE, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "player y " << int16_t(c.player_y) << " flags " << int(c.flags));
+    set_spawn_list({entry_of(FALLER, {}, 1)});
+    place_enemy(0, 0, 100, 40, uint8_t(SPAWN_FLAG_ALIVE | c.flags));
+    set_player(160, c.player_y);
+    for (int frame = 0; frame < 3; ++frame) {
+      ASSERT_TRUE(update());
+      EXPECT_EQ(state_of(0), 0) << frame;
+      EXPECT_EQ(entry_byte(0, SPAWN_TIMER), frame + 1);
+    }
+    ASSERT_TRUE(update());  // the timer reaches 4: ready
+    if (c.released) {
+      EXPECT_TRUE(released());
+      EXPECT_EQ(entry_word(0, SPAWN_SPRITE), SPAWN_USED_UP);
+      continue;
+    }
+    EXPECT_EQ(state_of(0), 1);
+    EXPECT_EQ(entry_byte(0, SPAWN_FLAGS), SPAWN_FLAG_ALIVE | SPAWN_FLAG_MAP_COLLISION | c.flags);
+    set_player(160, ENEMY_TEST_FLOOR_Y);
+    int frames = 0;
+    while (state_of(0) == 1 && frames < 60) {
+      ASSERT_TRUE(update());
+      frames += 1;
+    }
+    ASSERT_EQ(state_of(0), 2);
+    EXPECT_EQ(y_of(0), c.y_walking);
+    EXPECT_EQ(vy_of(0), 0);
+    EXPECT_EQ(vx_of(0), 0x20);
+    EXPECT_EQ(word_of(0, ENEMY_ANIM_PTR), enemy_data_sequence_offset(FALLER, 1));
+    ASSERT_TRUE(update());
+    EXPECT_EQ(x_of(0), 102);
+    EXPECT_EQ(state_of(0), 2);
+  }
 }
 
 }  // namespace
