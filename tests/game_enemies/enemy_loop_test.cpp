@@ -310,6 +310,35 @@ TEST_F(EnemyLoopTest, ATypeAboveTwelveTakesTheWordAfterTheTable) {
   EXPECT_EQ(calls(PROBE_IP)[0].regs.bx, 2 * TYPE_AFTER_TABLE);
 }
 
+// The script's sequence steps: anim_to_next_sequence moves the pointer past the next
+// negative word (a frame word 0 is a frame like any other), anim_back_to_previous_sequence
+// back onto the nearest negative word before it.
+TEST_F(EnemyLoopTest, TheSequenceStepsFindTheJumpWords) {
+  const struct {
+    uint16_t routine;
+    uint16_t at;
+    uint16_t after;
+  } cases[] = {
+      {ANIM_TO_NEXT_SEQUENCE, enemy_data_sequence_offset(0, 0), enemy_data_sequence_offset(0, 1)},
+      {ANIM_TO_NEXT_SEQUENCE, uint16_t(enemy_data_sequence_offset(2, 0) + 4), enemy_data_sequence_offset(2, 1)},
+      {ANIM_TO_NEXT_SEQUENCE, uint16_t(enemy_data_sequence_offset(2, 1) - 2), enemy_data_sequence_offset(2, 1)},
+      {ANIM_TO_NEXT_SEQUENCE, enemy_data_sequence_offset(2, 2), uint16_t(enemy_data_sequence_offset(2, 3) - 2)},
+      {ANIM_BACK_TO_PREVIOUS_SEQUENCE, uint16_t(enemy_data_sequence_offset(0, 1) + 2),
+       uint16_t(enemy_data_sequence_offset(0, 1) - 2)},
+      {ANIM_BACK_TO_PREVIOUS_SEQUENCE, enemy_data_sequence_offset(2, 2),
+       uint16_t(enemy_data_sequence_offset(2, 2) - 2)},
+      {ANIM_BACK_TO_PREVIOUS_SEQUENCE, uint16_t(enemy_data_sequence_offset(2, 2) - 2),
+       uint16_t(enemy_data_sequence_offset(2, 1) - 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << "routine " << c.routine << " at " << c.at);
+    set_word_of(0, ENEMY_ANIM_PTR, c.at);
+    cpu.si = record(0);
+    ASSERT_TRUE(call(c.routine));
+    EXPECT_EQ(word_of(0, ENEMY_ANIM_PTR), c.after);
+  }
+}
+
 // anim_skip_to_end_marker moves a record's script past the next death mark after the word
 // it points at: from anywhere before it in the type's words into the type's death
 // sequence; from the mark itself or beyond it into the next type's.

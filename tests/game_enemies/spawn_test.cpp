@@ -199,6 +199,17 @@ TEST_F(SpawnTest, AnEntryComesWhenItsPlaceIsNearTheScreen) {
   }
 }
 
+// The player's tile against the tile box (columns BOX_COLUMN to BOX_COLUMN + BOX_WIDTH, rows
+// BOX_ROW to BOX_ROW + BOX_HEIGHT): inside on every edge, outside one tile beyond.
+const struct {
+  int column, row;  // the player's tile
+  int spawns;
+} BOX_EDGE_CASES[] = {
+    {BOX_COLUMN, BOX_ROW, 1}, {BOX_COLUMN + BOX_WIDTH, BOX_ROW + BOX_HEIGHT, 1},
+    {BOX_COLUMN - 1, BOX_ROW, 0}, {BOX_COLUMN + BOX_WIDTH + 1, BOX_ROW, 0},
+    {BOX_COLUMN, BOX_ROW - 1, 0}, {BOX_COLUMN, BOX_ROW + BOX_HEIGHT + 1, 0},
+};
+
 // spawn_above_player: the first spawn 0C0h px left of the player (the toggle was 0, it
 // becomes 1), the next 0C0h px right; both 0B0h px above his feet; only with the player
 // inside the tile box.
@@ -212,18 +223,24 @@ TEST_F(SpawnTest, AboveThePlayerLeftAndRightInTurn) {
   EXPECT_EQ(y_of(1), ENEMY_TEST_FLOOR_Y - 0xB0);
   EXPECT_EQ(ds_byte(SPAWN_SIDE_TOGGLE), 0);
 
-  const struct {
-    int column, row;  // the player's tile
-    int spawns;
-  } cases[] = {
-      {BOX_COLUMN, BOX_ROW, 1}, {BOX_COLUMN + BOX_WIDTH, BOX_ROW + BOX_HEIGHT, 1},
-      {BOX_COLUMN - 1, BOX_ROW, 0}, {BOX_COLUMN + BOX_WIDTH + 1, BOX_ROW, 0},
-      {BOX_COLUMN, BOX_ROW - 1, 0}, {BOX_COLUMN, BOX_ROW + BOX_HEIGHT + 1, 0},
-  };
-  for (const auto& c : cases) {
+  for (const auto& c : BOX_EDGE_CASES) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
     set_spawn_list({boxed_entry()});
     for (int k = 0; k < 2; ++k) set_word_of(k, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
+    set_player(uint16_t(16 * c.column + 8), uint16_t(16 * c.row + 4));
+    ASSERT_TRUE(update());
+    EXPECT_EQ(sprite_of(0) != SPRITE_WORD_FREE, c.spawns);
+  }
+}
+
+// The ground ambush takes the same tile box (its floor search finds the floor of row 11
+// from every row of the box).
+TEST_F(SpawnTest, TheGroundAmbushTakesTheSameTileBox) {
+  set_spawn_handler(TYPE, SPAWN_ON_GROUND_NEAR_PLAYER);
+  for (const auto& c : BOX_EDGE_CASES) {
+    SCOPED_TRACE(testing::Message() << "column " << c.column << " row " << c.row);
+    set_spawn_list({boxed_entry()});
+    set_word_of(0, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
     set_player(uint16_t(16 * c.column + 8), uint16_t(16 * c.row + 4));
     ASSERT_TRUE(update());
     EXPECT_EQ(sprite_of(0) != SPRITE_WORD_FREE, c.spawns);

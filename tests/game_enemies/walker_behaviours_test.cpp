@@ -391,6 +391,38 @@ TEST_F(WalkerTest, EachBehaviourTakesItsSideOfATie) {
   }
 }
 
+// The aiming behaviours take their speed parameters as signed bytes times 16: the charger's
+// run, the leaper's and the jumper's leap sideways (the player to the right) and up.
+TEST_F(WalkerTest, SpeedsAreSignedParameterBytesTimesSixteen) {
+  const struct {
+    int type;
+    uint8_t state;
+    uint16_t vx_before;
+    int leaps;  // 1: +0Eh is the speed up
+  } behaviours[] = {
+      {CHARGER, 0, 0, 0},
+      {LEAPER, 0, 0, 1},
+      {JUMPER, 0x0C, 1, 1},
+  };
+  for (const auto& b : behaviours) {
+    for (uint8_t p : {0x08, 0x7F, 0x80, 0xFD}) {
+      SCOPED_TRACE(testing::Message() << "type " << b.type << " parameter " << int(p));
+      // The jumper's sideways speed is +0Fh, the others' +0Dh.
+      const std::vector<uint8_t> parameters =
+          b.type == JUMPER ? std::vector<uint8_t>{5, p, p, 3} : std::vector<uint8_t>{p, p, 0x10};
+      set_spawn_list({entry_of(b.type, parameters)});
+      place_enemy(0, 0, 200, ENEMY_TEST_FLOOR_Y, SPAWN_FLAG_ALIVE);
+      set_byte_of(0, ENEMY_STATE, b.state);
+      set_word_of(0, ENEMY_VX, b.vx_before);
+      set_word_of(0, ENEMY_ANIM_PTR, uint16_t(enemy_data_sequence_offset(b.type, 0) + 2));
+      set_player(260, ENEMY_TEST_FLOOR_Y);
+      ASSERT_TRUE(update());
+      EXPECT_EQ(vx_of(0), int8_t(p) * 16);
+      if (b.leaps) EXPECT_EQ(vy_of(0), int16_t(-(int8_t(p) * 16)));
+    }
+  }
+}
+
 // The leaper waits for an action frame of its script, then leaps at the player (+0Dh * 16
 // sideways, +0Eh * 16 up), no longer dormant, and gains 8 on vy a frame until vy reaches
 // its limit (+0Fh * 16).
