@@ -5,6 +5,31 @@
 ; enemies share: the spawn timer, the free record and spark searches, the near-screen and
 ; despawn tests, the script's sequence steps and the thread sparks of hanging enemies.
 
+; The timer handlers' own tick of their entry's timer (SI the entry): up by one, staying at
+; FFh; then the delay compared with the timer SHR 2 (above: not ready).
+%macro tick_entry_timer 0
+        add byte [si + spawn_timer], 1
+        sbb byte [si + spawn_timer], 0
+        mov al, [si + spawn_timer]
+        shr al, 1
+        shr al, 1
+        cmp [si + spawn_delay], al
+%endmacro
+
+; A spawned enemy's record from its entry (DI the record, SI the entry): not stomped yet,
+; noted as the new record, at the entry's place, with its start sprite and the entry.
+%macro fill_record_from_entry 0
+        mov byte [di + enemy_stomps], 0
+        mov [new_enemy_record], di
+        mov ax, [si + spawn_x]
+        mov [di + sprite_object_x], ax
+        mov ax, [si + spawn_y]
+        mov [di + sprite_object_y], ax
+        mov ax, [si + spawn_sprite]
+        mov [di + sprite_object_sprite_word], ax
+        mov [di + enemy_entry], si
+%endmacro
+
 ; spawn_when_player_below: the player well below the entry (or far to its side), then the
 ; timer; no near-screen test.
 routine spawn_when_player_below
@@ -34,12 +59,7 @@ at 7D44h
         jge .not_now
 at 7D49h
 .timer:                                 ; counts up to FFh and stays there
-        add byte [si + spawn_timer], 1
-        sbb byte [si + spawn_timer], 0
-        mov al, [si + spawn_timer]
-        shr al, 1
-        shr al, 1
-        cmp [si + spawn_delay], al
+        tick_entry_timer
         ja .not_now
 at 7D5Dh
         call spawn_enemy_at_entry
@@ -58,12 +78,7 @@ at 7D6Ch
 ; spawn_on_timer: once the timer is ready, as soon as the entry is near the screen, up to
 ; 63 px above its place.
 routine spawn_on_timer
-        add byte [si + spawn_timer], 1
-        sbb byte [si + spawn_timer], 0
-        mov al, [si + spawn_timer]
-        shr al, 1
-        shr al, 1
-        cmp [si + spawn_delay], al
+        tick_entry_timer
         ja .not_now
 at 7D82h
         call spawn_enemy_if_near_screen
@@ -101,12 +116,7 @@ at 7DA9h
 at 7DB0h
 .timer:
         mov cl, 4
-        add byte [si + spawn_timer], 1
-        sbb byte [si + spawn_timer], 0
-        mov al, [si + spawn_timer]
-        shr al, 1
-        shr al, 1
-        cmp [si + spawn_delay], al
+        tick_entry_timer
         ja short ground_ambush_not_now
 at 7DC6h
         mov ax, [player_y]              ; the player inside the entry's tile box (bytes)
@@ -288,15 +298,7 @@ at 7EEDh
 at 7EF0h
         jc .done                        ; all twelve in play
 at 7EF2h
-        mov byte [di + enemy_stomps], 0
-        mov [new_enemy_record], di
-        mov ax, [si + spawn_x]
-        mov [di + sprite_object_x], ax
-        mov ax, [si + spawn_y]
-        mov [di + sprite_object_y], ax
-        mov ax, [si + spawn_sprite]
-        mov [di + sprite_object_sprite_word], ax
-        mov [di + enemy_entry], si
+        fill_record_from_entry
         mov byte [si + spawn_flags], spawn_flag_dies_falling | spawn_flag_alive
         xor ax, ax
         mov [di + enemy_vx], ax
@@ -326,15 +328,7 @@ routine spawn_enemy_at_entry
 at 7F34h
         jc .done
 at 7F36h
-        mov byte [di + enemy_stomps], 0
-        mov [new_enemy_record], di
-        mov ax, [si + spawn_x]
-        mov [di + sprite_object_x], ax
-        mov ax, [si + spawn_y]
-        mov [di + sprite_object_y], ax
-        mov ax, [si + spawn_sprite]
-        mov [di + sprite_object_sprite_word], ax
-        mov [di + enemy_entry], si
+        fill_record_from_entry
         mov byte [si + spawn_flags], spawn_flag_dies_falling | spawn_flag_may_respawn | spawn_flag_alive | spawn_flag_dormant
         mov word [di + enemy_vx], 0
         mov word [di + enemy_vy], 0
