@@ -13,6 +13,7 @@
 #include "game/code_listing.h"
 #include "game/level/effect_records.h"
 #include "game/level/level_records.h"
+#include "game/system/entry_points.h"
 #include "tests/game_enemies/enemy_fixture.h"
 
 namespace {
@@ -174,6 +175,46 @@ TEST_F(SpawnTest, TheSpawnTimerCountsTriesUpToFFh) {
     ASSERT_TRUE(update());
     EXPECT_EQ(sprite_of(0) != SPRITE_WORD_FREE, c.spawns);
     EXPECT_EQ(entry_byte(0, SPAWN_TIMER), c.timer_after);
+  }
+}
+
+// The shared tick (tick_spawn_timer, BX = the entry): the timer up by one, staying at FFh;
+// AL = the timer SHR 2, CF set while that is below the delay.
+TEST_F(SpawnTest, TheSharedTimerTickSaysReadyFromTheDelayOn) {
+  const struct {
+    uint8_t timer, delay;
+    uint8_t timer_after, al;
+    int not_ready;
+  } cases[] = {
+      {0, 0, 1, 0, 0},           {2, 1, 3, 0, 1},          {3, 1, 4, 1, 0},
+      {0xFE, 0x3F, 0xFF, 0x3F, 0}, {0xFF, 0x3F, 0xFF, 0x3F, 0}, {0xFF, 0x40, 0xFF, 0x3F, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "timer " << int(c.timer) << " delay " << int(c.delay));
+    SpawnEntryData e = entry_at(ENTRY_X, ENTRY_Y);
+    e.timer = c.timer;
+    e.delay = c.delay;
+    set_spawn_list({e});
+    cpu.bx = entry(0);
+    ASSERT_TRUE(call(TICK_SPAWN_TIMER));
+    EXPECT_EQ(entry_byte(0, SPAWN_TIMER), c.timer_after);
+    EXPECT_EQ(returned.ax & 0xFF, c.al);
+    EXPECT_EQ((returned.flags & FLAG_CF) != 0, c.not_ready);
+  }
+}
+
+// spawn_on_timer puts its enemy up to 63 px above the entry's place: by the low six bits of
+// a random byte.
+TEST_F(SpawnTest, TheTimedSpawnRisesByTheLowSixBitsOfARandomByte) {
+  set_spawn_handler(TYPE, SPAWN_ON_TIMER);
+  uint8_t random = 0;
+  stub(GET_RANDOM_BYTE, [&random](StubContext& c) { c.s.ax = random; });
+  for (uint8_t r : {0x00, 0x3F, 0x40, 0x85, 0xFF}) {
+    random = r;
+    set_spawn_list({entry_at(ENTRY_X, ENTRY_Y)});
+    set_word_of(0, SPRITE_OBJECT_SPRITE_WORD, SPRITE_WORD_FREE);
+    ASSERT_TRUE(update());
+    EXPECT_EQ(y_of(0), ENTRY_Y - (r & 0x3F)) << int(r);
   }
 }
 
