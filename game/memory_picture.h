@@ -57,6 +57,11 @@ constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' 
 constexpr uint16_t BIT_REVERSE_TABLE = 0x2F34;  // 256 bytes: entry v is v bit-reversed
 constexpr uint16_t SHAKE_BYTES = 0x3A25;  // word: 40 * shake_offset, set by compose_playfield
 constexpr uint16_t CAMERA_JUMP_MODE = 0x6771;  // byte: 1 while the level start places the camera
+// The enemy behaviours' and spawn handlers' dispatch tables: 13 words each, the entry IPs by
+// enemy type; the game reads them at every call.
+constexpr uint16_t ENEMY_BEHAVIOUR_TABLE = 0x6AA9;
+constexpr uint16_t SPAWN_HANDLER_TABLE = 0x6AC3;
+constexpr uint16_t ENEMY_TYPES = 13;
 constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
 constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
 constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
@@ -215,6 +220,8 @@ constexpr uint16_t SPRITE_OBJECT_SIZE = 18;
 constexpr uint16_t SPRITE_OBJECT_COUNT = 116;
 constexpr uint16_t PLAYER_X = 0x4F1C;                       // word: slot 1, the player's record
 constexpr uint16_t PLAYER_Y = 0x4F1E;                       // word
+constexpr uint16_t ENEMY_OBJECTS = 0x4FD0;                  // slots 11-22: EnemyRecord
+constexpr uint16_t ENEMY_COUNT = 12;
 // The rest of the player's record (PlayerRecord, slot 1).
 constexpr uint16_t PLAYER_FRAME = 0x4F20;         // word: sprite word; bit 15 faces left
 constexpr uint16_t PLAYER_VX = 0x4F22;            // signed word: 1/16 px a frame
@@ -266,6 +273,7 @@ constexpr uint16_t CAMERA_TARGET_ROW = 0x6BF1;              // word: view row fo
 constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
 constexpr uint16_t SPAWN_SIDE_TOGGLE = 0x6BCC;              // byte
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
+constexpr uint16_t POWER_UP_TIMER = 0x6BE2;                 // word: frames of a power-up left
 constexpr uint16_t DEATH_COUNTDOWN = 0x6BE4;                // byte: non-zero while a life is lost
 constexpr uint16_t EXIT_REQUEST = 0x6BE5;                   // byte: 1 ends the game (demo end, key)
 constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
@@ -301,6 +309,8 @@ constexpr uint16_t MINION_LIST = 0x7DAF;                    // 5 MinionRecord, 5
 constexpr uint16_t MINION_LIST_SIZE = 0x37;
 constexpr uint16_t SPARK_LIST = 0x7DE6;                     // 20 SparkRecord, to 7E5D
 constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
+constexpr uint16_t TILE_SIDE_CLASS_TABLE = 0x7E5E;          // LevelBlock: 256 bytes, non-zero = wall
+constexpr uint16_t TILE_GROUND_CLASS_TABLE = 0x7F5E;        // LevelBlock: 256 bytes, non-zero = floor
 constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
 // the pristine copy at load and back at every level start and restart.
@@ -320,6 +330,13 @@ constexpr uint16_t PLATFORM_LIST = 0x9107;                  // 16 PlatformRecord
 constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
 constexpr uint16_t BOSS9_SCRIPT_POS = 0xA517;               // word: FFFFh, the script starts over
+constexpr uint16_t BOSS5_PHASE = 0xA326;                    // byte (3: beaten), compared as a word
+constexpr uint16_t NEW_ENEMY_RECORD = 0xA32E;               // word: the record a spawn filled
+constexpr uint16_t ENEMY_FRAME_FLAGS = 0xA340;              // byte: script flags | power-up timer
+constexpr uint16_t AMBUSH_OFFSETS = 0xA343;                 // 8 words: x offsets of ground ambushes
+constexpr uint16_t AMBUSH_OFFSET_COUNT = 8;
+constexpr uint16_t SUBSTITUTE_FRAME_TABLE = 0xA801;         // {from, to, replacement} words
+constexpr uint16_t ENEMY_ANIM_SCRIPTS = 0xA86F;             // words: per type a header, sequences
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
 

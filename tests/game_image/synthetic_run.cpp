@@ -132,7 +132,6 @@ const StandIn STAND_INS[] = {
     // enemies, items and bosses (the first is the frame loop's second call, after the dust
     // puffs: it counts the passes)
     {CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, stub_frame_loop_pass},
-    {UPDATE_ENEMIES_AND_BOSSES, stub_return},
     {UPDATE_PLAYER_PROJECTILES, stub_return},
     {UPDATE_BOUNCING_ITEMS, stub_return},
     {UPDATE_RISING_POPUPS, stub_return},

@@ -10,6 +10,7 @@
 #include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
 #include "game/level/level_file.h"
+#include "game/level/level_records.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
@@ -403,6 +404,8 @@ std::string game_image_level_description() {
   for (int c = 10; c < 250; c += 12) text += "map 5 " + std::to_string(c) + " 2 2 4 2\n";
   text += "scroll-limit " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
   text += "moving 0 8 20 2 2 2\n";
+  // No roaming boss; the spawn list stays empty.
+  text += "byte " + std::to_string(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
   return text;
 }
 

@@ -19,6 +19,8 @@
 //   bonus N X Y SPRITE          bonus placement N
 //   platform N X Y SPRITE       platform N
 //   spawn LENGTH SPRITE         the next spawn entry (the list ends with a length of FFh)
+//   enemy TYPE SPRITE FLAGS HP DELAY X Y [PARAM ...]   the next spawn entry, whole
+//   side K V / ground K V / slope K V   tile K's side class, ground class, slope byte
 //   block N TILE ROW COLUMN     breakable block N
 //   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N (the loader saves its rectangle
 //                               and the RISE rows above it as a map patch entry)
