@@ -9,6 +9,8 @@
 #include <string>
 
 #include "game/level/level_file.h"
+#include "game/level/level_records.h"
+#include "game/memory_picture.h"
 
 namespace {
 
@@ -28,6 +30,26 @@ TEST(LevelMaker, TheExampleMakesTheFilesTheLoaderReads) {
   EXPECT_EQ(level_tile_pixel(level.own_graphics[2], 1, 0), 0);
   std::vector<uint8_t> packed;
   EXPECT_EQ(level_pack_file(level_file_bytes(level), 1, &packed), 1);
+}
+
+TEST(LevelMaker, BlocksCarryTheirHitByteAndTilesTheirClassesForThrownItems) {
+  LevelDescription level;
+  std::string error;
+  ASSERT_EQ(level_parse("block 2 0x40 5 10 0x82\nblock 3 0x41 6 11\nground 0x30 1\nside 0x31 2\n", &level,
+                        &error),
+            1)
+      << error;
+  const auto byte = [&](uint16_t address) { return level.level_block[size_t(address - LEVEL_BLOCK)]; };
+  const uint16_t block2 = BLOCK_LIST + 2 * BLOCK_ENTRY_SIZE;
+  const uint16_t block3 = BLOCK_LIST + 3 * BLOCK_ENTRY_SIZE;
+  EXPECT_EQ(byte(block2 + BLOCK_TILE), 0x40);
+  EXPECT_EQ(byte(block2 + BLOCK_HITS), 0x82);
+  EXPECT_EQ(byte(block2 + BLOCK_MAP_OFFSET), 10);
+  EXPECT_EQ(byte(block2 + BLOCK_MAP_OFFSET + 1), 5);
+  EXPECT_EQ(byte(block3 + BLOCK_HITS), 0) << "a plain block of one hit unless told";
+  EXPECT_EQ(byte(TILE_GROUND_CLASS_TABLE + 0x30), 1);
+  EXPECT_EQ(byte(TILE_SIDE_CLASS_TABLE + 0x31), 2);
+  EXPECT_EQ(byte(TILE_SIDE_CLASS_TABLE + 0x30), 0);
 }
 
 TEST(LevelMaker, AFaultyDescriptionIsRefusedWithItsLine) {

@@ -15,7 +15,9 @@
 //   bonus N X Y SPRITE          bonus placement N
 //   platform N X Y SPRITE       platform N
 //   spawn LENGTH SPRITE         the next spawn entry (the list ends with a length of FFh)
-//   block N TILE ROW COLUMN     breakable block N
+//   block N TILE ROW COLUMN [HITS]  breakable block N and its hit byte (kind and hits)
+//   ground K V / side K V       tile_ground_class_table[K] (floor) / tile_side_class_table[K]
+//                               (wall) for the items thrown into play
 //   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N
 //   byte OFFSET V / word OFFSET V           any byte or word of the level block
 // PATTERN: "clear" (colour 0), "solid C", "checker C" (C and colour 0), "stripes C D"
