@@ -237,7 +237,7 @@ at 8AC6h
 .counted:
         pop ax
         mov [last_block_hit_frame], ax
-        xor ax, ax
+        xor ax, ax                      ; (the thrower sets its own AX)
         call block_spawn_position
 at 8ACFh
         test byte [di + block_hits], block_kind_rubble
@@ -326,7 +326,7 @@ at 8B61h
 .spawn:
         call spawn_bouncing_items
 at 8B64h
-        ; one hit less; the block goes at the hit that finds its byte at 0
+        ; one hit less (0 - 1 borrows): the block goes at the hit that finds its byte at 0
         xor ax, ax
         stc
         sbb [di + block_hits], al
