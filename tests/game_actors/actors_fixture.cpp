@@ -73,21 +73,24 @@ uint16_t ActorsTest::bouncing_item(int n) {
   return uint16_t(BOUNCING_ITEM_OBJECTS + SPRITE_OBJECT_SIZE * n);
 }
 
+ThrownItem ActorsTest::item_at(int n) const {
+  const uint16_t at = bouncing_item(n);
+  ThrownItem item;
+  item.x = ds_word(uint16_t(at + SPRITE_OBJECT_X));
+  item.y = ds_word(uint16_t(at + SPRITE_OBJECT_Y));
+  item.sprite = ds_word(uint16_t(at + SPRITE_OBJECT_SPRITE_WORD));
+  item.vx = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VX)));
+  item.vy = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VY)));
+  item.timer = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_TIMER)));
+  item.placement = ds_word(uint16_t(at + BOUNCING_ITEM_PLACEMENT));
+  item.blink = ds_byte(uint16_t(at + SPRITE_OBJECT_BLINK));
+  return item;
+}
+
 std::vector<ThrownItem> ActorsTest::thrown_items() const {
   std::vector<ThrownItem> items;
   for (int n = 0; n < BOUNCING_ITEM_COUNT; ++n) {
-    const uint16_t at = bouncing_item(n);
-    if (ds_word(uint16_t(at + SPRITE_OBJECT_SPRITE_WORD)) == SPRITE_WORD_FREE) continue;
-    ThrownItem item;
-    item.x = ds_word(uint16_t(at + SPRITE_OBJECT_X));
-    item.y = ds_word(uint16_t(at + SPRITE_OBJECT_Y));
-    item.sprite = ds_word(uint16_t(at + SPRITE_OBJECT_SPRITE_WORD));
-    item.vx = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VX)));
-    item.vy = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VY)));
-    item.timer = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_TIMER)));
-    item.placement = ds_word(uint16_t(at + BOUNCING_ITEM_PLACEMENT));
-    item.blink = ds_byte(uint16_t(at + SPRITE_OBJECT_BLINK));
-    items.push_back(item);
+    if (item_at(n).sprite != SPRITE_WORD_FREE) items.push_back(item_at(n));
   }
   return items;
 }

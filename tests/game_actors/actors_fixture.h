@@ -44,8 +44,10 @@ class ActorsTest : public VideoHarness {
   void use_level(const std::string& description);
   // The camera's view: its left column and top row.
   void view(int camera_x, int camera_y);
-  // Record n (0-31) of the bouncing items, and those in use in slot order.
+  // Record n (0-31) of the bouncing items: its address, its fields; those in use in slot
+  // order.
   static uint16_t bouncing_item(int n);
+  ThrownItem item_at(int n) const;
   std::vector<ThrownItem> thrown_items() const;
   void put_item(int n, const ThrownItem& item);
   // The game's draw_objects over the camera's view, as the frame loop runs it after the

@@ -43,18 +43,6 @@ class ItemsTest : public ActorsTest {
     EXPECT_EQ(returned.es, ACTORS_MAP_SEGMENT);
     EXPECT_EQ(returned.cx & 0xFF, 4);
   }
-  ThrownItem item(int n) const {
-    ThrownItem it;
-    const uint16_t at = bouncing_item(n);
-    it.x = ds_word(uint16_t(at + SPRITE_OBJECT_X));
-    it.y = ds_word(uint16_t(at + SPRITE_OBJECT_Y));
-    it.sprite = ds_word(uint16_t(at + SPRITE_OBJECT_SPRITE_WORD));
-    it.vx = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VX)));
-    it.vy = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VY)));
-    it.timer = int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_TIMER)));
-    it.blink = ds_byte(uint16_t(at + SPRITE_OBJECT_BLINK));
-    return it;
-  }
   static ThrownItem flying(uint16_t x, uint16_t y, int16_t vx, int16_t vy, uint16_t sprite = ITEM) {
     ThrownItem it;
     it.x = x;
@@ -86,6 +74,8 @@ TEST_F(ItemsTest, OneFrameMovesFallsBouncesOffFloorsAndTurnsAtWalls) {
        0x108, 0x9A, 0x28, -0x18},
       {"friction from the left", flying(0x105, 0x98, -0x30, 0x27), {{9, 16, FLOOR}}, 0x102, 0x9A, -0x28,
        -0x18},
+      {"a fall of 1000h onto a floor: the same friction", flying(0x105, 0x10, 0x30, 0x1000),
+       {{17, 16, FLOOR}}, 0x108, 0x110, 0x28, -0x800},
       {"friction would turn it: it stops", flying(0x105, 0x98, 0x05, 0x27), {{9, 16, FLOOR}}, 0x105, 0x9A,
        0, -0x18},
       {"resting: friction on 0", flying(0x105, 0x98, 0, 0x27), {{9, 16, FLOOR}}, 0x105, 0x9A, 0, -0x18},
@@ -109,7 +99,7 @@ TEST_F(ItemsTest, OneFrameMovesFallsBouncesOffFloorsAndTurnsAtWalls) {
     for (const Tile& t : c.tiles) set_tile(t.row, t.column, t.tile);
     put_item(0, c.before);
     update();
-    const ThrownItem after = item(0);
+    const ThrownItem after = item_at(0);
     EXPECT_EQ(after.x, c.x);
     EXPECT_EQ(after.y, c.y);
     EXPECT_EQ(after.vx, c.vx);
@@ -125,8 +115,8 @@ TEST_F(ItemsTest, BeyondTheMapsRightEndAnItemTurnsEveryFrame) {
   const uint16_t x[] = {0x1101, 0x1100, 0x1101, 0x1100};
   for (int frame = 0; frame < 4; ++frame) {
     update();
-    EXPECT_EQ(item(0).vx, vx[frame]) << frame;
-    EXPECT_EQ(item(0).x, x[frame]) << frame;
+    EXPECT_EQ(item_at(0).vx, vx[frame]) << frame;
+    EXPECT_EQ(item_at(0).x, x[frame]) << frame;
   }
 }
 
@@ -136,30 +126,30 @@ TEST_F(ItemsTest, AnItemMoves197FramesThenBlinks15DrawnFramesAndGoes) {
   put_item(3, flying(0x20, 0x40, 0x10, -0x40));
   int moves = 0;
   for (int frame = 0; frame < 197; ++frame) {
-    const uint16_t x = item(3).x;
+    const uint16_t x = item_at(3).x;
     update();
-    moves += item(3).x == uint16_t(x + 1);
+    moves += item_at(3).x == uint16_t(x + 1);
     draw();
   }
   EXPECT_EQ(moves, 197);
-  EXPECT_EQ(item(3).timer, 1);
-  EXPECT_EQ(item(3).blink, 0);
+  EXPECT_EQ(item_at(3).timer, 1);
+  EXPECT_EQ(item_at(3).blink, 0);
 
   // Timer 1 at the start of the frame: it stops where it is and starts blinking.
-  const ThrownItem stopped = item(3);
+  const ThrownItem stopped = item_at(3);
   update();
-  EXPECT_EQ(item(3).timer, 0);
-  EXPECT_EQ(item(3).blink, BOUNCING_ITEM_BLINK_FRAMES);
-  EXPECT_EQ(item(3).x, stopped.x);
-  EXPECT_EQ(item(3).y, stopped.y);
-  EXPECT_EQ(item(3).vy, stopped.vy);
+  EXPECT_EQ(item_at(3).timer, 0);
+  EXPECT_EQ(item_at(3).blink, BOUNCING_ITEM_BLINK_FRAMES);
+  EXPECT_EQ(item_at(3).x, stopped.x);
+  EXPECT_EQ(item_at(3).y, stopped.y);
+  EXPECT_EQ(item_at(3).vy, stopped.vy);
   int blinking = 0;
-  while (item(3).sprite != SPRITE_WORD_FREE && blinking < 40) {
+  while (item_at(3).sprite != SPRITE_WORD_FREE && blinking < 40) {
     draw();
     update();
-    if (item(3).sprite != SPRITE_WORD_FREE) {
-      EXPECT_EQ(item(3).x, stopped.x);
-      EXPECT_EQ(item(3).y, stopped.y);
+    if (item_at(3).sprite != SPRITE_WORD_FREE) {
+      EXPECT_EQ(item_at(3).x, stopped.x);
+      EXPECT_EQ(item_at(3).y, stopped.y);
     }
     blinking += 1;
   }
@@ -175,7 +165,7 @@ TEST_F(ItemsTest, TheEnergyPieceRollsEveryOtherFrameWhileItMoves) {
   for (int frame = 0; frame < 8; ++frame) {
     set_ds_word(FRAME_COUNTER, uint16_t(frame));
     update();
-    EXPECT_EQ(item(0).sprite, sprites[frame]) << frame;
+    EXPECT_EQ(item_at(0).sprite, sprites[frame]) << frame;
   }
   // Standing (vx 0) it keeps its frame; sprites past 49h do not roll; those below step on.
   const struct {
@@ -191,7 +181,7 @@ TEST_F(ItemsTest, TheEnergyPieceRollsEveryOtherFrameWhileItMoves) {
     put_item(0, flying(0x80, 0x40, c.vx, -0x80, c.sprite));
     set_ds_word(FRAME_COUNTER, 2);
     update();
-    EXPECT_EQ(item(0).sprite, c.after);
+    EXPECT_EQ(item_at(0).sprite, c.after);
   }
 }
 
@@ -218,11 +208,11 @@ TEST_F(ItemsTest, RubbleLivesAtMost50FramesAndPassesThroughTheMapLikeTheShowerPi
     put_item(0, rubble);
     set_ds_word(FRAME_COUNTER, 2);
     update();
-    EXPECT_EQ(item(0).timer, c.timer_after);
-    EXPECT_EQ(item(0).vx, 0x30);
-    EXPECT_EQ(item(0).vy, 0x30);
-    EXPECT_EQ(item(0).y, 0x9A);
-    EXPECT_EQ(item(0).sprite, c.sprite);
+    EXPECT_EQ(item_at(0).timer, c.timer_after);
+    EXPECT_EQ(item_at(0).vx, 0x30);
+    EXPECT_EQ(item_at(0).vy, 0x30);
+    EXPECT_EQ(item_at(0).y, 0x9A);
+    EXPECT_EQ(item_at(0).sprite, c.sprite);
   }
 }
 
@@ -232,8 +222,8 @@ TEST_F(ItemsTest, FreeRecordsStayFreeAndEveryRecordInUseIsMoved) {
   put_item(31, flying(0x200, 0x40, -0x10, 0));
   set_ds_word(uint16_t(bouncing_item(5) + SPRITE_OBJECT_X), 0x0777);
   update();
-  EXPECT_EQ(item(0).x, 0x101);
-  EXPECT_EQ(item(31).x, 0x1FF);
+  EXPECT_EQ(item_at(0).x, 0x101);
+  EXPECT_EQ(item_at(31).x, 0x1FF);
   EXPECT_EQ(ds_word(uint16_t(bouncing_item(5) + SPRITE_OBJECT_X)), 0x0777);
   EXPECT_EQ(thrown_items().size(), 2u);
 }
