@@ -221,6 +221,29 @@ TEST_F(BlocksTest, AFieldOfEightyTouchingBlocksGoesWithAWorkListOnTheGuestStack)
   EXPECT_GE(positions_seen, 8);
 }
 
+TEST_F(BlocksTest, ColumnsAndRowsAreComparedInEightBitsWithoutSign) {
+  // A difference of 128 columns or rows is 80h in 8 bits: far, not next door.
+  use_level(TILES + R"(
+rows 140
+block 0 0x40 5 10 0
+block 1 0x41 5 138 0
+block 2 0x42 133 10 0
+block 3 0x43 133 138 0
+)");
+  aim_at(PROJECTILE, 5, 10);
+  EXPECT_EQ(hit(PROJECTILE), 1);
+  EXPECT_EQ(position(0), NO_RECORD);
+  EXPECT_EQ(position(1), 5 * 256 + 138);
+  EXPECT_EQ(position(2), 133 * 256 + 10);
+  EXPECT_EQ(position(3), 133 * 256 + 138);
+  // A weapon 128 columns to the right of a block does not reach it.
+  restart();
+  use_level(ONE_BLOCK);
+  aim(PROJECTILE, uint16_t(BLOCK_X + 16 * 128 + 8), uint16_t(BLOCK_Y + 16));
+  EXPECT_EQ(hit(PROJECTILE), 0);
+  EXPECT_EQ(position(0), ROW * 256 + COLUMN);
+}
+
 TEST_F(BlocksTest, AWeaponReachesBlocksInItsColumnAndTheNextOnesWithin15PxOfItsLineLess16) {
   const struct {
     int column_offset;  // the weapon's column minus the block's
