@@ -240,6 +240,12 @@ constexpr uint16_t PROJECTILE_COUNT = 4;
 constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
 constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wraps to
 constexpr uint16_t DUST_PUFF_COUNT = 5;
+constexpr uint16_t BOUNCING_ITEM_OBJECTS = 0x50A8;  // slots 23-54: thrown items, rubble
+constexpr uint16_t BOUNCING_ITEM_COUNT = 32;
+constexpr uint16_t BONUS_ITEM_OBJECTS = 0x52E8;     // slots 55-74: the placements shown
+constexpr uint16_t BONUS_ITEM_COUNT = 20;
+constexpr uint16_t POPUP_OBJECTS = 0x5450;          // slots 75-90: rising score pop-ups
+constexpr uint16_t POPUP_COUNT = 16;
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
@@ -278,6 +284,7 @@ constexpr uint16_t DEATH_COUNTDOWN = 0x6BE4;                // byte: non-zero wh
 constexpr uint16_t EXIT_REQUEST = 0x6BE5;                   // byte: 1 ends the game (demo end, key)
 constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
 constexpr uint16_t SHAKE_OFFSET = 0x6BF8;                   // word: lines the play area moves down
+constexpr uint16_t FIVE_PIECE_SET_DONE = 0x6BFF;            // byte: 1 after a five-piece reward
 constexpr uint16_t ITEM_BLINK = 0x6C00;                     // byte: frames the item box blinks
 constexpr uint16_t FADE_OUT_ACTIVE = 0x6C01;                // byte: fading to the dark palette
 constexpr uint16_t FADE_IN_ACTIVE = 0x6C02;                 // byte: fading back to the level's
@@ -303,6 +310,7 @@ constexpr uint16_t WEAPON_TABLE = 0x7B04;                   // 4 WeaponEntry rec
 constexpr uint16_t INPUT_STATE_TABLE = 0x7B7F;              // 32 bytes: state by input
 constexpr uint16_t PLAYER_ANIM_TABLE = 0x7CDF;              // words: AnimScript addresses
 constexpr uint16_t PLAYER_STATE_TABLE = 0x7D2F;             // 32 + 8 words: handler IPs
+constexpr uint16_t PROJECTILE_BEHAVIOUR_TABLE = 0x79EC;     // 4 words: handler IPs
 constexpr uint16_t WEAPON_INDEX = 0x7B18;                   // byte
 constexpr uint16_t WEAPON_STRENGTH = 0x7B19;                // byte
 constexpr uint16_t MINION_LIST = 0x7DAF;                    // 5 MinionRecord, 55 bytes
@@ -312,6 +320,12 @@ constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-
 constexpr uint16_t TILE_SIDE_CLASS_TABLE = 0x7E5E;          // LevelBlock: 256 bytes, non-zero = wall
 constexpr uint16_t TILE_GROUND_CLASS_TABLE = 0x7F5E;        // LevelBlock: 256 bytes, non-zero = floor
 constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
+// The breakable blocks and the thrown items (after the pristine copy).
+constexpr uint16_t BLOCK_SCRATCH_FLAGS = 0xA2A8;            // 80 bytes: a byte per BlockEntry
+constexpr uint16_t ITEM_SPAWN_X = 0xA336;                   // word: where thrown items start
+constexpr uint16_t ITEM_SPAWN_Y = 0xA338;                   // word
+constexpr uint16_t ITEM_SPAWN_SPRITE = 0xA33A;              // word: their sprite word
+constexpr uint16_t LAST_BLOCK_HIT_FRAME = 0xA33C;           // word: frame_counter at a counted hit
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
 // the pristine copy at load and back at every level start and restart.
 constexpr uint16_t LEVEL_OBJECT_PART = 0x815E;              // 815E-9202

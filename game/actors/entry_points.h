@@ -60,3 +60,16 @@ constexpr uint16_t CHECK_ENEMY_DESPAWN = 0x8084;
 constexpr uint16_t CHECK_ENEMY_DESPAWN_AT = 0x8089;
 constexpr uint16_t ANIM_SKIP_TO_END_MARKER = 0x80CB;
 constexpr uint16_t FIND_FREE_PROJECTILE_SLOT = 0x627C;
+// Pop-ups, bouncing items and projectiles.
+constexpr uint16_t PROJECTILE_BEHAVIOUR_FALL = 0x6272;  // projectile_behaviour_table targets
+constexpr uint16_t PROJECTILE_BEHAVIOUR_RISE = 0x6277;
+constexpr uint16_t PROJECTILE_STRAIGHT = 0x6271;  // the RET that ends update_player_projectiles
+constexpr uint16_t SPRITES_OVERLAP = 0x66D3;
+// Breakable blocks and the item spawner.
+constexpr uint16_t CHECK_WEAPON_VS_BLOCKS = 0x899E;
+constexpr uint16_t HIT_BREAKABLE_BLOCK = 0x8A5A;
+constexpr uint16_t REMOVE_BLOCK_TILE = 0x8B6E;
+constexpr uint16_t BLOCK_SPAWN_POSITION = 0x8BF6;
+constexpr uint16_t RANDOM_BONUS_SPRITE = 0x8C13;
+constexpr uint16_t SPAWN_BOUNCING_ITEMS = 0x8D1B;
+constexpr uint16_t SPAWN_BONUS_BURST = 0x94F3;

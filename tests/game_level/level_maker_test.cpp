@@ -70,6 +70,23 @@ TEST(LevelMaker, EnemyEntriesAndTileTablesGoIntoTheLevelBlock) {
   EXPECT_EQ(block(TILE_SLOPE_TABLE + 9), 0x23);
 }
 
+TEST(LevelMaker, BlocksCarryTheirHitByte) {
+  LevelDescription level;
+  std::string error;
+  ASSERT_EQ(level_parse("block 2 0x40 5 10 0x82\nblock 3 0x41 6 11\n", &level,
+                        &error),
+            1)
+      << error;
+  const auto byte = [&](uint16_t address) { return level.level_block[size_t(address - LEVEL_BLOCK)]; };
+  const uint16_t block2 = BLOCK_LIST + 2 * BLOCK_ENTRY_SIZE;
+  const uint16_t block3 = BLOCK_LIST + 3 * BLOCK_ENTRY_SIZE;
+  EXPECT_EQ(byte(block2 + BLOCK_TILE), 0x40);
+  EXPECT_EQ(byte(block2 + BLOCK_HITS), 0x82);
+  EXPECT_EQ(byte(block2 + BLOCK_MAP_OFFSET), 10);
+  EXPECT_EQ(byte(block2 + BLOCK_MAP_OFFSET + 1), 5);
+  EXPECT_EQ(byte(block3 + BLOCK_HITS), 0) << "a plain block of one hit unless told";
+}
+
 TEST(LevelMaker, AFaultyDescriptionIsRefusedWithItsLine) {
   const struct {
     const char* text;

@@ -227,6 +227,7 @@ int level_parse(const std::string& text, LevelDescription* level, std::string* e
     } else if (command == "block" && need(4) && n[0] < BLOCK_COUNT) {
       const size_t at = in_block(BLOCK_LIST, BLOCK_ENTRY_SIZE * n[0]);
       block[at + BLOCK_TILE] = uint8_t(n[1]);
+      if (n.size() >= 5) block[at + BLOCK_HITS] = uint8_t(n[4]);
       word_at(at + BLOCK_MAP_OFFSET, n[2] * MAP_COLUMNS + n[3]);
     } else if (command == "moving" && need(6) && n[0] < MOVING_BLOCK_COUNT) {
       const size_t at = in_block(MOVING_BLOCK_LIST, MOVING_BLOCK_RECORD_SIZE * n[0]);

@@ -21,7 +21,7 @@
 //   spawn LENGTH SPRITE         the next spawn entry (the list ends with a length of FFh)
 //   enemy TYPE SPRITE FLAGS HP DELAY X Y [PARAM ...]   the next spawn entry, whole
 //   side K V / ground K V / slope K V   tile K's side class, ground class, slope byte
-//   block N TILE ROW COLUMN     breakable block N
+//   block N TILE ROW COLUMN [HITS]  breakable block N and its hit byte (kind and hits)
 //   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N (the loader saves its rectangle
 //                               and the RISE rows above it as a map patch entry)
 //   byte OFFSET V / word OFFSET V           any byte or word of the level block
