@@ -220,10 +220,12 @@ constexpr uint16_t PLAYER_STATE = 0x4F27;         // byte: the state code stored
 constexpr uint16_t PLAYER_ANIM_PTR = 0x4F28;      // word: next word of the AnimScript
 constexpr uint16_t PLAYER_VY = 0x4F2A;            // signed word: 1/16 px a frame, + down
 constexpr uint16_t PLAYER_ANIM_ID = 0x4F2C;       // byte: animation id, 0 = by state
+constexpr uint16_t PLAYER_HURT_TIMER = 0x4F2D;    // byte: blink frames of a hurt, 16h+ forces state 8
 // Slot 0, the held weapon (or power-up part) beside the player.
 constexpr uint16_t HELD_WEAPON_X = 0x4F0A;         // word
 constexpr uint16_t HELD_WEAPON_Y = 0x4F0C;         // word
 constexpr uint16_t HELD_WEAPON_SPRITE = 0x4F0E;    // word: FFFFh hidden
+constexpr uint16_t HELD_WEAPON_BLINK = 0x4F1B;     // byte: the slot's blink timer
 constexpr uint16_t PROJECTILE_OBJECTS = 0x4F2E;    // slots 2-5: ProjectileRecord
 constexpr uint16_t PROJECTILE_COUNT = 4;
 constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
@@ -231,8 +233,10 @@ constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wr
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
+constexpr uint16_t STEP_ON_TILE_POS = 0x6BAB;               // word: the pressed step-on tile, 55AAh none
 constexpr uint16_t CHECKPOINT_X = 0x6BAD;                   // word: the restart position
 constexpr uint16_t CHECKPOINT_Y = 0x6BAF;                   // word
+constexpr uint16_t UNSTICK_OBJECT_PTR = 0x6BB1;             // word: the record the unstick pushes
 constexpr uint16_t DUST_PUFF_RING_PTR = 0x6BBE;             // word: the next dust-puff record
 constexpr uint16_t FINE_SCROLL_Y = 0x6BC4;                  // byte: lines 0-15 below camera_y * 16
 // The player's variables of the per-level block (init_level zeroes them).
@@ -240,6 +244,7 @@ constexpr uint16_t POWER_UP_MODE = 0x6BC5;      // byte: 1 = power-up movement
 constexpr uint16_t GLIDE_RESERVE = 0x6BC6;      // byte: lift left in a glide
 constexpr uint16_t GLIDE_FLAGS = 0x6BC7;        // byte: bit 0 gliding, bit 1 thrust changed
 constexpr uint16_t RUN_COUNTER = 0x6BC8;        // byte: frames of fast running (power-up)
+constexpr uint16_t LAST_GROUND_Y = 0x6BCA;      // word: player_y at the last ground contact
 constexpr uint16_t ATTACK_COOLDOWN = 0x6BCD;    // byte: input ignored while non-zero
 constexpr uint16_t CHARGE_METER = 0x6BCE;       // byte: 0-32h
 constexpr uint16_t PLAYER_ANIM_FLAGS = 0x6BCF;  // byte: high byte of the last script word
@@ -249,11 +254,17 @@ constexpr uint16_t AIR_TIME = 0x6BD2;           // byte: frames airborne and fal
 constexpr uint16_t EXERTION_COUNTER = 0x6BD3;   // byte: fast-running and attack frames
 constexpr uint16_t CAMERA_FREEZE = 0x6BD9;      // byte: non-zero holds the camera
 constexpr uint16_t HORIZONTAL_INPUT = 0x6BDB;   // byte: left or right held this frame
+constexpr uint16_t VERTICAL_INPUT = 0x6BDC;     // byte: up or down held this frame (never read)
 constexpr uint16_t LANDING_LOCKOUT = 0x6BE0;    // byte: no new jump while non-zero
 constexpr uint16_t DOOR_REQUEST = 0x6BE1;       // byte: frames a door may be entered
+constexpr uint16_t SCREEN_SHAKE_COUNTER = 0x6BEA;           // byte: 0 idle, 1 ending, 2+ shaking
 constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
+constexpr uint16_t UNUSED_COUNTER = 0x6BE8;     // byte: counted down every frame, set by nothing
+constexpr uint16_t STATE_FRAMES = 0x6BEB;       // word: frames since the state or facing changed
+constexpr uint16_t PLAYER_CONTACT = 0x6BF3;     // byte: the ground check's contact flags
 constexpr uint16_t SPAWN_SIDE_TOGGLE = 0x6BCC;              // byte
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
+constexpr uint16_t POWER_UP_TIMER = 0x6BE2;                 // word: frames of a power-up left
 constexpr uint16_t DEATH_COUNTDOWN = 0x6BE4;                // byte: non-zero while a life is lost
 constexpr uint16_t EXIT_REQUEST = 0x6BE5;                   // byte: 1 ends the game (demo end, key)
 constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
@@ -266,6 +277,8 @@ constexpr uint16_t LIVES_AWARDED = 0x6C0C;                  // word: extra lives
 constexpr uint16_t SCORE = 0x6C0E;                          // dword, low word first
 constexpr uint16_t ITEM_BITS = 0x6CA7;                      // byte: bits 0-4, the five items
 constexpr uint16_t POWER_SET_BITS = 0x6CA8;                 // byte
+constexpr uint16_t SWARM_LIST = 0x6EA9;                     // 20 SwarmRecord, to 6F48
+constexpr uint16_t SWARM_LIST_END = 0x6F49;
 constexpr uint16_t CIRCLE_X_TABLE = 0x6F90;                 // 256 bytes: x factor by angle
 constexpr uint16_t CIRCLE_Y_TABLE = 0x7090;                 // 256 bytes: y factor by angle
 constexpr uint16_t SPRITE_SIZE_TABLE = 0x7190;     // 461 words: low byte width, high byte height
@@ -280,7 +293,17 @@ constexpr uint16_t PLAYER_ANIM_TABLE = 0x7CDF;              // words: AnimScript
 constexpr uint16_t PLAYER_STATE_TABLE = 0x7D2F;             // 32 + 8 words: handler IPs
 constexpr uint16_t WEAPON_INDEX = 0x7B18;                   // byte
 constexpr uint16_t WEAPON_STRENGTH = 0x7B19;                // byte
+constexpr uint16_t POWER_UP_THRUST = 0x7B1A;                // byte 0-6, kept from level to level
+constexpr uint16_t THRUST_SPRITE_TABLE = 0x7B1B;            // 7 words: part sprite by thrust
+constexpr uint16_t POWER_UP_PART_TABLE = 0x7B29;            // PowerUpPartEntry records, 0 ends
+// The tile handlers' addresses: one run of words read from three bases, each at base + 2 *
+// index (a side class, a ground class, an attribute's edge nibble).
+constexpr uint16_t SIDE_TILE_HANDLER_TABLE = 0x7D95;
+constexpr uint16_t GROUND_TILE_HANDLER_TABLE = 0x7D9B;
+constexpr uint16_t EDGE_TILE_HANDLER_TABLE = 0x7DA9;
 constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
+constexpr uint16_t TILE_SIDE_CLASS_TABLE = 0x7E5E;          // LevelBlock: 256 bytes, non-zero = wall
+constexpr uint16_t TILE_GROUND_CLASS_TABLE = 0x7F5E;        // LevelBlock: 256 bytes, non-zero = floor
 constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
 // the pristine copy at load and back at every level start and restart.
@@ -350,8 +373,11 @@ constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
 constexpr uint16_t CAMERA_MEMO_FORCE_OTHER = 0xAA55;
 // `tile_attribute_table` bit: the tile is drawn again over the sprites.
 constexpr uint8_t TILE_ATTRIBUTE_FOREGROUND = 0x40;
-// `level_flags` bit: no look-ahead to the right at the level start.
-constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;
+// `level_flags` bits. Bit 1 also keeps the camera from following the player sideways.
+constexpr uint8_t LEVEL_FLAG_SECOND_GROUND_ROWS = 0x01;  // the camera's other resting rows
+constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;  // no look-ahead to the right at the start
+constexpr uint8_t LEVEL_FLAG_NO_HORIZONTAL_FOLLOW = 0x02;
+constexpr uint8_t LEVEL_FLAG_AUTO_SCROLL = 0x04;  // the view moves down a line a frame
 // `tile_class_table` values: 0 opaque, 1 see-through, 2 and more masked by mask class - 2.
 constexpr uint8_t TILE_CLASS_OPAQUE = 0;
 constexpr uint8_t TILE_CLASS_SEE_THROUGH = 1;

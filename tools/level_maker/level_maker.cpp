@@ -192,6 +192,12 @@ int level_parse(const std::string& text, LevelDescription* level, std::string* e
         block[in_block(SPAWN_LIST) + i] = level->spawn_list[i];
       }
       block[in_block(SPAWN_LIST) + level->spawn_list.size()] = 0xFF;
+    } else if ((command == "side" || command == "ground" || command == "slope") && need(2) &&
+               n[0] < 256) {
+      const uint16_t table = command == "side"     ? TILE_SIDE_CLASS_TABLE
+                             : command == "ground" ? TILE_GROUND_CLASS_TABLE
+                                                   : TILE_SLOPE_TABLE;
+      block[in_block(table) + n[0]] = uint8_t(n[1]);
     } else if (command == "block" && need(4) && n[0] < BLOCK_COUNT) {
       const size_t at = in_block(BLOCK_LIST, BLOCK_ENTRY_SIZE * n[0]);
       block[at + BLOCK_TILE] = uint8_t(n[1]);

@@ -15,6 +15,7 @@
 //   bonus N X Y SPRITE          bonus placement N
 //   platform N X Y SPRITE       platform N
 //   spawn LENGTH SPRITE         the next spawn entry (the list ends with a length of FFh)
+//   side K V / ground K V / slope K V   tile K's side class, ground class, slope byte
 //   block N TILE ROW COLUMN     breakable block N
 //   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N
 //   byte OFFSET V / word OFFSET V           any byte or word of the level block
