@@ -280,9 +280,11 @@ TEST_F(CollisionTest, APlayerInsideAWallIsPushedOut) {
   const Case cases[] = {
       {"moving right, left open", OPEN, OPEN, BLOCK, 0x08, 0, -2},
       {"moving right, left walled", BLOCK, OPEN, BLOCK, 0x08, 0, 2},
+      {"moving right, left a ledge (open at the side)", LEDGE, OPEN, BLOCK, 0x08, 0, -2},
       {"moving right, walled in", BLOCK, BLOCK, BLOCK, 0x08, 0, 0},
       {"standing, right open", OPEN, OPEN, BLOCK, 0, 0, 2},
       {"standing, right walled", OPEN, BLOCK, BLOCK, 0, 0, -2},
+      {"standing, right walled, left a ledge", LEDGE, BLOCK, BLOCK, 0, 0, -2},
       // pushed to 170, then the wall of his own column takes back -8 / 16 = -1
       {"moving left, right open", BLOCK, OPEN, BLOCK, -0x08, 0, 2 + 1},
       {"rising", OPEN, OPEN, OPEN, 0x08, -0x20, -2},

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <string>
 
+#include "game/graphics/entry_points.h"
 #include "game/level/entry_points.h"
+#include "game/screens/entry_points.h"
 #include "game/level/player_map.h"
 #include "game/level/player_records.h"
 #include "game/memory_picture.h"
@@ -241,25 +243,54 @@ TEST_F(PlayerUpdateTest, AStateChangeRestartsTheCounts) {
   }
 }
 
-// The frame's counters run down by one and stop at 0; the weapon slot is hidden first.
+// The frame's counters run down by one and stop at 0 (neighbours at different values, so
+// that each one's borrow is its own); the weapon slot is hidden first.
 TEST_F(PlayerUpdateTest, TheFramesCountersRunDownToZero) {
   stand_in_collision();
   record_every_handler();
   const uint16_t byte_counters[] = {CHARGE_METER,    ATTACK_COOLDOWN, SCREEN_SHAKE_COUNTER,
                                     UNUSED_COUNTER,  DEATH_COUNTDOWN, DOOR_REQUEST,
                                     ITEM_BLINK};
-  for (uint8_t start : {uint8_t(0), uint8_t(1), uint8_t(0x80), uint8_t(0xFF)}) {
-    SCOPED_TRACE(start);
-    for (uint16_t counter : byte_counters) set_ds_byte(counter, start);
-    set_ds_word(POWER_UP_TIMER, uint16_t(start << 8));
+  const uint8_t starts[][2] = {{0, 5}, {5, 0}, {1, 0xFF}, {0x80, 0}};
+  for (const auto& start : starts) {
+    SCOPED_TRACE(std::to_string(start[0]) + " and " + std::to_string(start[1]));
+    int n = 0;
+    for (uint16_t counter : byte_counters) set_ds_byte(counter, start[n++ % 2]);
+    set_ds_word(POWER_UP_TIMER, uint16_t(start[n % 2] << 8));
     set_ds_word(HELD_WEAPON_SPRITE, 0x0123);
     // F1 is not served while a death counts down, and is not held here.
     ASSERT_TRUE(frame());
+    n = 0;
     for (uint16_t counter : byte_counters) {
-      EXPECT_EQ(ds_byte(counter), start ? start - 1 : 0) << std::hex << counter;
+      const uint8_t was = start[n++ % 2];
+      EXPECT_EQ(ds_byte(counter), was ? was - 1 : 0) << std::hex << counter;
     }
-    EXPECT_EQ(ds_word(POWER_UP_TIMER), start ? (start << 8) - 1 : 0);
+    const uint16_t timer = uint16_t(start[n % 2] << 8);
+    EXPECT_EQ(ds_word(POWER_UP_TIMER), timer ? timer - 1 : 0);
     EXPECT_EQ(ds_word(HELD_WEAPON_SPRITE), SPRITE_WORD_FREE);
+  }
+}
+
+// A secret text screen shown (CF 0) has the status bar drawn again; CF 1 does not, whatever
+// the other flags.
+TEST_F(PlayerUpdateTest, AShownTextScreenHasTheStatusBarDrawnAgain) {
+  stand_in_collision();
+  record_every_handler();
+  stub(DRAW_STATUS_BAR);
+  struct Case {
+    uint16_t flags;
+    size_t draws;
+  };
+  const Case cases[] = {{FLAG_ZF, 1}, {0, 1}, {FLAG_CF | FLAG_ZF, 0}, {FLAG_CF, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    stub(CHECK_SECRET_TEXT_KEYS, [&c](StubContext& s) {
+      s.s.flags = uint16_t((s.s.flags & ~(FLAG_CF | FLAG_ZF)) | c.flags);
+    });
+    forget_calls();
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(calls(DRAW_STATUS_BAR).size(), c.draws);
+    EXPECT_EQ(handler_calls().size(), 1u);
   }
 }
 
