@@ -56,6 +56,7 @@ constexpr uint16_t SPRITE_RENDERER_SCRATCH = 0x26E0;  // CS:26E0-26F7
 constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' block checks
 constexpr uint16_t BIT_REVERSE_TABLE = 0x2F34;  // 256 bytes: entry v is v bit-reversed
 constexpr uint16_t SHAKE_BYTES = 0x3A25;  // word: 40 * shake_offset, set by compose_playfield
+constexpr uint16_t CAMERA_JUMP_MODE = 0x6771;  // byte: 1 while the level start places the camera
 constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
 constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
 constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
@@ -166,7 +167,10 @@ constexpr uint16_t LAST_FRAME_TICK = 0x27EE;                // word
 constexpr uint16_t TICK_COUNT = 0x27F0;                     // dword, +1 at 18.2 Hz
 constexpr uint16_t KEY_TABLE = 0x27F4;                      // 128 bytes, FFh while down
 constexpr uint16_t KEY_TABLE_SIZE = 0x80;
+constexpr uint16_t KEY_ENTER_SLOT = KEY_TABLE + 0x1C;
+constexpr uint16_t KEY_SPACE_SLOT = KEY_TABLE + 0x39;
 constexpr uint16_t LAST_SCAN_CODE = 0x2874;                 // byte
+constexpr uint8_t SCAN_CODE_RELEASE = 0x80;                 // the bit of a key's release
 constexpr uint16_t LOAD_SEGMENT = 0x2875;                   // word: where the next load goes
 constexpr uint16_t DOS_BUSY = 0x2877;                       // byte: inside a DOS or XMS call
 constexpr uint16_t LOADER_KIND = 0x2878;                    // byte
@@ -230,6 +234,7 @@ constexpr uint16_t PROJECTILE_OBJECTS = 0x4F2E;    // slots 2-5: ProjectileRecor
 constexpr uint16_t PROJECTILE_COUNT = 4;
 constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
 constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wraps to
+constexpr uint16_t DUST_PUFF_COUNT = 5;
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
@@ -238,6 +243,11 @@ constexpr uint16_t CHECKPOINT_X = 0x6BAD;                   // word: the restart
 constexpr uint16_t CHECKPOINT_Y = 0x6BAF;                   // word
 constexpr uint16_t UNSTICK_OBJECT_PTR = 0x6BB1;             // word: the record the unstick pushes
 constexpr uint16_t DUST_PUFF_RING_PTR = 0x6BBE;             // word: the next dust-puff record
+constexpr uint16_t AIM_DX = 0x6BC0;                         // signed byte: a swarm re-aim's scratch
+constexpr uint16_t AIM_DY = 0x6BC1;                         // signed byte
+// The per-level block DS:6BC4-6C0B: init_level zeroes it at every level start and restart.
+constexpr uint16_t LEVEL_STATE_BLOCK = 0x6BC4;
+constexpr uint16_t LEVEL_STATE_BLOCK_SIZE = 0x48;
 constexpr uint16_t FINE_SCROLL_Y = 0x6BC4;                  // byte: lines 0-15 below camera_y * 16
 // The player's variables of the per-level block (init_level zeroes them).
 constexpr uint16_t POWER_UP_MODE = 0x6BC5;      // byte: 1 = power-up movement
@@ -258,6 +268,7 @@ constexpr uint16_t VERTICAL_INPUT = 0x6BDC;     // byte: up or down held this fr
 constexpr uint16_t LANDING_LOCKOUT = 0x6BE0;    // byte: no new jump while non-zero
 constexpr uint16_t DOOR_REQUEST = 0x6BE1;       // byte: frames a door may be entered
 constexpr uint16_t SCREEN_SHAKE_COUNTER = 0x6BEA;           // byte: 0 idle, 1 ending, 2+ shaking
+constexpr uint16_t CAMERA_TARGET_ROW = 0x6BF1;              // word: view row for the player's feet
 constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
 constexpr uint16_t UNUSED_COUNTER = 0x6BE8;     // byte: counted down every frame, set by nothing
 constexpr uint16_t STATE_FRAMES = 0x6BEB;       // word: frames since the state or facing changed
@@ -284,6 +295,9 @@ constexpr uint16_t CIRCLE_Y_TABLE = 0x7090;                 // 256 bytes: y fact
 constexpr uint16_t SPRITE_SIZE_TABLE = 0x7190;     // 461 words: low byte width, high byte height
 constexpr uint16_t SPRITE_HOTSPOT_TABLE = 0x752A;  // 461 byte pairs: x hotspot, y hotspot
 constexpr uint16_t SPRITE_TABLE_ENTRIES = 461;
+// The camera's step table: pixels to scroll by the distance in pixels to the target line.
+constexpr uint16_t SLOW_SCROLL_TABLE_PTR = 0x78C4;          // word: the table while see-through tiles show
+constexpr uint16_t SCROLL_STEP_TABLE = 0x78C6;              // bytes
 // The player's tables of the game's data (layouts: game/level/player_records.h).
 constexpr uint16_t JUMP_IMPULSE_TABLE = 0x79CE;             // 9 signed words
 constexpr uint16_t IDLE_ANIM_WINDOWS = 0x79E0;              // word pairs {start, end}
@@ -301,6 +315,9 @@ constexpr uint16_t POWER_UP_PART_TABLE = 0x7B29;            // PowerUpPartEntry 
 constexpr uint16_t SIDE_TILE_HANDLER_TABLE = 0x7D95;
 constexpr uint16_t GROUND_TILE_HANDLER_TABLE = 0x7D9B;
 constexpr uint16_t EDGE_TILE_HANDLER_TABLE = 0x7DA9;
+constexpr uint16_t MINION_LIST = 0x7DAF;                    // 5 MinionRecord, 55 bytes
+constexpr uint16_t MINION_LIST_SIZE = 0x37;
+constexpr uint16_t SPARK_LIST = 0x7DE6;                     // 20 SparkRecord, to 7E5D
 constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
 constexpr uint16_t TILE_SIDE_CLASS_TABLE = 0x7E5E;          // LevelBlock: 256 bytes, non-zero = wall
 constexpr uint16_t TILE_GROUND_CLASS_TABLE = 0x7F5E;        // LevelBlock: 256 bytes, non-zero = floor
@@ -322,8 +339,47 @@ constexpr uint16_t BONUS_PLACEMENT_LIST = 0x8F1D;           // 70 BonusPlacement
 constexpr uint16_t PLATFORM_LIST = 0x9107;                  // 16 PlatformRecord
 constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
+constexpr uint16_t BOSS9_SCRIPT_POS = 0xA517;               // word: FFFFh, the script starts over
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
+
+// ---- the front-end screens: pictures, menus, level codes (data segment) ------------------
+
+constexpr uint16_t SECOND_LOGO_FILE_NAME = 0xA2F8;          // NUL-terminated, a packed file
+constexpr uint16_t FIRST_LOGO_FILE_NAME = 0xA304;           // NUL-terminated, a packed file
+constexpr uint16_t LEVEL_CODE_KEY = 0xA333;                 // word: the machine key of the codes
+constexpr uint16_t LEVEL_CODE_KEY_READY = 0xA335;           // byte: 1 once the key is made
+constexpr uint16_t MORPH_TARGET_PALETTE = 0xACE7;           // 256 x {r, g, b}: the second logo's
+constexpr uint16_t SCAN_CODE_CHAR_TABLE = 0xB068;           // bytes by scan code: the character
+constexpr uint16_t MENU_PALETTE = 0xB118;                   // DacPalette16 of the menus
+constexpr uint16_t PASSWORD_FIELD = 0xB170;                 // 4 characters and a NUL
+constexpr uint16_t PASSWORD_PROMPT_TEXT = 0xB175;           // menu texts: NUL-terminated
+constexpr uint16_t OPTION_HEADING_TEXT = 0xB180;
+constexpr uint16_t MODE0_NAME_TEXT = 0xB185;
+constexpr uint16_t MODE1_NAME_TEXT = 0xB18E;
+constexpr uint16_t MENU_OLD_X = 0xB199;                     // word: menu_scroll_x on screen
+constexpr uint16_t MENU_OLD_Y = 0xB19B;                     // word: menu_scroll_y on screen
+constexpr uint16_t MENU_SCROLL_X = 0xB19D;                  // word: pixels, 4 less a frame
+constexpr uint16_t MENU_SCROLL_Y = 0xB19F;                  // word: rows of 40 bytes
+constexpr uint16_t MENU_START = 0xB1A1;                     // word: the CRTC start address
+constexpr uint16_t MENU_OLD_START = 0xB1A3;                 // word: last frame's start address
+constexpr uint16_t MENU_BOB_PHASE = 0xB1A5;                 // byte: index of circle_x_table
+constexpr uint16_t MENU_TEXT_POS = 0xB1A6;                  // word: byte offset of the last cell
+constexpr uint16_t PASSWORD_LENGTH = 0xB1A8;                // word: digits typed, 0-4
+constexpr uint16_t PASSWORD_STATE = 0xB1AA;                 // byte: PASSWORD_* below
+constexpr uint16_t MENU_TEXT_ADVANCE = 0xB1AB;              // byte: bytes a character
+constexpr uint16_t MENU_GLYPH_PHASE = 0xB1AC;               // word: the font copy in use
+constexpr uint16_t MENU_CALLBACK = 0xB1AE;                  // word: called once a frame
+constexpr uint16_t PASSWORD_TIMER = 0xB1B0;                 // word: frames a wrong code shows
+constexpr uint16_t MENU_DONE = 0xB1B2;                      // byte: non-zero ends the screen
+constexpr uint16_t WRONG_CODE_HISTORY = 0xB1B3;             // 3 words: the last wrong codes
+constexpr uint16_t PASSWORD_VALUE = 0xB1B9;                 // word: the digits typed
+constexpr uint16_t MENU_FIRST_FRAME = 0xB1BB;               // byte: 1 until the first frame
+
+// `password_state`.
+constexpr uint8_t PASSWORD_TYPING = 0;
+constexpr uint8_t PASSWORD_REJECTED = 1;
+constexpr uint8_t PASSWORD_ACCEPTED = 2;
 
 // SpriteObject: the 18-byte record of `sprite_objects`; the fields every list keeps.
 constexpr uint16_t SPRITE_OBJECT_X = 0;             // word: world x of the hotspot column

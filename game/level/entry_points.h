@@ -18,6 +18,11 @@ constexpr uint16_t CHECK_LEVEL_STATE = 0x4C69;
 constexpr uint16_t UPDATE_SCREEN_SHAKE = 0x4C30;
 constexpr uint16_t RESET_SPRITE_OBJECTS = 0x55FC;
 constexpr uint16_t SCROLL_CAMERA_FORCED = 0x5634;
+// The level start's, the camera's and the small effects' routines of their own.
+constexpr uint16_t APPLY_MAP_PATCHES = 0x52D2;
+constexpr uint16_t UPDATE_CAMERA = 0x5649;
+constexpr uint16_t UPDATE_CAMERA_VERTICAL = 0x5663;
+constexpr uint16_t UPDATE_CAMERA_HORIZONTAL = 0x57A8;
 // The player's state handlers (the targets of `player_state_table`), the attack, the dust
 // puffs and the physics and animation primitives.
 constexpr uint16_t PLAYER_STATE_COAST = 0x5CCE;

@@ -26,12 +26,6 @@ ring_column_shift_ega   equ 2
 ring_row_bytes_vga      equ 28h
 ring_column_shift_vga   equ 1
 ring_layout_vga_from    equ 3           ; display_adapter from here up: the VGA layout
-swarm_fly_x             equ 0           ; the swarm record: x and y (1/8 pixel), speeds, flight
-swarm_fly_y             equ 2
-swarm_fly_vx            equ 4
-swarm_fly_vy            equ 5
-swarm_fly_flee          equ 7
-swarm_fly_size          equ 8
 
 ; set_player_airborne: no ground under the feet this frame.
 routine set_player_airborne
@@ -170,23 +164,23 @@ at 64FAh
         mov si, swarm_list
 at 64FDh
 .next:
-        cmp word [si + swarm_fly_x], step_on_none
+        cmp word [si + swarm_x], swarm_free
         jnz .taken
 at 6503h
         mov ax, [player_x]
         mov cl, 3
         shl ax, cl
-        mov [byte si + swarm_fly_x], ax
+        mov [byte si + swarm_x], ax
         mov ax, [player_y]
         shl ax, cl
-        mov [si + swarm_fly_y], ax
-        mov byte [si + swarm_fly_vx], 0
-        mov byte [si + swarm_fly_vy], 0
-        mov byte [si + swarm_fly_flee], 0
+        mov [si + swarm_y], ax
+        mov byte [si + swarm_vx], 0
+        mov byte [si + swarm_vy], 0
+        mov byte [si + swarm_flee], 0
         ret
 at 6522h
 .taken:
-        add si, swarm_fly_size
+        add si, swarm_record_size
         cmp si, swarm_list_end
         jb .next
 at 652Bh

@@ -31,6 +31,9 @@ inline int fuzz_limited_block(CpuState& s) {
 
 class FuzzHarness : public GameHarness {
  public:
+  // The blocks are not compared with the interpreter here: the tests do that, and a fuzzing
+  // run calls them millions of times.
+  FuzzHarness() { check_blocks = 0; }
   void TestBody() override {}
 
   // Boots the harness once; a failure here is the set-up's, not an input's. The stubs come

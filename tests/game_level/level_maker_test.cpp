@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/level/level_file.h"
+#include "game/memory_picture.h"
 
 namespace {
 
@@ -28,6 +29,22 @@ TEST(LevelMaker, TheExampleMakesTheFilesTheLoaderReads) {
   EXPECT_EQ(level_tile_pixel(level.own_graphics[2], 1, 0), 0);
   std::vector<uint8_t> packed;
   EXPECT_EQ(level_pack_file(level_file_bytes(level), 1, &packed), 1);
+}
+
+// The camera's fields of the level block by name: the reference row, the right scroll
+// limit and the level flags.
+TEST(LevelMaker, TheCameraFields) {
+  LevelDescription level;
+  std::string error;
+  ASSERT_EQ(level_parse("top-row 7\nscroll-limit 0x1F4\nflags 5\n", &level, &error), 1) << error;
+  const auto word = [&level](uint16_t address) {
+    const size_t at = size_t(address - LEVEL_BLOCK);
+    return level.level_block[at] | level.level_block[at + 1] << 8;
+  };
+  EXPECT_EQ(word(CAMERA_TOP_ROW), 7);
+  EXPECT_EQ(word(RIGHT_SCROLL_LIMIT), 0x1F4);
+  EXPECT_EQ(level.level_block[size_t(LEVEL_FLAGS - LEVEL_BLOCK)], 5);
+  EXPECT_EQ(level_parse("flags 256\n", &level, &error), 0);
 }
 
 TEST(LevelMaker, AFaultyDescriptionIsRefusedWithItsLine) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/effect_records.h"
 #include "game/level/entry_points.h"
 #include "game/level/player_map.h"
 #include "game/level/player_records.h"
@@ -26,8 +27,8 @@ class CollisionTest : public PlayerMapTest {
   // Swarm records taken since the fixture freed them all.
   int flyers() const {
     int n = 0;
-    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) {
-      if (ds_word(at) != STEP_ON_NONE) n += 1;
+    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) {
+      if (ds_word(at) != SWARM_FREE) n += 1;
     }
     return n;
   }
@@ -385,7 +386,7 @@ TEST_F(CollisionTest, TheTilesBesideThePlayerOverHisHeight) {
     SCOPED_TRACE(c.what);
     load_level("rows 20\nmap 18 0 1 1 1 1 1 1 1 1 1 1 1 1\n"
                "map 17 6 7\nmap 16 6 7\nmap 15 6 7\nmap 14 6 7\n");
-    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) set_ds_word(at, STEP_ON_NONE);
+    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) set_ds_word(at, SWARM_FREE);
     view(0, 8);
     place_player(5 * TILE + 8, 18 * TILE);
     set_vx(0x10);
@@ -414,7 +415,7 @@ TEST_F(CollisionTest, TheTilesBesideThePlayerOverHisHeight) {
   for (int pushed_left : {0, 1}) {
     SCOPED_TRACE(pushed_left ? "pushed left" : "pushed right");
     load_level("rows 20\nmap 18 0 1 1 1 1 1 1 1 1 1 1 1 1\nmap 17 10 1\n");
-    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) set_ds_word(at, STEP_ON_NONE);
+    for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) set_ds_word(at, SWARM_FREE);
     for (int row = 0; row < 17; ++row) set_map_tile(row, 10, SWARM_NEST);
     set_map_tile(17, 11, pushed_left ? BLOCK : OPEN);
     view(0, 8);

@@ -4,6 +4,7 @@
 #include "cpu/memory.h"
 #include "game/actors/entry_points.h"
 #include "game/graphics/entry_points.h"
+#include "game/level/effect_records.h"
 #include "game/level/entry_points.h"
 #include "game/level/player_map.h"
 #include "game/screens/entry_points.h"
@@ -74,9 +75,7 @@ void PlayerMapTest::SetUp() {
     set_ds_word(uint16_t(slot_record(slot) + SPRITE_OBJECT_SPRITE_WORD), SPRITE_WORD_FREE);
   }
   set_ds_word(DUST_PUFF_RING_PTR, DUST_PUFF_LAST);
-  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) {
-    set_ds_word(at, STEP_ON_NONE);  // a free swarm record
-  }
+  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) set_ds_word(at, SWARM_FREE);
   set_ds_word(STEP_ON_TILE_POS, STEP_ON_NONE);
   set_ds_byte(JOYSTICK_SHIFT, NO_JOYSTICK);
   set_ds_byte(LIVES, 3);

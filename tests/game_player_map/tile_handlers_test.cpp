@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/level/effect_records.h"
 #include "game/level/entry_points.h"
 #include "game/level/player_map.h"
 #include "game/level/player_records.h"
@@ -214,29 +215,29 @@ TEST_F(TileHandlerTest, SlopeHeightsByColumn) {
 // A tile with the swarm bit releases a flyer at the player into the first free record
 // (x and y in eighths of a pixel, still, not fleeing); none when all twenty fly.
 TEST_F(TileHandlerTest, ASwarmTileReleasesAFlyer) {
-  const uint16_t third = SWARM_LIST + 2 * 8;
-  for (uint16_t at = SWARM_LIST; at < third; at = uint16_t(at + 8)) set_ds_word(at, 0x0100);
+  const uint16_t third = SWARM_LIST + 2 * SWARM_RECORD_SIZE;
+  for (uint16_t at = SWARM_LIST; at < third; at = uint16_t(at + SWARM_RECORD_SIZE)) set_ds_word(at, 0x0100);
   set_ds_bytes(third, {0xAA, 0x55, 1, 2, 0x33, 0x44, 0x66, 0x77});
   place_player(0x0123, 0x0456);
   load_level("rows 12\nmap 8 4 7 2\n");
   ASSERT_TRUE(on_tile(TILE_HANDLER_EFFECT, 8, 4));
-  EXPECT_EQ(ds_word(third), 0x0123 << 3);
-  EXPECT_EQ(ds_word(third + 2), uint16_t(0x0456 << 3));
-  EXPECT_EQ(ds_byte(third + 4), 0);
-  EXPECT_EQ(ds_byte(third + 5), 0);
-  EXPECT_EQ(ds_byte(third + 6), 0x66) << "the re-aim countdown as it was";
-  EXPECT_EQ(ds_byte(third + 7), 0);
-  EXPECT_EQ(ds_word(third + 8), STEP_ON_NONE) << "one flyer";
+  EXPECT_EQ(ds_word(third + SWARM_X), 0x0123 << 3);
+  EXPECT_EQ(ds_word(third + SWARM_Y), uint16_t(0x0456 << 3));
+  EXPECT_EQ(ds_byte(third + SWARM_VX), 0);
+  EXPECT_EQ(ds_byte(third + SWARM_VY), 0);
+  EXPECT_EQ(ds_byte(third + SWARM_COUNTDOWN), 0x66) << "the re-aim countdown as it was";
+  EXPECT_EQ(ds_byte(third + SWARM_FLEE), 0);
+  EXPECT_EQ(ds_word(third + SWARM_RECORD_SIZE), SWARM_FREE) << "one flyer";
   EXPECT_EQ(returned.di, called.di);
   // A tile without the bit: nothing.
   ASSERT_TRUE(on_tile(TILE_HANDLER_EFFECT, 8, 5));
-  EXPECT_EQ(ds_word(third + 8), STEP_ON_NONE);
+  EXPECT_EQ(ds_word(third + SWARM_RECORD_SIZE), SWARM_FREE);
   // All in use: nothing written past the list.
-  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) set_ds_word(at, 0x0100);
-  set_ds_word(SWARM_LIST_END, STEP_ON_NONE);
+  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) set_ds_word(at, 0x0100);
+  set_ds_word(SWARM_LIST_END, SWARM_FREE);
   ASSERT_TRUE(on_tile(TILE_HANDLER_EFFECT, 8, 4));
-  EXPECT_EQ(ds_word(SWARM_LIST_END), STEP_ON_NONE);
-  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + 8)) {
+  EXPECT_EQ(ds_word(SWARM_LIST_END), SWARM_FREE);
+  for (uint16_t at = SWARM_LIST; at < SWARM_LIST_END; at = uint16_t(at + SWARM_RECORD_SIZE)) {
     EXPECT_EQ(ds_word(at), 0x0100);
   }
 }

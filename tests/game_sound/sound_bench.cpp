@@ -12,6 +12,7 @@
 #include "cpu/block.h"
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/code_listing.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
@@ -39,17 +40,21 @@ int load_module(CpuState& s) {
   return 1;
 }
 
-// Runs blocks from `ip` until the routine returns to RETURN_IP; 0 when a block is missing.
+// Runs blocks from `ip` until the routine returns to RETURN_IP; 0 when it leaves the code
+// segment. No interrupt is served here (the bench enters the card's handler itself, once a
+// DMA block), so a pending request is dropped before each block rather than making the
+// blocks leave their rest to the interpreter; an IP without a block start runs interpreted.
 int run_to_return(uint16_t ip) {
   cpu.cs = CODE_SEGMENT;
   cpu.ip = ip;
   while (cpu.ip != RETURN_IP) {
-    TranslatedBlock block = block_table[cpu.ip];
-    if (block == nullptr || cpu.cs != CODE_SEGMENT) {
-      std::printf("no block at %04X:%04X\n", cpu.cs, cpu.ip);
+    if (cpu.cs != CODE_SEGMENT) {
+      std::printf("left the code segment at %04X:%04X\n", cpu.cs, cpu.ip);
       return 0;
     }
-    block(cpu);
+    cpu.irq_check = 0;
+    TranslatedBlock block = block_table[cpu.ip];
+    if (block == nullptr || !block(cpu)) cpu_interpret_one(cpu);
   }
   return 1;
 }
@@ -87,6 +92,10 @@ std::vector<uint8_t> bench_module() {
 
 int main() {
   cpu_reset(cpu);
+  // The game's code as the listings assemble it, so that every block is installed (a block
+  // goes in only where the code segment holds the bytes it was made from).
+  std::copy(game_code_listing, game_code_listing + game_code_listing_size,
+            guest_memory + mem_linear(CODE_SEGMENT, 0));
   build_block_table(1);
   module_bytes = bench_module();
   place_driver_state();

@@ -209,10 +209,14 @@ void GameHarness::SetUp() {
     harness->blocks[ip] = block_table[ip];
     if (block_table[ip] != nullptr) block_table[ip] = harness_block;
   }
-  for (const BlockListEntry& entry : game_blocks()) harness->from_listing[entry.ip] = entry.length > 0;
-  BlockCheckOptions check;
-  check.checks_per_ip = BLOCK_CHECKS_PER_IP;
-  block_check_start_unwrapped(harness->blocks, check);
+  if (check_blocks) {
+    for (const BlockListEntry& entry : game_blocks()) {
+      harness->from_listing[entry.ip] = entry.length > 0;
+    }
+    BlockCheckOptions check;
+    check.checks_per_ip = BLOCK_CHECKS_PER_IP;
+    block_check_start_unwrapped(harness->blocks, check);
+  }
   block_table[HARNESS_IDLE_IP] = idle_block;
   block_table[HARNESS_RETURN_IP] = return_block;
   block_table[HARNESS_TRAP_IP] = trap_block;

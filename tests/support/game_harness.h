@@ -68,6 +68,9 @@ class GameHarness : public testing::Test {
   TempFolder folder;
   std::vector<BusRecord> bus;  // port accesses in order (and VGA ones with record_vga)
   int record_vga = 0;
+  // 0: the blocks run without being compared with the interpreter (set before SetUp; the
+  // fuzz targets, which call the blocks straight and boot for every input, do).
+  int check_blocks = 1;
 
   void SetUp() override;
   void TearDown() override;

@@ -264,6 +264,12 @@ void record_finding(uint16_t ip, int differs, const std::string& lines) {
 int run_checked(CpuState& s, uint16_t ip, TranslatedBlock block) {
   BlockChecker& c = *checker;
   const CpuState start = s;
+  if (c.memory_before.empty()) {
+    // Taken at the first check, not at the start: a run that compares nothing (a fuzzing
+    // run starts the harness for every input) does not pay for two copies of the memory.
+    c.memory_before.resize(GUEST_MEMORY_SIZE);
+    c.memory_after.resize(GUEST_MEMORY_SIZE);
+  }
   std::memcpy(c.memory_before.data(), guest_memory, GUEST_MEMORY_SIZE);
   const uint64_t idle_at_start = idle_skipped_cycles;
   c.outer = bus_observer;
@@ -337,8 +343,6 @@ void block_check_start_unwrapped(const TranslatedBlock* blocks, const BlockCheck
   c.options = options;
   c.observer.before = observe_before;
   c.observer.after = observe_after;
-  c.memory_before.resize(GUEST_MEMORY_SIZE);
-  c.memory_after.resize(GUEST_MEMORY_SIZE);
   for (int ip = 0; ip < 65536; ++ip) c.real_blocks[ip] = blocks[ip];
 }
 

@@ -169,6 +169,12 @@ int level_parse(const std::string& text, LevelDescription* level, std::string* e
     } else if (command == "start" && need(2)) {
       word_at(in_block(LEVEL_START_X), n[0]);
       word_at(in_block(LEVEL_START_Y), n[1]);
+    } else if (command == "top-row" && need(1)) {
+      word_at(in_block(CAMERA_TOP_ROW), n[0]);
+    } else if (command == "scroll-limit" && need(1)) {
+      word_at(in_block(RIGHT_SCROLL_LIMIT), n[0]);
+    } else if (command == "flags" && need(1) && n[0] < 256) {
+      block[in_block(LEVEL_FLAGS)] = uint8_t(n[0]);
     } else if (command == "sprite-bases" && need(2)) {
       word_at(in_block(LEVEL_SPRITE_BASES), n[0]);
       word_at(in_block(LEVEL_SPRITE_BASES, 2), n[1]);
