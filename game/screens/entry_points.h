@@ -6,6 +6,7 @@
 #include <cstdint>
 
 constexpr uint16_t READ_RTC_YEAR = 0x23D4;
+constexpr uint16_t CHECK_SECRET_TEXT_KEYS = 0x247B;
 constexpr uint16_t SHOW_YEAR_NOTICE = 0x240A;
 constexpr uint16_t RUN_TITLE_SEQUENCE = 0x8E45;
 constexpr uint16_t SHOW_LOGO_WITH_PALETTE_MORPH = 0x9090;
