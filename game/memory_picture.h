@@ -359,6 +359,7 @@ constexpr uint16_t TILE_SLOPE_TABLE = 0x8E1D;               // 256 bytes
 constexpr uint16_t BONUS_PLACEMENT_LIST = 0x8F1D;           // 70 BonusPlacement
 constexpr uint16_t PLATFORM_LIST = 0x9107;                  // 16 PlatformRecord
 constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
+constexpr uint16_t FLYER_DISTANCE_SQ = 0xA30E;              // dword: a flyer's squared distance
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
 constexpr uint16_t BOSS9_SCRIPT_POS = 0xA517;               // word: FFFFh, the script starts over
 constexpr uint16_t BOSS5_PHASE = 0xA326;                    // byte (3: beaten), compared as a word

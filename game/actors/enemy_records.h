@@ -58,9 +58,24 @@ constexpr uint16_t JUMPER_RANGE_X = 0x0D;     // byte, tiles
 constexpr uint16_t JUMPER_SPEED_UP = 0x0E;    // signed byte, * 16
 constexpr uint16_t JUMPER_SPEED_X = 0x0F;     // signed byte, * 16
 constexpr uint16_t JUMPER_RANGE_Y = 0x10;     // byte, tiles
+constexpr uint16_t PENDULUM_RADIUS = 0x0D;         // byte: the thread's length, pixels
 constexpr uint16_t PENDULUM_LARGEST_ANGLE = 0x0E;  // byte
 constexpr uint16_t PENDULUM_ANGLE = 0x0F;          // signed byte
 constexpr uint16_t PENDULUM_SPEED = 0x10;          // signed byte: the angle's change a frame
+constexpr uint16_t DIVER_RANGE_X = 0x0D;           // byte, tiles
+constexpr uint16_t DIVER_SPEED = 0x0E;             // signed byte, * 16
+constexpr uint16_t FLYER_RANGE_X = 0x0D;           // byte, tiles: it wakes within
+constexpr uint16_t FLYER_SPEED_X = 0x0E;           // signed byte, 1/8 px a frame
+constexpr uint16_t FLYER_SPEED_Y = 0x0F;           // signed byte, 1/8 px a frame
+constexpr uint16_t FLYER_COURSE_FRAMES = 0x10;     // byte: frames to the next course change
+constexpr uint16_t FLYER_FINE_X = 0x11;            // word, 1/8 px
+constexpr uint16_t FLYER_FINE_Y = 0x13;            // word, 1/8 px
+constexpr uint16_t SWOOPER_RANGE_X = 0x0D;         // byte, tiles
+constexpr uint16_t SWOOPER_RANGE_Y = 0x0E;         // byte, tiles
+constexpr uint16_t SWOOPER_SPEED = 0x0F;           // byte, * 16
+constexpr uint16_t DROPPER_RANGE_X = 0x0D;         // byte, tiles
+constexpr uint16_t YOYO_DEPTH = 0x0D;              // signed byte, pixels below the pivot
+constexpr uint16_t YOYO_SPEED = 0x0E;              // signed byte, * 16
 
 // The enemy animation scripts: per type the header word and the type number, then the
 // sequences of frame words (bits 0-12 the frame, sprite frame + SECOND_RANGE_SPRITE; bits

@@ -396,25 +396,26 @@ at 7FD8h
 
 ; spawn_thread_sparks: AL = an angle, DL = a thread length (signed), BX = the entry whose
 ; place (+9, +0Bh) is the pivot. Three sparks along the thread, at a quarter, a half and
-; three quarters of its length, 24 px above the pivot's line. AL, BX, SI kept.
+; three quarters of its length, 24 px above the pivot's line. AL, BX, SI and CL kept (the
+; hanging enemies go on shifting by CL after it); AH, CH, DX, DI and BP changed.
 routine spawn_thread_sparks
-        mov dh, dl
-        sar dh, 1
-        sar dh, 1
-        mov dl, dh                      ; DL: a quarter, DH: the next spark's distance
+        sar dl, 1
+        sar dl, 1
+        mov ah, dl                      ; AH: the next spark's distance, CH: a quarter
+        mov ch, dl
         mov bp, 3
 at 7FE4h
 .next_spark:
         call find_free_spark
 at 7FE7h
-        mov cx, [bx + spawn_x]
-        mov [di + spark_x], cx
-        mov cx, [bx + spawn_y]
-        sub cx, 24
-        mov [di + spark_y], cx
+        mov dx, [bx + spawn_x]
+        mov [di + spark_x], dx
+        mov dx, [bx + spawn_y]
+        sub dx, 24
+        mov [di + spark_y], dx
         mov [di + spark_angle], al
-        mov [di + spark_distance], dh
-        add dh, dl
+        mov [di + spark_distance], ah
+        add ah, ch
         dec bp
         jnz .next_spark
 at 8000h
