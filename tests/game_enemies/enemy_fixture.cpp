@@ -47,6 +47,9 @@ void EnemyHarness::SetUp() {
   const std::vector<int16_t> offsets = enemy_data_ambush_offsets();
   for (size_t i = 0; i < offsets.size(); ++i) set_ds_word(uint16_t(AMBUSH_OFFSETS + 2 * i), uint16_t(offsets[i]));
 
+  set_ds_bytes(CIRCLE_X_TABLE, enemy_data_circle_x_bytes());
+  set_ds_bytes(CIRCLE_Y_TABLE, enemy_data_circle_y_bytes());
+
   for (uint16_t ip : FRAME_STAND_INS) stub(ip);
   // ES is no data segment when the enemies' update starts.
   stub(CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, [](StubContext& c) { c.s.es = FOREIGN_ES; });

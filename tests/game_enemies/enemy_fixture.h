@@ -1,10 +1,10 @@
 // The enemy tests' fixture: the sprite harness (mode 0Dh, the sprite renderer's tables) with
 // the synthetic enemy sprites at the level's sprite numbers, the synthetic scripts,
-// substitute table and ambush offsets in the data segment, a synthetic level (its map in a
-// segment of its own, its level block with the tile tables and the spawn list), the camera
-// at the map's corner and the player on the floor; the other routines of the frame are
-// stand-ins (the bosses' updaters record their calls). Frames run through the game's frame
-// loop: each one moves the enemies, draws the sprites, and so on.
+// substitute table, ambush offsets and circle tables in the data segment, a synthetic level
+// (its map in a segment of its own, its level block with the tile tables and the spawn
+// list), the camera at the map's corner and the player on the floor; the other routines of
+// the frame are stand-ins (the bosses' updaters record their calls). Frames run through the
+// game's frame loop: each one moves the enemies, draws the sprites, and so on.
 #pragma once
 
 #include <cstdint>

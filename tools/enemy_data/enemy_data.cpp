@@ -5,10 +5,14 @@
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr int SEQUENCES = 4;  // three, then the death sequence
 constexpr uint16_t FIRST_WORD_UNTESTED = 0x0000;
+constexpr int CIRCLE_ANGLES = 256;
+constexpr double CIRCLE_RADIUS = 127.0;
 
 void put_word(std::vector<uint8_t>* bytes, uint16_t value) {
   bytes->push_back(uint8_t(value));
@@ -90,6 +94,26 @@ std::vector<uint8_t> enemy_data_substitute_bytes() {
 
 std::vector<int16_t> enemy_data_ambush_offsets() {
   return {0x90, -0x90, 0x60, -0x60, 0xB0, -0xB0, 0x30, -0x30};
+}
+
+int8_t enemy_data_circle_x(int angle) {
+  return int8_t(std::lround(CIRCLE_RADIUS * std::sin(2 * M_PI * angle / CIRCLE_ANGLES)));
+}
+
+int8_t enemy_data_circle_y(int angle) {
+  return int8_t(std::lround(CIRCLE_RADIUS * std::cos(2 * M_PI * angle / CIRCLE_ANGLES)));
+}
+
+std::vector<uint8_t> enemy_data_circle_x_bytes() {
+  std::vector<uint8_t> bytes;
+  for (int a = 0; a < CIRCLE_ANGLES; ++a) bytes.push_back(uint8_t(enemy_data_circle_x(a)));
+  return bytes;
+}
+
+std::vector<uint8_t> enemy_data_circle_y_bytes() {
+  std::vector<uint8_t> bytes;
+  for (int a = 0; a < CIRCLE_ANGLES; ++a) bytes.push_back(uint8_t(enemy_data_circle_y(a)));
+  return bytes;
 }
 
 std::vector<SyntheticSprite> enemy_data_sprite_set() {

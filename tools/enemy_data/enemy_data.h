@@ -43,6 +43,13 @@ std::vector<uint8_t> enemy_data_substitute_bytes();
 // The eight ambush offsets (pixels from the player's x).
 std::vector<int16_t> enemy_data_ambush_offsets();
 
+// The circle tables by 8-bit angle (a full turn in 256), radius 127 rounded: x the sine,
+// y the cosine, so the angle 0 points straight down and 40h to the right.
+int8_t enemy_data_circle_x(int angle);
+int8_t enemy_data_circle_y(int angle);
+std::vector<uint8_t> enemy_data_circle_x_bytes();
+std::vector<uint8_t> enemy_data_circle_y_bytes();
+
 // The sprites, numbered as the game's sprite tables number them: frame k of every type
 // shows the synthetic bank's sprite k (tools/sprite_bank), every common sprite a substitute
 // names the bank's sprite of its number; every other number a blank pixel.
