@@ -12,6 +12,8 @@
 namespace {
 
 constexpr int CHARGER = 0, LEAPER = 1, HOPPER = 2, PATROLLER = 3, JUMPER = 4, FALLER = 6;
+// The flying and hanging ones, for their dying fall.
+constexpr int DROPPER = 5, DIVER = 7, FLYER = 8, SWOOPER = 9, PENDULUM = 10, YOYO = 12;
 
 SpawnEntryData entry_of(int type, std::vector<uint8_t> parameters, uint8_t delay = 0) {
   SpawnEntryData e;
@@ -32,6 +34,12 @@ class WalkerTest : public EnemyHarness {
     set_behaviour(JUMPER, UPDATE_ENEMY_JUMPER);
     set_behaviour(LEAPER, UPDATE_ENEMY_LEAPER);
     set_behaviour(FALLER, UPDATE_ENEMY_FALLER);
+    set_behaviour(DROPPER, UPDATE_ENEMY_DROPPER);
+    set_behaviour(DIVER, UPDATE_ENEMY_DIVER);
+    set_behaviour(FLYER, UPDATE_ENEMY_FLYER);
+    set_behaviour(SWOOPER, UPDATE_ENEMY_SWOOPER);
+    set_behaviour(PENDULUM, UPDATE_ENEMY_PENDULUM);
+    set_behaviour(YOYO, UPDATE_ENEMY_YOYO);
     // The spawn loop leaves the entries alone.
     for (int t = 0; t < ENEMY_TYPES; ++t) set_spawn_handler(t, SPAWN_ABOVE_PLAYER);
   }
@@ -301,8 +309,8 @@ TEST_F(WalkerTest, ALevelFiveShakeCutsTheHoppersRunShort) {
 
 // A dying enemy (state FFh) without spawn_flag_dies_falling leaves at once; with it, it
 // falls (vy up by 0Fh a frame while below F0h) until it is out of sight below the player.
-// Every behaviour here ends so: the charger, patroller, jumper and faller through the shared
-// tail, the leaper and hopper through the hopper's own copy of it.
+// Every behaviour ends so: the charger, patroller, jumper, faller and the flying and hanging
+// ones through the shared tail, the leaper and hopper through the hopper's own copy of it.
 TEST_F(WalkerTest, ADyingEnemyFallsOutOfSightOrLeavesAtOnce) {
   const struct {
     uint8_t flags;
@@ -316,7 +324,8 @@ TEST_F(WalkerTest, ADyingEnemyFallsOutOfSightOrLeavesAtOnce) {
       {SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING, 0xEF, 0, 0xFE},
       {SPAWN_FLAG_ALIVE | SPAWN_FLAG_DIES_FALLING, 0xF0, 0, 0xF0},
   };
-  for (int type : {CHARGER, LEAPER, HOPPER, PATROLLER, JUMPER, FALLER}) {
+  for (int type : {CHARGER, LEAPER, HOPPER, PATROLLER, JUMPER, FALLER, DROPPER, DIVER, FLYER,
+                   SWOOPER, PENDULUM, YOYO}) {
     SCOPED_TRACE(testing::Message() << "type " << type);
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << "flags " << int(c.flags) << " vy " << c.vy);
