@@ -124,6 +124,15 @@ void EnemyHarness::set_spawn_handler(int type, uint16_t ip) {
   set_cs_word(uint16_t(SPAWN_HANDLER_TABLE + 2 * type), ip);
 }
 
+void EnemyHarness::set_flying_and_hanging_behaviours() {
+  set_behaviour(DROPPER, UPDATE_ENEMY_DROPPER);
+  set_behaviour(DIVER, UPDATE_ENEMY_DIVER);
+  set_behaviour(FLYER, UPDATE_ENEMY_FLYER);
+  set_behaviour(SWOOPER, UPDATE_ENEMY_SWOOPER);
+  set_behaviour(PENDULUM, UPDATE_ENEMY_PENDULUM);
+  set_behaviour(YOYO, UPDATE_ENEMY_YOYO);
+}
+
 void EnemyHarness::set_player(uint16_t x, uint16_t y) {
   set_ds_word(PLAYER_X, x);
   set_ds_word(PLAYER_Y, y);

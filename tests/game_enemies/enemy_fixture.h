@@ -29,6 +29,9 @@ constexpr uint8_t TILE_SLOPE_DOWN = 3;
 constexpr uint8_t TILE_LOW_FLOOR = 4;
 constexpr uint16_t PLAYER_TEST_X = 160;
 
+// The types the tests give the flying and hanging behaviours.
+constexpr int DROPPER = 5, DIVER = 7, FLYER = 8, SWOOPER = 9, PENDULUM = 10, YOYO = 12;
+
 class EnemyHarness : public SpriteHarness {
  protected:
   void SetUp() override;
@@ -46,6 +49,8 @@ class EnemyHarness : public SpriteHarness {
   void place_enemy(int k, int n, uint16_t x, uint16_t y, uint8_t flags);
   void set_behaviour(int type, uint16_t ip);
   void set_spawn_handler(int type, uint16_t ip);
+  // The flying and hanging behaviours at their types.
+  void set_flying_and_hanging_behaviours();
 
   // n frames of the game's frame loop; it stops at the top of the next frame.
   testing::AssertionResult run_frames(int n);

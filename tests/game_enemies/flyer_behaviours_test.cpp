@@ -14,10 +14,10 @@
 #include "game/level/effect_records.h"
 #include "game/level/level_records.h"
 #include "tests/game_enemies/enemy_fixture.h"
+#include "tests/game_system/random_model.h"
 
 namespace {
 
-constexpr int DROPPER = 5, DIVER = 7, FLYER = 8, SWOOPER = 9, PENDULUM = 10, YOYO = 12;
 constexpr uint8_t HANGING_FLAGS = SPAWN_FLAG_DIES_FALLING | SPAWN_FLAG_ALIVE;
 
 SpawnEntryData entry_of(int type, uint16_t x, uint16_t y, std::vector<uint8_t> parameters,
@@ -32,48 +32,35 @@ SpawnEntryData entry_of(int type, uint16_t x, uint16_t y, std::vector<uint8_t> p
   return e;
 }
 
-// The two random generators as their arithmetic is described.
-struct RandomModel {
-  uint8_t s0 = 0, s1 = 0, s2 = 0;
-  uint16_t w = 0;
-  uint16_t seed = 0;
-  uint8_t next_byte() {
-    w = uint16_t(w + s0);
-    s0 = uint8_t(s0 + 3 + (w >> 8));
-    s1 = uint8_t(2 * uint8_t(s1 + s2) + s0);
-    s2 = uint8_t(s2 ^ s0 ^ s1);
-    return s1;
-  }
-  uint16_t next_word() {
-    const uint16_t v = uint16_t(seed + 0x9248);
-    seed = uint16_t((v >> 3) | (v << 13));
-    return seed;
-  }
-};
-
-// An awake flyer that wanders, from its description: a course change when the countdown
-// passes below 0, then the fine position moves by the speeds and places it.
+// An awake flyer that wanders, from its description (the random generators as modelled):
+// a course change when the countdown passes below 0, then the fine position moves by the
+// speeds and places it.
 struct FlyerModel {
   int16_t x = 0, y = 0;
   uint16_t fine_x = 0, fine_y = 0;
   int8_t speed_x = 0, speed_y = 0;
   uint8_t countdown = 0x18;
   int8_t aim_dx = 0, aim_dy = 0;
-  RandomModel random;
+  ByteGenerator bytes;
+  uint16_t seed = 0;
   int changed = 0;  // a course change this frame
 
+  uint16_t next_word() {
+    seed = next_random_word(seed);
+    return seed;
+  }
   void frame(int16_t player_x, int16_t player_y) {
     countdown = uint8_t(countdown - 1);
     changed = int8_t(countdown) < 0;
     if (changed) {
-      countdown = uint8_t((random.next_word() & 0x0F) + 3);
-      int ax = random.next_byte() & 0x0F;  // + (AH AND 7): AH is 0
+      countdown = uint8_t((next_word() & 0x0F) + 3);
+      int ax = bytes.next() & 0x0F;  // + (AH AND 7): AH is 0
       if (player_x < x) ax = -ax;
       aim_dx = int8_t(ax);
-      int ay = random.next_byte() & 0x0F;
+      int ay = bytes.next() & 0x0F;
       if (player_y < y + 0x32) ay = -ay;
       aim_dy = int8_t(ay);
-      int sx = random.next_word() & 0x1F;
+      int sx = next_word() & 0x1F;
       if (aim_dx < 0) sx = -sx;
       speed_x = int8_t(sx);
       int sy = aim_dx == 0 ? 2 : std::min(std::abs(aim_dy) * 8 / std::abs(aim_dx), 0x20);
@@ -91,12 +78,7 @@ class FlyerTest : public EnemyHarness {
  protected:
   void SetUp() override {
     EnemyHarness::SetUp();
-    set_behaviour(DROPPER, UPDATE_ENEMY_DROPPER);
-    set_behaviour(DIVER, UPDATE_ENEMY_DIVER);
-    set_behaviour(FLYER, UPDATE_ENEMY_FLYER);
-    set_behaviour(SWOOPER, UPDATE_ENEMY_SWOOPER);
-    set_behaviour(PENDULUM, UPDATE_ENEMY_PENDULUM);
-    set_behaviour(YOYO, UPDATE_ENEMY_YOYO);
+    set_flying_and_hanging_behaviours();
     // The spawn loop leaves the entries alone.
     for (int t = 0; t < ENEMY_TYPES; ++t) set_spawn_handler(t, SPAWN_ABOVE_PLAYER);
     free_sparks();
@@ -167,12 +149,13 @@ TEST_F(FlyerTest, AnAwakeFlyerWandersOnTheModelsRandomCourses) {
   model.y = 100;
   model.fine_x = 200 * 8;
   model.fine_y = 100 * 8;
-  model.random = {0x91, 0x07, 0xFE, 0x1234, 0xBEEF};
-  set_ds_byte(RANDOM_S0, model.random.s0);
-  set_ds_byte(RANDOM_S1, model.random.s1);
-  set_ds_byte(RANDOM_S2, model.random.s2);
-  set_ds_word(RANDOM_W, model.random.w);
-  set_ds_word(RANDOM_SEED, model.random.seed);
+  model.bytes = {0x91, 0x07, 0xFE, 0x1234};
+  model.seed = 0xBEEF;
+  set_ds_byte(RANDOM_S0, model.bytes.s0);
+  set_ds_byte(RANDOM_S1, model.bytes.s1);
+  set_ds_byte(RANDOM_S2, model.bytes.s2);
+  set_ds_word(RANDOM_W, model.bytes.w);
+  set_ds_word(RANDOM_SEED, model.seed);
   std::vector<int> changes;
   int16_t player_x = 180, player_y = ENEMY_TEST_FLOOR_Y;
   for (int frame = 1; frame <= 160; ++frame) {
@@ -206,8 +189,8 @@ TEST_F(FlyerTest, AnAwakeFlyerWandersOnTheModelsRandomCourses) {
     EXPECT_GE(changes[i] - changes[i - 1], 4);
     EXPECT_LE(changes[i] - changes[i - 1], 0x0F + 4);
   }
-  EXPECT_EQ(ds_byte(RANDOM_S1), model.random.s1);
-  EXPECT_EQ(ds_word(RANDOM_SEED), model.random.seed);
+  EXPECT_EQ(ds_byte(RANDOM_S1), model.bytes.s1);
+  EXPECT_EQ(ds_word(RANDOM_SEED), model.seed);
 }
 
 // While the player attacks within 100 px (squared distance below 2710h) the flyer flees: x

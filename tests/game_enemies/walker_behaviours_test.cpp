@@ -12,8 +12,6 @@
 namespace {
 
 constexpr int CHARGER = 0, LEAPER = 1, HOPPER = 2, PATROLLER = 3, JUMPER = 4, FALLER = 6;
-// The flying and hanging ones, for their dying fall.
-constexpr int DROPPER = 5, DIVER = 7, FLYER = 8, SWOOPER = 9, PENDULUM = 10, YOYO = 12;
 
 SpawnEntryData entry_of(int type, std::vector<uint8_t> parameters, uint8_t delay = 0) {
   SpawnEntryData e;
@@ -34,12 +32,7 @@ class WalkerTest : public EnemyHarness {
     set_behaviour(JUMPER, UPDATE_ENEMY_JUMPER);
     set_behaviour(LEAPER, UPDATE_ENEMY_LEAPER);
     set_behaviour(FALLER, UPDATE_ENEMY_FALLER);
-    set_behaviour(DROPPER, UPDATE_ENEMY_DROPPER);
-    set_behaviour(DIVER, UPDATE_ENEMY_DIVER);
-    set_behaviour(FLYER, UPDATE_ENEMY_FLYER);
-    set_behaviour(SWOOPER, UPDATE_ENEMY_SWOOPER);
-    set_behaviour(PENDULUM, UPDATE_ENEMY_PENDULUM);
-    set_behaviour(YOYO, UPDATE_ENEMY_YOYO);
+    set_flying_and_hanging_behaviours();
     // The spawn loop leaves the entries alone.
     for (int t = 0; t < ENEMY_TYPES; ++t) set_spawn_handler(t, SPAWN_ABOVE_PLAYER);
   }
