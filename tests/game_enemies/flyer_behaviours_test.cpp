@@ -193,6 +193,38 @@ TEST_F(FlyerTest, AnAwakeFlyerWandersOnTheModelsRandomCourses) {
   EXPECT_EQ(ds_word(RANDOM_SEED), model.seed);
 }
 
+// A course change aims to the player's side (right on a tie) and at a point 50 px above his
+// feet: aim_dy is positive (down) only while player_y >= y + 32h; the y speed is
+// |aim_dy| * 8 / |aim_dx| toward the aim.
+TEST_F(FlyerTest, AFlyerAimsFiftyPixelsAboveThePlayersFeet) {
+  const ByteGenerator state{0x91, 0x08, 0xFE, 0x1234};
+  ByteGenerator draws = state;
+  const int aim_x = draws.next() & 0x0F, aim_y = draws.next() & 0x0F;
+  ASSERT_NE(aim_x, 0);
+  ASSERT_NE(aim_y, 0);
+  const struct {
+    int16_t player_dx, player_dy;
+    int sign_x, sign_y;
+  } cases[] = {{0, 0x32, 1, 1}, {0, 0x31, 1, -1}, {-1, 0x32, -1, 1}, {1, -100, 1, -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "player dx " << c.player_dx << " dy " << c.player_dy);
+    set_spawn_list({entry_of(FLYER, 0, 0, {5, 0, 0, 0, 0, 0, 0, 0})});
+    place_enemy(0, 0, 200, 100, HANGING_FLAGS);
+    set_byte_of(0, ENEMY_STATE, 1);
+    set_ds_word(uint16_t(entry(0) + FLYER_FINE_X), 200 * 8);
+    set_ds_word(uint16_t(entry(0) + FLYER_FINE_Y), 100 * 8);
+    set_ds_byte(RANDOM_S0, state.s0);
+    set_ds_byte(RANDOM_S1, state.s1);
+    set_ds_byte(RANDOM_S2, state.s2);
+    set_ds_word(RANDOM_W, state.w);
+    set_player(uint16_t(200 + c.player_dx), uint16_t(100 + c.player_dy));
+    ASSERT_TRUE(update());  // the countdown passes below 0: a new course
+    EXPECT_EQ(int8_t(ds_byte(AIM_DX)), c.sign_x * aim_x);
+    EXPECT_EQ(int8_t(ds_byte(AIM_DY)), c.sign_y * aim_y);
+    EXPECT_EQ(int8_t(entry_byte(0, FLYER_SPEED_Y)), c.sign_y * std::min(aim_y * 8 / aim_x, 0x20));
+  }
+}
+
 // While the player attacks within 100 px (squared distance below 2710h) the flyer flees: x
 // speed 40h, or 68h within 60 px, away from him (to the right on a tie); with him 30h px or
 // more above or below it climbs at C0h instead, its x speed kept; its course countdown
