@@ -4,6 +4,33 @@
 ; their thread as three sparks; two routines serve them: facing the player and placing an
 ; enemy on its circle round the pivot.
 
+; The diver's and the swooper's own facing of the player, right on a tie: DX := 1, or -1
+; when the enemy stands right of him; vx := DX. %1: the IP of the NEG, %2: of the store.
+%macro face_the_player 2
+        mov dx, 1
+        mov ax, [player_x]
+        cmp [si + sprite_object_x], ax
+        jle %%face
+at %1
+        neg dx
+at %2
+%%face:
+        mov [si + enemy_vx], dx
+%endmacro
+
+; AX := how far the player is from the enemy in x or y (%1), in whole tiles (CL = 4). %2:
+; the IP of the NEG, %3: of the shift.
+%macro tiles_to_player 3
+        mov ax, [player_%1]
+        sub ax, [si + sprite_object_%1]
+        jns %%distance
+at %2
+        neg ax
+at %3
+%%distance:
+        sar ax, cl
+%endmacro
+
 ; update_enemy_diver: faces the player until he comes within its x range, then dives at
 ; 45 degrees toward the side it faces, for good.
 routine update_enemy_diver
@@ -14,23 +41,8 @@ at 789Bh
         cmp al, 0
         jne .diving
 at 78A4h
-        mov dx, 1                       ; faces the player, right on a tie
-        mov ax, [player_x]
-        cmp [si + sprite_object_x], ax
-        jle .face
-at 78AEh
-        neg dx
-at 78B0h
-.face:
-        mov [si + enemy_vx], dx
-        mov ax, [player_x]              ; the player within range, in whole tiles
-        sub ax, [si + sprite_object_x]
-        jns .distance_x
-at 78BAh
-        neg ax
-at 78BCh
-.distance_x:
-        sar ax, cl
+        face_the_player 78AEh, 78B0h
+        tiles_to_player x, 78BAh, 78BCh ; the player within range
         cmp [bx + diver_range_x], al
         jb .done
 at 78C3h
@@ -80,14 +92,7 @@ at 78EFh
 at 78F8h
         call face_enemy_toward_player
 at 78FBh
-        mov ax, [player_x]              ; the player within range, in whole tiles
-        sub ax, [si + sprite_object_x]
-        jns .distance_x
-at 7902h
-        neg ax
-at 7904h
-.distance_x:
-        sar ax, cl
+        tiles_to_player x, 7902h, 7904h ; the player within range
         cmp [bx + flyer_range_x], al
         jae .wake
 at 790Bh
@@ -310,34 +315,12 @@ at 7A63h
         cmp al, 0
         jne .swooping
 at 7A6Ch
-        mov dx, 1                       ; faces the player, right on a tie
-        mov ax, [player_x]
-        cmp [si + sprite_object_x], ax
-        jle .face
-at 7A76h
-        neg dx
-at 7A78h
-.face:
-        mov [si + enemy_vx], dx
-        mov ax, [player_x]              ; the player within range, in whole tiles
-        sub ax, [si + sprite_object_x]
-        jns .distance_x
-at 7A82h
-        neg ax
-at 7A84h
-.distance_x:
-        sar ax, cl
+        face_the_player 7A76h, 7A78h
+        tiles_to_player x, 7A82h, 7A84h ; the player within range
         cmp [bx + swooper_range_x], al
         jb .done
 at 7A8Bh
-        mov ax, [player_y]
-        sub ax, [si + sprite_object_y]
-        jns .distance_y
-at 7A93h
-        neg ax
-at 7A95h
-.distance_y:
-        sar ax, cl
+        tiles_to_player y, 7A93h, 7A95h
         cmp [bx + swooper_range_y], al
         jb .done
 at 7A9Ch
