@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "tools/codegen/codegen.h"
 
@@ -59,6 +61,55 @@ std::string block_summary(const PlannedBlock& block, const CodeImage& image) {
   return text;
 }
 
+// The end of a block in its listing's function: on to the block at the new IP when the
+// dispatcher's loop would call it next, straight to the label of a successor the block
+// names (a jump, a branch, a call, the next block), through the index switch for any other
+// block of the listing (a return, an indirect jump); back to the dispatcher otherwise.
+std::string chain_to_successors(const PlannedBlock& block, const std::string& function,
+                                const std::map<uint16_t, std::string>& labels) {
+  std::set<uint16_t> successors;
+  const Instruction& last = block.instructions.back();
+  switch (last.flow) {
+    case FLOW_JUMP: case FLOW_CALL: successors.insert(last.target); break;
+    case FLOW_BRANCH: successors.insert(last.target); successors.insert(block.next_ip); break;
+    default: if (block.falls_through) successors.insert(block.next_ip); break;
+  }
+  std::string text = "  if (!block_may_chain(s, " + function + ")) return 1;\n";
+  for (uint16_t ip : successors) {
+    auto label = labels.find(ip);
+    if (label != labels.end()) text += "  if (s.ip == 0x" + hex4(ip) + ") goto " + label->second + ";\n";
+  }
+  return text + "  goto enter;\n";
+}
+
+// The start of a listing's function: the block at IP through a dense index (IP - first
+// block -> case), so that entering costs a table read and one indirect jump.
+std::string block_index_switch(const std::map<uint16_t, std::string>& labels) {
+  const uint16_t first = labels.begin()->first;
+  const uint32_t span = uint32_t(labels.rbegin()->first) - first + 1;
+  std::vector<uint16_t> index(span, 0);
+  std::ostringstream cases;
+  uint16_t n = 0;
+  for (const auto& [ip, label] : labels) {
+    n = uint16_t(n + 1);
+    index[ip - first] = n;
+    cases << "    case " << n << ": goto " << label << ";\n";
+  }
+  std::ostringstream out;
+  out << "  // Case n of the switch for the block at 0x" << hex4(first) << " + i, where BLOCK_INDEX[i] = n.\n"
+      << "  static const uint16_t BLOCK_INDEX[" << span << "] = {";
+  for (uint32_t i = 0; i < span; ++i) {
+    if (i % 16 == 0) out << "\n      ";
+    out << index[i] << ",";
+  }
+  out << "\n  };\n"
+      << "enter:\n"
+      << "  switch (uint16_t(s.ip - 0x" << hex4(first) << ") < " << span
+      << " ? BLOCK_INDEX[uint16_t(s.ip - 0x" << hex4(first) << ")] : 0) {\n"
+      << cases.str() << "    default: return 0;  // no block of this listing starts here\n  }\n";
+  return out.str();
+}
+
 }  // namespace
 
 std::string generated_file_name(const std::string& listing) {
@@ -84,7 +135,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
   // listing shares its label.
   struct Listing {
     std::string function;
-    std::ostringstream cases;
+    std::map<uint16_t, std::string> labels;  // the label of every block IP
     std::ostringstream bodies;
     std::map<std::string, std::string> label_by_body;  // body without comments -> label
   };
@@ -103,6 +154,13 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
   std::vector<Entry> entries;
   std::string untranslated;
   const std::string block_end = "  return 1;\n";
+  // First every block's body and label, then the bodies with their ends (which name the
+  // labels of their successors).
+  struct Written {
+    const PlannedBlock* block;
+    std::string body;
+  };
+  std::map<std::string, std::vector<Written>> written;  // by listing, the labelled bodies
   for (const PlannedBlock& block : plan.blocks) {
     std::string body, reason;
     if (!translate_block(block, image, &body, &reason)) {
@@ -128,12 +186,19 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
         *error = "the block at " + hex4(block.ip) + " does not end by returning";
         return 0;
       }
-      body.replace(body.size() - block_end.size(), block_end.size(), "  goto chain;\n");
-      l.bodies << "\n// " << hex4(block.ip) << ": " << block_summary(block, image) << "\n"
-               << label << ": {\n" << body << "}\n";
+      body.resize(body.size() - block_end.size());
+      written[block.file].push_back(Written{&block, body});
     }
-    l.cases << "    case 0x" << hex4(block.ip) << ": goto " << label << ";\n";
+    l.labels[block.ip] = label;
     entries.push_back(Entry{block.ip, int(block.instructions.size()), block.length, l.function});
+  }
+  for (auto& [file, bodies] : written) {
+    Listing& l = listings[file];
+    for (const Written& w : bodies) {
+      l.bodies << "\n// " << hex4(w.block->ip) << ": " << block_summary(*w.block, image) << "\n"
+               << function_name(w.block->ip) << ": {\n"
+               << w.body << chain_to_successors(*w.block, l.function, l.labels) << "}\n";
+    }
   }
   if (!untranslated.empty()) {
     *error = "blocks without a translation:\n" + untranslated;
@@ -150,10 +215,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
     if (!l.label_by_body.empty()) {
       functions.push_back(l.function);
       out << "\nint " << l.function << "(CpuState& s) {\n"
-          << "next:\n  switch (s.ip) {\n" << l.cases.str()
-          << "    default: return 0;  // no block of this listing starts here\n  }\n"
-          << l.bodies.str() << "\nchain:\n  if (block_may_chain(s, " << l.function
-          << ")) goto next;\n  return 1;\n}\n";
+          << block_index_switch(l.labels) << l.bodies.str() << "}\n";
     }
     out << "\n}  // namespace " << space << "\n";
     if (!write_if_changed(folder + "/" + generated_file_name(listing), out.str(), error)) return 0;
