@@ -61,6 +61,8 @@ constexpr uint16_t JUMPER_RANGE_Y = 0x10;     // byte, tiles
 constexpr uint16_t PENDULUM_LARGEST_ANGLE = 0x0E;  // byte
 constexpr uint16_t PENDULUM_ANGLE = 0x0F;          // signed byte
 constexpr uint16_t PENDULUM_SPEED = 0x10;          // signed byte: the angle's change a frame
+// Every entry: +8 the kill pop-up's sprite - POPUP_FIRST_SPRITE (signed byte).
+constexpr uint16_t SPAWN_KILL_POPUP_BASE = 0x08;
 
 // The enemy animation scripts: per type the header word and the type number, then the
 // sequences of frame words (bits 0-12 the frame, sprite frame + SECOND_RANGE_SPRITE; bits
