@@ -14,7 +14,6 @@ high_bounce_vy          equ 0FF20h      ; -E0h: with up held
 stomp_bounce_vy         equ 0FFA0h      ; -60h: after a stomp, or a glide landing too slow for one
 stomp_least_vy          equ 20h         ; a glide landing must fall faster than this to stomp
 stomp_popup_sprite      equ 52h         ; + 2 a stomp taken before
-stomp_popup_last        equ 56h         ; the third stomp kills
 stomped_body_vy         equ 0FF38h      ; -C8h
 bounces_counted         equ 11          ; a bounce count that stays
 bounce_step             equ 4           ; bounces count in bits 2-7 of the counter
@@ -78,10 +77,8 @@ popup_harmful           equ 0E4h
 popup_enemies_killed    equ 0E6h
 popup_enemies_changed   equ 0E7h
 power_up_pickup_state   equ 0FFh
-checkpoint_shown        equ 118h        ; the checkpoint touched last
-checkpoint_waiting      equ 119h
-exit_closed             equ 116h
-exit_open               equ 117h
+checkpoint_shown        equ 118h        ; the checkpoint touched last; the others show 119h
+exit_closed             equ 116h        ; an exit the exit opener makes 117h
 swarm_flee_frames       equ 7
 
 ;  An enemy passed over: the way back to the loop's next step, in reach of the tests.

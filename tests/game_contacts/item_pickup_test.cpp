@@ -102,24 +102,33 @@ TEST_F(ItemPickupTest, SixEnergyUnitsMakeAHeartUnlessTheHeartsAreFull) {
   const struct {
     uint8_t hearts, units, hearts_after, units_after;
     bool popup;
+    int placement_shown;  // -1: a thrown unit
   } cases[] = {
-      {1, 4, 1, 5, false},
-      {1, 5, 2, 0, true},
-      {3, 5, 3, 6, false},
-      {3, 6, 3, 7, false},  // full hearts: the units count on
-      {2, 9, 3, 0, true},   // a heart lost since: the next unit completes one at once
+      {1, 4, 1, 5, false, 2},
+      {1, 5, 2, 0, true, 2},
+      {3, 5, 3, 6, false, 2},
+      {3, 6, 3, 7, false, 2},  // full hearts: the units count on
+      {2, 9, 3, 0, true, 2},   // a heart lost since: the next unit completes one at once
+      {1, 2, 1, 3, false, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.hearts) << " hearts " << int(c.units) << " units");
     restart();
     set_ds_byte(ENERGY_HEARTS, c.hearts);
     set_ds_byte(ENERGY_UNITS, c.units);
-    put_bonus_item(0x40, 2);
+    if (c.placement_shown < 0) {
+      put_bouncing_item(0x40);
+    } else {
+      put_bonus_item(0x40, c.placement_shown);
+    }
+    // a unit without a placement writes no placement (the offset NO_RECORD + BONUS_SPRITE)
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
     check();
     EXPECT_EQ(effects, std::vector<uint16_t>{8});
     EXPECT_EQ(ds_byte(ENERGY_HEARTS), c.hearts_after);
     EXPECT_EQ(ds_byte(ENERGY_UNITS), c.units_after);
-    EXPECT_EQ(ds_word(uint16_t(placement(2) + BONUS_SPRITE)), NO_RECORD);
+    if (c.placement_shown >= 0) EXPECT_EQ(ds_word(uint16_t(placement(c.placement_shown) + BONUS_SPRITE)), NO_RECORD);
+    if (c.placement_shown < 0) EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
     if (c.popup) {
       ASSERT_EQ(popups().size(), 1u);
       EXPECT_EQ(popups()[0].sprite, 0xE2);
