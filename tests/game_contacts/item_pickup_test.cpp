@@ -370,3 +370,51 @@ TEST_F(ItemPickupTest, ExtraLifeLightsAndTheEnemyItems) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ItemPickupTest, TheEnemyTransformingItemTurnsEveryEnemyDrawnIntoBonusItems) {
+  put_enemy(1, 300, 100);
+  put_enemy(9, 40, 120);
+  put_enemy(10, 60, 100, SPAWN_FLAG_DORMANT);
+  random_bytes.assign(8, 0x05);
+  put_bonus_item(0xDF, 3);
+  check();
+  EXPECT_EQ(effects, std::vector<uint16_t>{0});
+  for (const int k : {1, 9}) {
+    SCOPED_TRACE(k);
+    EXPECT_EQ(ds_byte(uint16_t(enemy(k) + ENEMY_STATE)), ENEMY_DYING);
+    EXPECT_EQ(ds_word(uint16_t(enemy(k) + SPRITE_OBJECT_SPRITE_WORD)), SPRITE_WORD_FREE);
+  }
+  EXPECT_EQ(ds_word(uint16_t(enemy(10) + SPRITE_OBJECT_SPRITE_WORD)), ENEMY_SPRITE | DRAWN);
+  // four bonus items from each, from where it stood
+  int from_first = 0;
+  int from_second = 0;
+  for (int n = 0; n < BOUNCING_ITEM_COUNT; ++n) {
+    const uint16_t at = bouncing_record(n);
+    if (sprite_of(at) == SPRITE_WORD_FREE) continue;
+    EXPECT_EQ(sprite_of(at), 0x2085);
+    from_first += ds_word(uint16_t(at + SPRITE_OBJECT_X)) == 300 && ds_word(uint16_t(at + SPRITE_OBJECT_Y)) == 100;
+    from_second += ds_word(uint16_t(at + SPRITE_OBJECT_X)) == 40 && ds_word(uint16_t(at + SPRITE_OBJECT_Y)) == 120;
+  }
+  EXPECT_EQ(from_first, 4);
+  EXPECT_EQ(from_second, 4);
+  EXPECT_EQ(ds_word(uint16_t(placement(3) + BONUS_SPRITE)), NO_RECORD);
+  ASSERT_EQ(popups().size(), 1u);
+  EXPECT_EQ(popups()[0].sprite, 0xE7);
+}
+
+TEST_F(ItemPickupTest, ABossMissileAtNoHeartsCostsALife) {
+  set_ds_byte(ENERGY_HEARTS, 0);
+  set_ds_byte(ENERGY_UNITS, 4);
+  const uint16_t at = put_bouncing_item(0x1CB);
+  check();
+  EXPECT_TRUE(effects.empty());
+  EXPECT_EQ(ds_byte(LIVES), 2);
+  EXPECT_EQ(ds_byte(DEATH_COUNTDOWN), 2);
+  EXPECT_EQ(ds_byte(ENERGY_UNITS), 4);
+  EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
+  EXPECT_EQ(ds_byte(PLAYER_HURT_TIMER), 0);
+}
+
+}  // namespace
