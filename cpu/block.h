@@ -504,6 +504,15 @@ constexpr Condition CC_NZ = CC_NE;
   return s.cycles < block_run_target && s.cycles + block_instructions[s.ip] <= block_run_target;
 }
 
+// The same for a successor the block names by a near transfer or by falling through (so CS
+// is as it was), whose instruction count `instructions` (at least 1) the generator knows:
+// the checks that a near successor leaves to be made.
+[[gnu::always_inline]] inline int block_may_chain_near(const CpuState& s, TranslatedBlock self,
+                                                       uint16_t ip, uint16_t instructions) {
+  return (s.irq_check | s.stop | s.halted) == 0 && block_table[ip] == self &&
+         s.cycles + instructions <= block_run_target;
+}
+
 // ---- string instructions -----------------------------------------------------------------
 // Source DS:SI (or the segment register given as SEG_ES ... SEG_DS), destination ES:DI,
 // direction by DF; the repeated forms run every repetition (CX of them, REPE/REPNE ending

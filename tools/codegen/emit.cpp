@@ -66,7 +66,8 @@ std::string block_summary(const PlannedBlock& block, const CodeImage& image) {
 // names (a jump, a branch, a call, the next block), through the index switch for any other
 // block of the listing (a return, an indirect jump); back to the dispatcher otherwise.
 std::string chain_to_successors(const PlannedBlock& block, const std::string& function,
-                                const std::map<uint16_t, std::string>& labels) {
+                                const std::map<uint16_t, std::string>& labels,
+                                const std::map<uint16_t, int>& instructions) {
   std::set<uint16_t> successors;
   const Instruction& last = block.instructions.back();
   switch (last.flow) {
@@ -74,12 +75,18 @@ std::string chain_to_successors(const PlannedBlock& block, const std::string& fu
     case FLOW_BRANCH: successors.insert(last.target); successors.insert(block.next_ip); break;
     default: if (block.falls_through) successors.insert(block.next_ip); break;
   }
-  std::string text = "  if (!block_may_chain(s, " + function + ")) return 1;\n";
+  // A successor named here is reached by a near transfer or by falling through: CS is as it
+  // was, and its count is known.
+  std::string text;
   for (uint16_t ip : successors) {
     auto label = labels.find(ip);
-    if (label != labels.end()) text += "  if (s.ip == 0x" + hex4(ip) + ") goto " + label->second + ";\n";
+    auto count = instructions.find(ip);
+    if (label == labels.end() || count == instructions.end()) continue;
+    text += "  if (s.ip == 0x" + hex4(ip) + ") {\n    if (block_may_chain_near(s, " + function +
+            ", 0x" + hex4(ip) + ", " + std::to_string(count->second) + ")) goto " +
+            label->second + ";\n    return 1;\n  }\n";
   }
-  return text + "  goto enter;\n";
+  return text + "  if (!block_may_chain(s, " + function + ")) return 1;\n  goto enter;\n";
 }
 
 // The start of a listing's function: the block at IP through a dense index (IP - first
@@ -192,12 +199,15 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
     l.labels[block.ip] = label;
     entries.push_back(Entry{block.ip, int(block.instructions.size()), block.length, l.function});
   }
+  std::map<uint16_t, int> instructions;  // of every block, by IP
+  for (const PlannedBlock& block : plan.blocks) instructions[block.ip] = int(block.instructions.size());
   for (auto& [file, bodies] : written) {
     Listing& l = listings[file];
     for (const Written& w : bodies) {
       l.bodies << "\n// " << hex4(w.block->ip) << ": " << block_summary(*w.block, image) << "\n"
                << function_name(w.block->ip) << ": {\n"
-               << w.body << chain_to_successors(*w.block, l.function, l.labels) << "}\n";
+               << w.body << chain_to_successors(*w.block, l.function, l.labels, instructions)
+               << "}\n";
     }
   }
   if (!untranslated.empty()) {
