@@ -56,7 +56,9 @@ TEST_F(ItemPickupTest, ACountedItemCountsScoresAndUsesUpItsPlacement) {
     restart();
     const uint16_t at = c.from_placement ? put_bonus_item(c.sprite, 4) : put_bouncing_item(c.sprite);
     set_ds_word(BONUSES_COLLECTED, 7);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);  // what "no placement" would hit
     check();
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
     const int kind = c.sprite - 0x35;
     const bool heavy = kind <= 64;
     EXPECT_EQ(effects, std::vector<uint16_t>{uint16_t(heavy ? 4 : 8)});
@@ -415,6 +417,29 @@ TEST_F(ItemPickupTest, ABossMissileAtNoHeartsCostsALife) {
   EXPECT_EQ(ds_byte(ENERGY_UNITS), 4);
   EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
   EXPECT_EQ(ds_byte(PLAYER_HURT_TIMER), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ItemPickupTest, AnItemIsTakenOnlyWhereTheBoxesMeet) {
+  const struct {
+    uint16_t x;
+    bool taken;
+  } cases[] = {{AT_X + 7, true}, {AT_X + 8, false}, {AT_X - 7, true}, {AT_X - 8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    restart();
+    set_ds_byte(WEAPON_INDEX, 3);
+    const uint16_t at = put_bouncing_item(0x42);  // a weapon, thrown: no placement
+    set_ds_word(uint16_t(at + SPRITE_OBJECT_X), c.x);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
+    check();
+    EXPECT_EQ(sprite_of(at), c.taken ? SPRITE_WORD_FREE : uint16_t(0x42 | DRAWN));
+    EXPECT_EQ(ds_byte(WEAPON_INDEX), c.taken ? 0 : 3);
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+  }
 }
 
 }  // namespace
