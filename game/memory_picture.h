@@ -343,6 +343,20 @@ constexpr uint16_t ITEM_SPAWN_X = 0xA336;                   // word: where throw
 constexpr uint16_t ITEM_SPAWN_Y = 0xA338;                   // word
 constexpr uint16_t ITEM_SPAWN_SPRITE = 0xA33A;              // word: their sprite word
 constexpr uint16_t LAST_BLOCK_HIT_FRAME = 0xA33C;           // word: frame_counter at a counted hit
+// The contact tests of the player and the weapons against enemies and items.
+constexpr uint16_t EXACT_OVERLAP = 0xA312;                  // byte: 1 = full-width boxes, no stomps
+constexpr uint16_t STOMP_COUNT = 0xA330;                    // byte: 1 = the last overlap test found a stomp
+constexpr uint16_t STOMP_DEPTH = 0xA331;                    // word: rows the upper object's feet sank in
+constexpr uint16_t LAST_POPUP_SLOT = 0xA33E;                // word: the pop-up record filled last
+constexpr uint16_t POPUP_POINTS = 0xA353;                   // 17 words: points of pop-up sprites 4Ah-5Ah
+constexpr uint16_t ITEM_POPUP_TABLE = 0xA375;               // bytes by kind - 57: pop-up sprite - 4Ah
+constexpr uint16_t BOUNCE_POPUP_TABLE = 0xA3E5;             // 6 words: pop-up sprite of bounce 2n
+constexpr uint16_t KILL_POPUP_COUNT_TABLE = 0xA3F1;         // 6 bytes: pop-ups of a kill by bounces
+constexpr uint16_t ITEM_COUNTERS = 0x6C12;                  // 113 bytes: per counted kind 57-169
+constexpr uint16_t ITEMS_COLLECTED = 0x6C9E;                // word: counted items taken this level
+constexpr uint16_t LEVEL_DONE = 0x6BE6;                     // byte: 1 exit taken, FFh secret exit
+constexpr uint16_t LIGHTS_OUT = 0x6C04;                     // byte: 1 while the level is dark
+constexpr uint16_t ENERGY_UNITS = 0x6BC9;                   // byte: units toward the next heart (6 make one)
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
 // the pristine copy at load and back at every level start and restart.
 constexpr uint16_t LEVEL_OBJECT_PART = 0x815E;              // 815E-9202

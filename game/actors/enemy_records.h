@@ -76,6 +76,8 @@ constexpr uint16_t SWOOPER_SPEED = 0x0F;           // byte, * 16
 constexpr uint16_t DROPPER_RANGE_X = 0x0D;         // byte, tiles
 constexpr uint16_t YOYO_DEPTH = 0x0D;              // signed byte, pixels below the pivot
 constexpr uint16_t YOYO_SPEED = 0x0E;              // signed byte, * 16
+// Every entry: +8 the kill pop-up's sprite - POPUP_FIRST_SPRITE (signed byte).
+constexpr uint16_t SPAWN_KILL_POPUP_BASE = 0x08;
 
 // The enemy animation scripts: per type the header word and the type number, then the
 // sequences of frame words (bits 0-12 the frame, sprite frame + SECOND_RANGE_SPRITE; bits

@@ -75,3 +75,8 @@ constexpr uint16_t BLOCK_SPAWN_POSITION = 0x8BF6;
 constexpr uint16_t RANDOM_BONUS_SPRITE = 0x8C13;
 constexpr uint16_t SPAWN_BOUNCING_ITEMS = 0x8D1B;
 constexpr uint16_t SPAWN_BONUS_BURST = 0x94F3;
+// The player and the weapons against enemies and items.
+constexpr uint16_t SPILL_PLAYER_ENERGY = 0x867E;
+constexpr uint16_t HIT_ENEMIES_WITH_PROJECTILE = 0x8C21;
+constexpr uint16_t BURST_KILLED_ENEMY = 0x8C72;
+constexpr uint16_t SPRITES_OVERLAP_WITH_STOMP = 0x8D7B;

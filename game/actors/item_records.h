@@ -16,6 +16,10 @@ constexpr uint8_t BOUNCING_ITEM_BLINK_FRAMES = 15;  // drawn frames it blinks be
 constexpr uint16_t RUBBLE_LIFE = 50;              // rubble lives at most this many frames
 // PopupRecord.
 constexpr uint16_t POPUP_TIMER = 12;              // word: frames left
+constexpr uint16_t POPUP_LIFE = 0x2C;             // the timer a pop-up starts with
+// Pop-up sprites: 4Ah-5Ah carry points (popup_points), the others show a picture only.
+constexpr uint16_t POPUP_FIRST_SPRITE = 0x4A;
+constexpr uint16_t POPUP_POINTS_SPRITES = 17;
 // BonusItemRecord.
 constexpr uint16_t BONUS_ITEM_PLACEMENT = 9;      // word: the BonusPlacement shown
 
