@@ -50,6 +50,10 @@ testing::AssertionResult shows_bitmap(const FrameImage& image, int x, int y,
 // Every pixel of the rectangle shows `colour`.
 testing::AssertionResult shows_colour(const FrameImage& image, int x, int y, int width,
                                       int height, int colour);
+// The cells of `text` in the 8x12 font of draw_string, from the 8-pixel column `column` at
+// pixel line `line`; a space is a cell of colour 0.
+testing::AssertionResult shows_text(const FrameImage& image, int column, int line,
+                                    const std::string& text);
 // The golden checksum, printed too so that a deliberate change can take it over.
 void expect_picture_checksum(const FrameImage& image, const char* name, uint64_t golden);
 // Writes the picture as pictures/<name>.png in the test's build folder.
