@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/memory_picture.h"
+#include "tests/game_video/video_test_support.h"
 
 namespace {
 
@@ -26,16 +27,6 @@ ColourBitmap bitmap_of(int width, int height, int (*colour)(int x, int y)) {
 void put_word(std::vector<uint8_t>* out, uint16_t word) {
   out->push_back(uint8_t(word));
   out->push_back(uint8_t(word >> 8));
-}
-
-std::vector<uint8_t> palette_of(int red_step, int green_step, int blue_base) {
-  std::vector<uint8_t> palette;
-  for (int c = 0; c < 16; ++c) {
-    palette.push_back(uint8_t((c * red_step) % 64));
-    palette.push_back(uint8_t((c * green_step + 7) % 64));
-    palette.push_back(uint8_t((blue_base + c * 5) % 64));
-  }
-  return palette;
 }
 
 std::vector<uint8_t> circle_factors(double phase) {
@@ -79,8 +70,11 @@ const std::vector<uint16_t> WALK_FRAMES = {20, 21, 22, 21};
 const std::vector<uint16_t> COMPANION_FRAMES = {0, 1, 2};
 
 ColourBitmap panorama_bitmap() {
-  return bitmap_of(PANORAMA_WIDTH, PICTURE_HEIGHT,
-                   [](int x, int y) { return x / 6 + y * 3 + (x * y) / 211; });
+  // Hills of colour bands, crossed by dotted diagonals so that neighbouring rows differ.
+  return bitmap_of(PANORAMA_WIDTH, PICTURE_HEIGHT, [](int x, int y) {
+    const int hill = 120 + (x % 160 < 80 ? x % 80 : 80 - x % 80) / 2;
+    return (y < hill ? 1 + y / 20 : 8 + x / 40) + ((x + 3 * y) % 11 == 0 ? 4 : 0);
+  });
 }
 
 std::vector<uint8_t> panorama_picture() {
@@ -89,7 +83,7 @@ std::vector<uint8_t> panorama_picture() {
   return picture;
 }
 
-std::vector<uint8_t> level_map_palette() { return palette_of(4, 3, 20); }
+std::vector<uint8_t> level_map_palette() { return level_palette(6); }
 
 SyntheticSprite marker_sprite() { return synthetic_sprite(16, 10, 4, 10, 31); }
 
@@ -100,7 +94,7 @@ ColourBitmap game_over_bitmap() {
 
 std::vector<uint8_t> game_over_picture() { return planar_bytes(game_over_bitmap()); }
 
-std::vector<uint8_t> game_over_palette() { return palette_of(3, 4, 9); }
+std::vector<uint8_t> game_over_palette() { return level_palette(9); }
 
 const char* const GAME_OVER_WORDS = "GAMEOVER";
 
