@@ -181,6 +181,10 @@ TEST_F(GameOverTest, TheSetUpLaysOutTheStripTheLettersTheFigureAndTheCarousel) {
   int drawn = 0;
   stub(GET_RANDOM_BYTE, [&drawn, &randoms](StubContext& c) { c.s.ax = randoms[drawn++ % LETTERS]; });
   stub(ANIMATE_GAME_OVER_OBJECTS);  // the first frame as the set-up left it
+  // The level's tile ring and tile cache lie where the strip goes.
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i < 2 * PLANE_BYTES; ++i) vga.planes[p][GAME_OVER_STRIP + i] = uint8_t(0x5A ^ (i * 7 + p));
+  }
   observe();
   start(RUN_GAME_OVER_SCREEN);
   ASSERT_TRUE(run_until([this] { return !recorded.empty(); }, 50));

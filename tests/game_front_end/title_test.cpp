@@ -144,6 +144,15 @@ TEST_F(TitleTest, TheTimeOutShowsTheIntroAndArmsTheAttractDemo) {
   for (int i = 0; i < 3 * TITLE_COLOURS; ++i) ASSERT_EQ(vga.dac[i], 0) << "faded out";
 }
 
+// The time-out compares the low word unsigned: from 8000h on it is past 10Eh too.
+TEST_F(TitleTest, ALowWordOf8000hOrMoreIsPastTheTimeOut) {
+  start_title();
+  set_ds_word(TICK_COUNT, 0x8000);
+  finish(TITLE_END_FRAMES);
+  EXPECT_EQ(cutscene_calls, 1);
+  EXPECT_EQ(ds_byte(DEMO_PLAYBACK), 1);
+}
+
 // '1', then a cursor key (mode 1) and Space in the option menu: a new game of level 0 in
 // mode 1; the buffer all AAh 55h with the level and mode at its end. The step table is set
 // from processor class 3 on.
