@@ -216,31 +216,46 @@ TEST_F(TitleTest, SpaceEnterOrOneWithTwoOpenTheOptionMenu) {
   }
 }
 
-// '2' and the code of index 12 (level 2 of mode 1): a new game of that level and mode. The
-// '2' that opened the screen is still the last scan code when it starts: it is typed as the
-// first digit, and that code is wrong; after its 140 frames the right one is typed.
+// '2' and the code of index 12 (level 2 of mode 1), or of index 0 (level 0 of mode 0): a
+// new game of that level and mode. The '2' that opened the screen is still the last scan
+// code when it starts: it is typed as the first digit, and that code is wrong; after its
+// 140 frames the right one is typed.
 TEST_F(TitleTest, TwoAndAnAcceptedCodeStartThatLevelAndMode) {
-  const uint16_t code = code_of(12);
+  struct Case {
+    int index;
+    uint8_t level, mode;
+  };
+  const Case cases[] = {{12, 2, 1}, {0, 0, 0}};
   std::set<uint16_t> codes;
   for (int index = 0; index < LEVEL_CODES_SEARCHED; ++index) codes.insert(code_of(index));
   uint16_t wrong = 0x2ABC;
   while (codes.count(wrong)) wrong = uint16_t(wrong + 1);
-  start_title();
-  type(SCAN_DIGIT_2);
-  ASSERT_TRUE(run_until([this] { return ds_word(MENU_CALLBACK) == PASSWORD_ENTRY_FRAME && ds_word(MENU_SCROLL_X) != 0; }, 100));
-  EXPECT_EQ(ds_byte(LEVEL_NUMBER), NO_LEVEL_CODE) << "while the code screen runs";
-  EXPECT_EQ(ds_byte(PASSWORD_FIELD), '2') << "the key that opened the screen";
-  for (int shift = 8; shift >= 0; shift -= 4) type(scan_code_of_digit((wrong >> shift) & 15));
-  EXPECT_EQ(ds_byte(PASSWORD_STATE), PASSWORD_REJECTED);
-  ASSERT_TRUE(run_until([this] { return ds_byte(PASSWORD_STATE) == PASSWORD_TYPING; }, 2 * PASSWORD_REJECTED_FRAMES));
-  for (int shift = 12; shift >= 0; shift -= 4) type(scan_code_of_digit((code >> shift) & 15));
-  finish(TITLE_END_FRAMES);
-  EXPECT_EQ(ds_byte(LEVEL_NUMBER), 2);
-  EXPECT_EQ(ds_byte(GAME_MODE), 1);
-  EXPECT_EQ(ds_byte(ACTIVE_GAME_MODE), 1);
-  EXPECT_EQ(ds_byte(DEMO_PLAYBACK), 0);
-  EXPECT_TRUE(new_game_buffer(2, 1));
-  EXPECT_EQ(resources_loaded, (std::vector<uint16_t>{TITLE_PICTURE_RESOURCE, MENU_BACKGROUND_RESOURCE}));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    const uint16_t code = code_of(c.index);
+    set_ds_byte(GAME_MODE, uint8_t(1 - c.mode));
+    set_ds_dword(TICK_COUNT, TICKS_BEFORE);
+    set_ds_word(MENU_CALLBACK, 0);
+    set_ds_word(MENU_SCROLL_X, 0);
+    resources_loaded.clear();
+    start_title();
+    type(SCAN_DIGIT_2);
+    ASSERT_TRUE(run_until([this] { return ds_word(MENU_CALLBACK) == PASSWORD_ENTRY_FRAME && ds_word(MENU_SCROLL_X) != 0; }, 100));
+    EXPECT_EQ(ds_byte(LEVEL_NUMBER), NO_LEVEL_CODE) << "while the code screen runs";
+    EXPECT_EQ(ds_byte(PASSWORD_FIELD), '2') << "the key that opened the screen";
+    for (int shift = 8; shift >= 0; shift -= 4) type(scan_code_of_digit((wrong >> shift) & 15));
+    EXPECT_EQ(ds_byte(PASSWORD_STATE), PASSWORD_REJECTED);
+    ASSERT_TRUE(run_until([this] { return ds_byte(PASSWORD_STATE) == PASSWORD_TYPING; }, 2 * PASSWORD_REJECTED_FRAMES));
+    for (int shift = 12; shift >= 0; shift -= 4) type(scan_code_of_digit((code >> shift) & 15));
+    finish(TITLE_END_FRAMES);
+    EXPECT_EQ(ds_byte(LEVEL_NUMBER), c.level);
+    EXPECT_EQ(ds_byte(GAME_MODE), c.mode);
+    EXPECT_EQ(ds_byte(ACTIVE_GAME_MODE), c.mode);
+    EXPECT_EQ(ds_byte(DEMO_PLAYBACK), 0);
+    EXPECT_TRUE(new_game_buffer(c.level, c.mode));
+    EXPECT_EQ(resources_loaded, (std::vector<uint16_t>{TITLE_PICTURE_RESOURCE, MENU_BACKGROUND_RESOURCE}));
+    ASSERT_TRUE(run_idle_frames(2));
+  }
 }
 
 // '2' and no code (Space leaves the screen): the title again, its picture loaded anew, the
