@@ -492,6 +492,27 @@ constexpr Condition CC_NZ = CC_NE;
   return (s.irq_check | s.stop | s.halted) != 0 || s.cycles + remaining > block_run_target;
 }
 
+// At the end of a block, in a function that holds several blocks (the generated code holds
+// a listing's blocks in one): 1 when the block at the new IP is one of them and the
+// dispatcher's loop would call it next, so the function may run straight on into it. The
+// checks are the loop's own: nothing for the run loop to look at, still in the game's code
+// segment, the block installed there being this function (not a stand-in, a checking
+// wrapper, or nothing because the game's bytes differ), and the block ending by the target.
+[[gnu::always_inline]] inline int block_may_chain(const CpuState& s, TranslatedBlock self) {
+  if ((s.irq_check | s.stop | s.halted) != 0 || s.cs != GAME_CODE_SEGMENT) return 0;
+  if (block_table[s.ip] != self) return 0;
+  return s.cycles < block_run_target && s.cycles + block_instructions[s.ip] <= block_run_target;
+}
+
+// The same for a successor the block names by a near transfer or by falling through (so CS
+// is as it was), whose instruction count `instructions` (at least 1) the generator knows:
+// the checks that a near successor leaves to be made.
+[[gnu::always_inline]] inline int block_may_chain_near(const CpuState& s, TranslatedBlock self,
+                                                       uint16_t ip, uint16_t instructions) {
+  return (s.irq_check | s.stop | s.halted) == 0 && block_table[ip] == self &&
+         s.cycles + instructions <= block_run_target;
+}
+
 // ---- string instructions -----------------------------------------------------------------
 // Source DS:SI (or the segment register given as SEG_ES ... SEG_DS), destination ES:DI,
 // direction by DF; the repeated forms run every repetition (CX of them, REPE/REPNE ending

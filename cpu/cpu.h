@@ -181,6 +181,9 @@ int run_translated_blocks(CpuState& s, uint64_t target);
 // The target of the run the blocks are chained in (set by run_translated_blocks; all ones
 // outside a run).
 extern uint64_t block_run_target;
+// The instructions of the block installed at each IP (0 where none is, and for stand-ins):
+// a block that would run past the run's target is left to the interpreter.
+extern uint16_t block_instructions[65536];
 void cpu_run_until(CpuState& s, uint64_t target);
 
 // Joins block lists into one list sorted by IP. Returns 1 when every list is sorted by IP

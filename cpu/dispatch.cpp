@@ -13,7 +13,7 @@ TranslatedBlock block_table[65536];
 // The instructions of the block at each IP (0 where none is known): a block that would run
 // past the slice's target is left to the interpreter, which stops exactly there, so a
 // hardware interrupt is taken at the same instruction with blocks as without.
-static uint16_t block_instructions[65536];
+uint16_t block_instructions[65536];
 // The same as the block list gave it, for restore_block.
 static uint16_t listed_instructions[65536];
 int (*block_dispatcher)(CpuState& s, uint64_t target) = nullptr;

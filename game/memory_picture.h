@@ -56,6 +56,12 @@ constexpr uint16_t SPRITE_RENDERER_SCRATCH = 0x26E0;  // CS:26E0-26F7
 constexpr uint16_t DRAW_OBJECTS_GUARD = 0x26FA;  // the code byte draw_objects' block checks
 constexpr uint16_t BIT_REVERSE_TABLE = 0x2F34;  // 256 bytes: entry v is v bit-reversed
 constexpr uint16_t SHAKE_BYTES = 0x3A25;  // word: 40 * shake_offset, set by compose_playfield
+constexpr uint16_t CAMERA_JUMP_MODE = 0x6771;  // byte: 1 while the level start places the camera
+// The enemy behaviours' and spawn handlers' dispatch tables: 13 words each, the entry IPs by
+// enemy type; the game reads them at every call.
+constexpr uint16_t ENEMY_BEHAVIOUR_TABLE = 0x6AA9;
+constexpr uint16_t SPAWN_HANDLER_TABLE = 0x6AC3;
+constexpr uint16_t ENEMY_TYPES = 13;
 constexpr uint16_t FADE_COLOUR_COUNT = 0x9153;   // byte
 constexpr uint16_t FADE_COLOUR_INDEX = 0x9154;   // byte
 constexpr uint16_t DOS_BUSY_CS = 0xC667;  // `dos_busy` as the code segment addresses it
@@ -214,6 +220,8 @@ constexpr uint16_t SPRITE_OBJECT_SIZE = 18;
 constexpr uint16_t SPRITE_OBJECT_COUNT = 116;
 constexpr uint16_t PLAYER_X = 0x4F1C;                       // word: slot 1, the player's record
 constexpr uint16_t PLAYER_Y = 0x4F1E;                       // word
+constexpr uint16_t ENEMY_OBJECTS = 0x4FD0;                  // slots 11-22: EnemyRecord
+constexpr uint16_t ENEMY_COUNT = 12;
 // The rest of the player's record (PlayerRecord, slot 1).
 constexpr uint16_t PLAYER_FRAME = 0x4F20;         // word: sprite word; bit 15 faces left
 constexpr uint16_t PLAYER_VX = 0x4F22;            // signed word: 1/16 px a frame
@@ -223,26 +231,43 @@ constexpr uint16_t PLAYER_STATE = 0x4F27;         // byte: the state code stored
 constexpr uint16_t PLAYER_ANIM_PTR = 0x4F28;      // word: next word of the AnimScript
 constexpr uint16_t PLAYER_VY = 0x4F2A;            // signed word: 1/16 px a frame, + down
 constexpr uint16_t PLAYER_ANIM_ID = 0x4F2C;       // byte: animation id, 0 = by state
+constexpr uint16_t PLAYER_HURT_TIMER = 0x4F2D;    // byte: blink frames of a hurt, 16h+ forces state 8
 // Slot 0, the held weapon (or power-up part) beside the player.
 constexpr uint16_t HELD_WEAPON_X = 0x4F0A;         // word
 constexpr uint16_t HELD_WEAPON_Y = 0x4F0C;         // word
 constexpr uint16_t HELD_WEAPON_SPRITE = 0x4F0E;    // word: FFFFh hidden
+constexpr uint16_t HELD_WEAPON_BLINK = 0x4F1B;     // byte: the slot's blink timer
 constexpr uint16_t PROJECTILE_OBJECTS = 0x4F2E;    // slots 2-5: ProjectileRecord
 constexpr uint16_t PROJECTILE_COUNT = 4;
 constexpr uint16_t DUST_PUFF_OBJECTS = 0x4F76;     // slots 6-10: the dust-puff ring
 constexpr uint16_t DUST_PUFF_LAST = 0x4FBE;        // slot 10, where the ring wraps to
+constexpr uint16_t DUST_PUFF_COUNT = 5;
+constexpr uint16_t BOUNCING_ITEM_OBJECTS = 0x50A8;  // slots 23-54: thrown items, rubble
+constexpr uint16_t BOUNCING_ITEM_COUNT = 32;
+constexpr uint16_t BONUS_ITEM_OBJECTS = 0x52E8;     // slots 55-74: the placements shown
+constexpr uint16_t BONUS_ITEM_COUNT = 20;
+constexpr uint16_t POPUP_OBJECTS = 0x5450;          // slots 75-90: rising score pop-ups
+constexpr uint16_t POPUP_COUNT = 16;
 constexpr uint16_t SPRITE_DATA_OFFSET_TABLE = 0x5F48;     // word per sprite, 464 entries
 constexpr uint16_t SPRITE_DATA_SEGMENT_TABLE = 0x62E8;    // word per sprite, 464 entries
 constexpr uint16_t IRIS_EDGE_X_LIST = 0x6A88;  // 65 words: the iris; place_code_items' scratch
+constexpr uint16_t STEP_ON_TILE_POS = 0x6BAB;               // word: the pressed step-on tile, 55AAh none
 constexpr uint16_t CHECKPOINT_X = 0x6BAD;                   // word: the restart position
 constexpr uint16_t CHECKPOINT_Y = 0x6BAF;                   // word
+constexpr uint16_t UNSTICK_OBJECT_PTR = 0x6BB1;             // word: the record the unstick pushes
 constexpr uint16_t DUST_PUFF_RING_PTR = 0x6BBE;             // word: the next dust-puff record
+constexpr uint16_t AIM_DX = 0x6BC0;                         // signed byte: a swarm re-aim's scratch
+constexpr uint16_t AIM_DY = 0x6BC1;                         // signed byte
+// The per-level block DS:6BC4-6C0B: init_level zeroes it at every level start and restart.
+constexpr uint16_t LEVEL_STATE_BLOCK = 0x6BC4;
+constexpr uint16_t LEVEL_STATE_BLOCK_SIZE = 0x48;
 constexpr uint16_t FINE_SCROLL_Y = 0x6BC4;                  // byte: lines 0-15 below camera_y * 16
 // The player's variables of the per-level block (init_level zeroes them).
 constexpr uint16_t POWER_UP_MODE = 0x6BC5;      // byte: 1 = power-up movement
 constexpr uint16_t GLIDE_RESERVE = 0x6BC6;      // byte: lift left in a glide
 constexpr uint16_t GLIDE_FLAGS = 0x6BC7;        // byte: bit 0 gliding, bit 1 thrust changed
 constexpr uint16_t RUN_COUNTER = 0x6BC8;        // byte: frames of fast running (power-up)
+constexpr uint16_t LAST_GROUND_Y = 0x6BCA;      // word: player_y at the last ground contact
 constexpr uint16_t ATTACK_COOLDOWN = 0x6BCD;    // byte: input ignored while non-zero
 constexpr uint16_t CHARGE_METER = 0x6BCE;       // byte: 0-32h
 constexpr uint16_t PLAYER_ANIM_FLAGS = 0x6BCF;  // byte: high byte of the last script word
@@ -252,15 +277,23 @@ constexpr uint16_t AIR_TIME = 0x6BD2;           // byte: frames airborne and fal
 constexpr uint16_t EXERTION_COUNTER = 0x6BD3;   // byte: fast-running and attack frames
 constexpr uint16_t CAMERA_FREEZE = 0x6BD9;      // byte: non-zero holds the camera
 constexpr uint16_t HORIZONTAL_INPUT = 0x6BDB;   // byte: left or right held this frame
+constexpr uint16_t VERTICAL_INPUT = 0x6BDC;     // byte: up or down held this frame (never read)
 constexpr uint16_t LANDING_LOCKOUT = 0x6BE0;    // byte: no new jump while non-zero
 constexpr uint16_t DOOR_REQUEST = 0x6BE1;       // byte: frames a door may be entered
+constexpr uint16_t SCREEN_SHAKE_COUNTER = 0x6BEA;           // byte: 0 idle, 1 ending, 2+ shaking
+constexpr uint16_t CAMERA_TARGET_ROW = 0x6BF1;              // word: view row for the player's feet
 constexpr uint16_t ON_PLATFORM = 0x6BFE;        // byte: standing on a moving platform
+constexpr uint16_t UNUSED_COUNTER = 0x6BE8;     // byte: counted down every frame, set by nothing
+constexpr uint16_t STATE_FRAMES = 0x6BEB;       // word: frames since the state or facing changed
+constexpr uint16_t PLAYER_CONTACT = 0x6BF3;     // byte: the ground check's contact flags
 constexpr uint16_t SPAWN_SIDE_TOGGLE = 0x6BCC;              // byte
 constexpr uint16_t FRAME_COUNTER = 0x6BD5;                  // word: +1 per draw_objects
+constexpr uint16_t POWER_UP_TIMER = 0x6BE2;                 // word: frames of a power-up left
 constexpr uint16_t DEATH_COUNTDOWN = 0x6BE4;                // byte: non-zero while a life is lost
 constexpr uint16_t EXIT_REQUEST = 0x6BE5;                   // byte: 1 ends the game (demo end, key)
 constexpr uint16_t FRAME_WAIT_EXACT = 0x6BE7;               // byte: the last frame wait took 3
 constexpr uint16_t SHAKE_OFFSET = 0x6BF8;                   // word: lines the play area moves down
+constexpr uint16_t FIVE_PIECE_SET_DONE = 0x6BFF;            // byte: 1 after a five-piece reward
 constexpr uint16_t ITEM_BLINK = 0x6C00;                     // byte: frames the item box blinks
 constexpr uint16_t FADE_OUT_ACTIVE = 0x6C01;                // byte: fading to the dark palette
 constexpr uint16_t FADE_IN_ACTIVE = 0x6C02;                 // byte: fading back to the level's
@@ -269,11 +302,16 @@ constexpr uint16_t LIVES_AWARDED = 0x6C0C;                  // word: extra lives
 constexpr uint16_t SCORE = 0x6C0E;                          // dword, low word first
 constexpr uint16_t ITEM_BITS = 0x6CA7;                      // byte: bits 0-4, the five items
 constexpr uint16_t POWER_SET_BITS = 0x6CA8;                 // byte
+constexpr uint16_t SWARM_LIST = 0x6EA9;                     // 20 SwarmRecord, to 6F48
+constexpr uint16_t SWARM_LIST_END = 0x6F49;
 constexpr uint16_t CIRCLE_X_TABLE = 0x6F90;                 // 256 bytes: x factor by angle
 constexpr uint16_t CIRCLE_Y_TABLE = 0x7090;                 // 256 bytes: y factor by angle
 constexpr uint16_t SPRITE_SIZE_TABLE = 0x7190;     // 461 words: low byte width, high byte height
 constexpr uint16_t SPRITE_HOTSPOT_TABLE = 0x752A;  // 461 byte pairs: x hotspot, y hotspot
 constexpr uint16_t SPRITE_TABLE_ENTRIES = 461;
+// The camera's step table: pixels to scroll by the distance in pixels to the target line.
+constexpr uint16_t SLOW_SCROLL_TABLE_PTR = 0x78C4;          // word: the table while see-through tiles show
+constexpr uint16_t SCROLL_STEP_TABLE = 0x78C6;              // bytes
 // The player's tables of the game's data (layouts: game/level/player_records.h).
 constexpr uint16_t JUMP_IMPULSE_TABLE = 0x79CE;             // 9 signed words
 constexpr uint16_t IDLE_ANIM_WINDOWS = 0x79E0;              // word pairs {start, end}
@@ -281,10 +319,30 @@ constexpr uint16_t WEAPON_TABLE = 0x7B04;                   // 4 WeaponEntry rec
 constexpr uint16_t INPUT_STATE_TABLE = 0x7B7F;              // 32 bytes: state by input
 constexpr uint16_t PLAYER_ANIM_TABLE = 0x7CDF;              // words: AnimScript addresses
 constexpr uint16_t PLAYER_STATE_TABLE = 0x7D2F;             // 32 + 8 words: handler IPs
+constexpr uint16_t PROJECTILE_BEHAVIOUR_TABLE = 0x79EC;     // 4 words: handler IPs
 constexpr uint16_t WEAPON_INDEX = 0x7B18;                   // byte
 constexpr uint16_t WEAPON_STRENGTH = 0x7B19;                // byte
+constexpr uint16_t POWER_UP_THRUST = 0x7B1A;                // byte 0-6, kept from level to level
+constexpr uint16_t THRUST_SPRITE_TABLE = 0x7B1B;            // 7 words: part sprite by thrust
+constexpr uint16_t POWER_UP_PART_TABLE = 0x7B29;            // PowerUpPartEntry records, 0 ends
+// The tile handlers' addresses: one run of words read from three bases, each at base + 2 *
+// index (a side class, a ground class, an attribute's edge nibble).
+constexpr uint16_t SIDE_TILE_HANDLER_TABLE = 0x7D95;
+constexpr uint16_t GROUND_TILE_HANDLER_TABLE = 0x7D9B;
+constexpr uint16_t EDGE_TILE_HANDLER_TABLE = 0x7DA9;
+constexpr uint16_t MINION_LIST = 0x7DAF;                    // 5 MinionRecord, 55 bytes
+constexpr uint16_t MINION_LIST_SIZE = 0x37;
+constexpr uint16_t SPARK_LIST = 0x7DE6;                     // 20 SparkRecord, to 7E5D
 constexpr uint16_t LEVEL_BLOCK = 0x7E5E;                    // LevelBlock, 7E5E-9202
+constexpr uint16_t TILE_SIDE_CLASS_TABLE = 0x7E5E;          // LevelBlock: 256 bytes, non-zero = wall
+constexpr uint16_t TILE_GROUND_CLASS_TABLE = 0x7F5E;        // LevelBlock: 256 bytes, non-zero = floor
 constexpr uint16_t LEVEL_BLOCK_PRISTINE = 0x9203;           // 9203-A2A7
+// The breakable blocks and the thrown items (after the pristine copy).
+constexpr uint16_t BLOCK_SCRATCH_FLAGS = 0xA2A8;            // 80 bytes: a byte per BlockEntry
+constexpr uint16_t ITEM_SPAWN_X = 0xA336;                   // word: where thrown items start
+constexpr uint16_t ITEM_SPAWN_Y = 0xA338;                   // word
+constexpr uint16_t ITEM_SPAWN_SPRITE = 0xA33A;              // word: their sprite word
+constexpr uint16_t LAST_BLOCK_HIT_FRAME = 0xA33C;           // word: frame_counter at a counted hit
 // The LevelBlock's object part (its record layouts: game/level/level_records.h), copied to
 // the pristine copy at load and back at every level start and restart.
 constexpr uint16_t LEVEL_OBJECT_PART = 0x815E;              // 815E-9202
@@ -301,7 +359,16 @@ constexpr uint16_t TILE_SLOPE_TABLE = 0x8E1D;               // 256 bytes
 constexpr uint16_t BONUS_PLACEMENT_LIST = 0x8F1D;           // 70 BonusPlacement
 constexpr uint16_t PLATFORM_LIST = 0x9107;                  // 16 PlatformRecord
 constexpr uint16_t ROAMING_BOSS = 0x91F7;                   // RoamingBossRecord
+constexpr uint16_t FLYER_DISTANCE_SQ = 0xA30E;              // dword: a flyer's squared distance
 constexpr uint16_t AMBUSH_OFFSET_INDEX = 0xA341;            // word
+constexpr uint16_t BOSS9_SCRIPT_POS = 0xA517;               // word: FFFFh, the script starts over
+constexpr uint16_t BOSS5_PHASE = 0xA326;                    // byte (3: beaten), compared as a word
+constexpr uint16_t NEW_ENEMY_RECORD = 0xA32E;               // word: the record a spawn filled
+constexpr uint16_t ENEMY_FRAME_FLAGS = 0xA340;              // byte: script flags | power-up timer
+constexpr uint16_t AMBUSH_OFFSETS = 0xA343;                 // 8 words: x offsets of ground ambushes
+constexpr uint16_t AMBUSH_OFFSET_COUNT = 8;
+constexpr uint16_t SUBSTITUTE_FRAME_TABLE = 0xA801;         // {from, to, replacement} words
+constexpr uint16_t ENEMY_ANIM_SCRIPTS = 0xA86F;             // words: per type a header, sequences
 constexpr uint16_t GAME_MODE = 0xB197;                      // byte
 constexpr uint16_t ACTIVE_GAME_MODE = 0xB198;               // byte
 
@@ -424,8 +491,11 @@ constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
 constexpr uint16_t CAMERA_MEMO_FORCE_OTHER = 0xAA55;
 // `tile_attribute_table` bit: the tile is drawn again over the sprites.
 constexpr uint8_t TILE_ATTRIBUTE_FOREGROUND = 0x40;
-// `level_flags` bit: no look-ahead to the right at the level start.
-constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;
+// `level_flags` bits. Bit 1 also keeps the camera from following the player sideways.
+constexpr uint8_t LEVEL_FLAG_SECOND_GROUND_ROWS = 0x01;  // the camera's other resting rows
+constexpr uint8_t LEVEL_FLAG_NO_START_LOOKAHEAD = 0x02;  // no look-ahead to the right at the start
+constexpr uint8_t LEVEL_FLAG_NO_HORIZONTAL_FOLLOW = 0x02;
+constexpr uint8_t LEVEL_FLAG_AUTO_SCROLL = 0x04;  // the view moves down a line a frame
 // `tile_class_table` values: 0 opaque, 1 see-through, 2 and more masked by mask class - 2.
 constexpr uint8_t TILE_CLASS_OPAQUE = 0;
 constexpr uint8_t TILE_CLASS_SEE_THROUGH = 1;

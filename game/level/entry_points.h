@@ -18,6 +18,11 @@ constexpr uint16_t CHECK_LEVEL_STATE = 0x4C69;
 constexpr uint16_t UPDATE_SCREEN_SHAKE = 0x4C30;
 constexpr uint16_t RESET_SPRITE_OBJECTS = 0x55FC;
 constexpr uint16_t SCROLL_CAMERA_FORCED = 0x5634;
+// The level start's, the camera's and the small effects' routines of their own.
+constexpr uint16_t APPLY_MAP_PATCHES = 0x52D2;
+constexpr uint16_t UPDATE_CAMERA = 0x5649;
+constexpr uint16_t UPDATE_CAMERA_VERTICAL = 0x5663;
+constexpr uint16_t UPDATE_CAMERA_HORIZONTAL = 0x57A8;
 // The player's state handlers (the targets of `player_state_table`), the attack, the dust
 // puffs and the physics and animation primitives.
 constexpr uint16_t PLAYER_STATE_COAST = 0x5CCE;
@@ -41,3 +46,30 @@ constexpr uint16_t SET_PLAYER_ANIM = 0x635D;
 constexpr uint16_t SET_PLAYER_STATE = 0x6374;
 constexpr uint16_t STEP_PLAYER_ANIM = 0x638B;
 constexpr uint16_t UPDATE_PLAYER_AIRBORNE = 0x63B5;
+// The player's frame update, map collision, landing, slopes and tile handlers (the targets
+// of the three tile handler tables), the tile redraw and the life count.
+constexpr uint16_t ATTACH_POWER_UP_SPRITE = 0x484E;
+constexpr uint16_t PLAYER_MAP_COLLISION = 0x5A96;
+constexpr uint16_t CHECK_PLAYER_GROUND = 0x5B81;
+constexpr uint16_t REDRAW_CHANGED_TILE = 0x5C7B;
+constexpr uint16_t DISPATCH_SIDE_TILE = 0x5C92;
+constexpr uint16_t CHECK_TOUCH_TILE_ACTION = 0x5CAC;
+constexpr uint16_t WAIT_WHILE_PAUSED = 0x6294;
+constexpr uint16_t SET_PLAYER_AIRBORNE = 0x6401;
+constexpr uint16_t UNDO_PLAYER_X_STEP = 0x6407;
+constexpr uint16_t LAND_PLAYER_ON_TILE = 0x641F;
+constexpr uint16_t RESET_PLAYER_ON_GROUND = 0x64DF;
+constexpr uint16_t SPAWN_TILE_EFFECT_AT_PLAYER = 0x64FA;
+constexpr uint16_t TILE_HANDLER_EFFECT = 0x652C;
+constexpr uint16_t TILE_HANDLER_WALL = 0x6539;
+constexpr uint16_t REDRAW_MAP_TILE_IF_VISIBLE = 0x653D;
+constexpr uint16_t LOSE_LIFE = 0x65AF;
+constexpr uint16_t LOSE_LIFE_OR_GAME_OVER = 0x65B3;
+constexpr uint16_t TILE_HANDLER_SLOPE_DOWN = 0x65EF;
+constexpr uint16_t SLOPE_HEIGHT_AT_PLAYER_X = 0x661A;
+constexpr uint16_t TILE_HANDLER_GROUND = 0x6645;
+constexpr uint16_t TILE_HANDLER_GROUND_SLIPPERY1 = 0x6657;
+constexpr uint16_t TILE_HANDLER_GROUND_SLIPPERY2 = 0x6660;
+constexpr uint16_t TILE_HANDLER_GROUND_SLIPPERY3 = 0x6669;
+constexpr uint16_t TILE_HANDLER_NONE = 0x6672;  // a lone RET
+constexpr uint16_t TILE_HANDLER_CEILING_OR_UNSTICK = 0x6673;

@@ -47,6 +47,8 @@ constexpr uint8_t STATE_STANDING = 0;
 constexpr uint8_t STATE_JUMPING = 2;
 constexpr uint8_t STATE_LOW_RECOIL = 3;  // attack recoil -20h
 constexpr uint8_t STATE_NO_RECOIL = 6;   // attack recoil 0
+constexpr uint8_t STATE_HURT = 8;        // forced while the hurt is this fresh:
+constexpr uint8_t HURT_FORCE_TIME = 0x16;
 
 // `attack_in_progress` while an attack's script is before its release frame.
 constexpr uint8_t ATTACK_RUNNING = 0x40;

@@ -51,16 +51,18 @@ constexpr uint8_t SCAN_LEFT = 0x4B;
 constexpr int WALK_PASSES = 60;    // frames a key is held
 constexpr int SETTLE_PASSES = 20;  // frames after the release, for the camera to settle
 constexpr uint16_t STEP_PIXELS = 4;  // the player stand-in's step a frame
-// The view columns the camera stand-in keeps the player between (synthetic_run.cpp).
-constexpr int VIEW_LEFT_MARGIN_TILES = 6;
-constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
+// The game's camera scrolls right once the player's view column reaches 16, left once it is
+// 4 or less; a scroll ends at view column 5 (15) or when he stands still on the ground.
+constexpr int VIEW_COLUMNS = 20;
+constexpr int SCROLL_RIGHT_COLUMN = 16;
+constexpr int SCROLL_LEFT_COLUMN = 4;
 constexpr uint8_t SCAN_SPACE = 0x39;  // fire
 constexpr int MUSIC_PASSES = 60;
 constexpr int FIRE_PASSES = 6;
 constexpr double SAMPLE_RATE_HZ = 8403.0;  // the game's Sound Blaster rate
 constexpr size_t WINDOW_FRAMES = AUDIO_RATE_HZ / 10;
 // The whole first picture of level 1 (status bar and all), as image_checksum gives it.
-constexpr uint64_t LEVEL_START_PICTURE = 0xA5EC81D8BB27E178ull;
+constexpr uint64_t LEVEL_START_PICTURE = 0x718D3C1DE3316ADFull;
 // The image's record copy at DS:0000 (game_image.cpp): no stray write may touch it.
 const uint8_t RECORD_COPY_BYTES[] = {0x56, 0x57, 0x51, 0xB9, 0x09, 0x00,
                                      0xF3, 0xA5, 0x59, 0x5F, 0x5E, 0xC3};
@@ -248,8 +250,11 @@ TEST_F(EndToEnd, LevelOneFramesAreComposed) {
   EXPECT_EQ(ds_word(LEVEL_START_X), GAME_IMAGE_START_X);
   EXPECT_EQ(ds_word(PLAYER_X), GAME_IMAGE_START_X);
   EXPECT_EQ(ds_byte(uint16_t(RESOURCE_FLAGS + GAME_IMAGE_LEVEL_MUSIC)) & 1, 1) << "the level's music plays";
+  EXPECT_EQ(ds_word(RAIN_SCHEDULE_PTR), GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_SIZE * GAME_IMAGE_LEVEL);
+  // The feet on the floor (map row 11) are below the camera's resting rows: the level
+  // start's camera moved the view down to the map's last rows.
   EXPECT_EQ(ds_word(CAMERA_X), 0);
-  EXPECT_EQ(ds_word(CAMERA_Y), 0);
+  EXPECT_EQ(ds_word(CAMERA_Y), GAME_IMAGE_MAP_ROWS - 11);
 
   EXPECT_TRUE(play_area_as_expected());
   ColourBitmap panel_left = status_panel();
@@ -285,8 +290,9 @@ testing::AssertionResult walk(uint8_t scan_code, int passes) {
 }
 
 // The arrow keys, through the keyboard controller, the game's keyboard handler and its
-// read_input, move the player; the camera follows it by whole tiles through the game's scroll
-// routines, and the composed picture shows the map at the new camera.
+// read_input, move the player; the game's camera follows him by whole tiles through the
+// scroll routines (a scroll right starts at view column 16, a scroll left at 4, and stops
+// when he stands still on the ground), and the composed picture shows the map there.
 TEST_F(EndToEnd, CameraFollowsScriptedInput) {
   ASSERT_TRUE(play_until_pass(LEVEL_FRAMES, LEVEL_START_FRAMES));
   ASSERT_EQ(ds_word(CAMERA_X), 0);
@@ -298,15 +304,21 @@ TEST_F(EndToEnd, CameraFollowsScriptedInput) {
   // frame or so after it was queued.
   EXPECT_GE(right_x, GAME_IMAGE_START_X + STEP_PIXELS * (WALK_PASSES - 3));
   EXPECT_LE(right_x, GAME_IMAGE_START_X + STEP_PIXELS * WALK_PASSES);
-  EXPECT_EQ(ds_word(CAMERA_X), right_x / 16 - VIEW_RIGHT_MARGIN_TILES);
+  const int right_camera = ds_word(CAMERA_X);
+  EXPECT_GT(right_camera, 0) << "the view scrolled right";
+  EXPECT_GE(right_x / 16 - right_camera, SCROLL_LEFT_COLUMN + 1);
+  EXPECT_LT(right_x / 16 - right_camera, SCROLL_RIGHT_COLUMN);
   EXPECT_EQ(ds_word(RING_COL), ds_word(CAMERA_X) % RING_COLUMNS);
   EXPECT_TRUE(play_area_as_expected());
   write_picture("level1_walked_right");
 
   ASSERT_TRUE(walk(SCAN_LEFT, WALK_PASSES / 2));
   const uint16_t left_x = ds_word(PLAYER_X);
+  std::printf("walked left to x %u, camera_x %u\n", left_x, ds_word(CAMERA_X));
   EXPECT_LT(left_x, right_x);
-  EXPECT_EQ(ds_word(CAMERA_X), left_x / 16 - VIEW_LEFT_MARGIN_TILES);
+  EXPECT_LT(ds_word(CAMERA_X), right_camera) << "the view scrolled left";
+  EXPECT_GE(left_x / 16 - ds_word(CAMERA_X), 0);
+  EXPECT_LT(left_x / 16 - ds_word(CAMERA_X), VIEW_COLUMNS);
   EXPECT_TRUE(play_area_as_expected());
   write_picture("level1_walked_back");
   EXPECT_EQ(synthetic_run_trap_text(), "");

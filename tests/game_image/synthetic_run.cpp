@@ -31,12 +31,9 @@ constexpr int INVALID_OPCODE_VECTOR = 6;
 constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;  // where the boot loader places the program
 constexpr uint16_t PLAYER_STEP_PIXELS = 4;
 constexpr uint16_t PLAYER_LEFTMOST_X = 16;
-// The view's tile columns inside which the player may walk before the camera scrolls.
-constexpr int VIEW_LEFT_MARGIN_TILES = 6;
-constexpr int VIEW_RIGHT_MARGIN_TILES = 13;
-// `init_level` zeroes these 72 bytes (the camera's, the rain's and the shake's state).
-constexpr uint16_t LEVEL_RESET_AREA = 0x6BC4;
-constexpr uint16_t LEVEL_RESET_BYTES = 72;
+// The speed the player stand-in gives the player while it walks (1/16 pixel a frame), so
+// that the game's camera sees him move.
+constexpr int16_t PLAYER_WALK_VX = PLAYER_STEP_PIXELS * 16;
 
 uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
 uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
@@ -68,56 +65,26 @@ int stub_run_title_sequence(CpuState& s) {
   return 0;
 }
 
-int stub_init_level(CpuState& s) {
-  s.ds = DATA_SEGMENT;
-  for (uint16_t i = 0; i < LEVEL_OBJECT_PART_SIZE; ++i) {
-    set_ds_byte(uint16_t(LEVEL_OBJECT_PART + i), ds_byte(uint16_t(LEVEL_BLOCK_PRISTINE + i)));
-  }
-  for (uint16_t i = 0; i < LEVEL_RESET_BYTES; ++i) set_ds_byte(uint16_t(LEVEL_RESET_AREA + i), 0);
-  set_ds_word(CAMERA_MEMO, CAMERA_MEMO_FORCE);
-  set_ds_word(RAIN_TIMER, 0);
-  return 0;
-}
-
-int stub_reset_sprite_objects(CpuState& s) {
-  s.ds = DATA_SEGMENT;
-  for (uint16_t n = 0; n < SPRITE_OBJECT_COUNT; ++n) {
-    set_ds_word(uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * n + SPRITE_OBJECT_SPRITE_WORD),
-                SPRITE_WORD_FREE);
-  }
-  set_ds_word(PLAYER_X, ds_word(LEVEL_START_X));
-  set_ds_word(PLAYER_Y, ds_word(LEVEL_START_Y));
-  set_ds_word(uint16_t(PLAYER_X + SPRITE_OBJECT_SPRITE_WORD), GAME_IMAGE_PLAYER_SPRITE);
-  set_ds_byte(uint16_t(PLAYER_X + SPRITE_OBJECT_BLINK), 0);
-  return 0;
-}
-
-// The player walks by the flags read in the frame before; then the game's read_input runs
-// with this routine's return address (a tail call).
+// The player walks by the flags read in the frame before, with the speed that goes with
+// it, and shows his sprite; then the game's read_input runs with this routine's return
+// address (a tail call).
 int stub_update_player(CpuState& s) {
   s.ds = DATA_SEGMENT;
   uint16_t x = ds_word(PLAYER_X);
-  if (ds_byte(INPUT_RIGHT)) x = uint16_t(x + PLAYER_STEP_PIXELS);
+  int16_t vx = 0;
+  if (ds_byte(INPUT_RIGHT)) {
+    x = uint16_t(x + PLAYER_STEP_PIXELS);
+    vx = PLAYER_WALK_VX;
+  }
   if (ds_byte(INPUT_LEFT) && x >= PLAYER_LEFTMOST_X + PLAYER_STEP_PIXELS) {
     x = uint16_t(x - PLAYER_STEP_PIXELS);
+    vx = int16_t(-PLAYER_WALK_VX);
   }
   set_ds_word(PLAYER_X, x);
+  set_ds_word(PLAYER_VX, uint16_t(vx));
+  set_ds_word(PLAYER_FRAME, GAME_IMAGE_PLAYER_SPRITE);
   s.ip = READ_INPUT;
   return 1;
-}
-
-// The camera follows the player by whole tiles through the game's scroll routines.
-int stub_scroll_camera(CpuState& s) {
-  const int column = int(ds_word(PLAYER_X) / 16) - int(ds_word(CAMERA_X));
-  if (column > VIEW_RIGHT_MARGIN_TILES) {
-    s.ip = SCROLL_RIGHT_TILE;
-    return 1;
-  }
-  if (column < VIEW_LEFT_MARGIN_TILES && ds_word(CAMERA_X) > 0) {
-    s.ip = SCROLL_LEFT_TILE;
-    return 1;
-  }
-  return 0;
 }
 
 // While fire is held an effect starts (the game's play_sound_effect, DX = effect).
@@ -136,7 +103,7 @@ int stub_check_level_state(CpuState& s) {
   return 0;
 }
 
-int stub_frame_loop_first(CpuState&) {
+int stub_frame_loop_pass(CpuState&) {
   synthetic_run.frame_loop_passes += 1;
   return 0;
 }
@@ -156,23 +123,15 @@ const StandIn STAND_INS[] = {
     {RUN_TITLE_SEQUENCE, stub_run_title_sequence},
     {SHOW_LEVEL_MAP, stub_load_ds},
     // level and player
-    {INIT_LEVEL, stub_init_level},
-    {RESET_SPRITE_OBJECTS, stub_reset_sprite_objects},
-    {SCROLL_CAMERA_FORCED, stub_load_ds},
-    {UPDATE_DUST_PUFFS, stub_frame_loop_first},
     {UPDATE_PLATFORMS, stub_return},
     {UPDATE_PLAYER, stub_update_player},
     {CHECK_DOOR_TELEPORT, stub_load_ds},
     {UPDATE_MOVING_BLOCKS, stub_return},
-    {SCROLL_CAMERA, stub_scroll_camera},
-    {UPDATE_DRAW_SPARKS, stub_return},
-    {UPDATE_DRAW_SWARM, stub_return},
     {CHECK_LEVEL_STATE, stub_check_level_state},
-    {UPDATE_SCREEN_SHAKE, stub_return},
     {ADD_LIFE, stub_return},
-    // enemies, items and bosses
-    {CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, stub_return},
-    {UPDATE_ENEMIES_AND_BOSSES, stub_return},
+    // enemies, items and bosses (the first is the frame loop's second call, after the dust
+    // puffs: it counts the passes)
+    {CHECK_WEAPONS_VS_ENEMIES_AND_BLOCKS, stub_frame_loop_pass},
     {UPDATE_PLAYER_PROJECTILES, stub_return},
     {UPDATE_BOUNCING_ITEMS, stub_return},
     {UPDATE_RISING_POPUPS, stub_return},

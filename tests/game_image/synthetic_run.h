@@ -1,14 +1,14 @@
 // The synthetic game (tools/game_image) booted in this process through boot_game with the
 // game's blocks and run by the frame scheduler, for the end-to-end test and the benchmark.
 //
-// The routines of the level and player, enemy and front-end subsystems have no blocks yet;
+// Most routines of the level and player, enemy and front-end subsystems have no blocks yet;
 // test-only blocks stand at their entry IPs (never part of the program's block list). They
 // do what the game needs of them to reach a level and play it: the title stub starts level
-// 0 as a chosen game, init_level and reset_sprite_objects prepare the level and place the
-// player, update_player moves the player by the input flags of the frame before and goes on
-// into the game's own read_input, scroll_camera scrolls by a tile through the game's scroll
-// routines when the player nears an edge of the view, the item check starts a sound effect
-// while fire is held, and check_level_state lets the level go on. The others return at once.
+// 0 as a chosen game, update_player moves the player by the input flags of the frame before
+// (with the matching speed, which the game's camera reads, and his sprite) and goes on into
+// the game's own read_input, the item check starts a sound effect while fire is held, and
+// check_level_state lets the level go on. The others return at once. The level start, the
+// camera, the sparks, the swarm, the dust puffs and the screen shake are the game's own.
 //
 // Every other IP of the game's code segment holds F1h in the image: executing one raises
 // the invalid-opcode interrupt, whose vector leads to a block here that records the IP
@@ -27,7 +27,7 @@ struct SyntheticRun {
   int trapped = 0;
   uint16_t trap_cs = 0, trap_ip = 0;
   std::map<uint16_t, int> stub_calls;     // calls of each stand-in block by entry IP
-  int frame_loop_passes = 0;              // level_frame_loop passes (calls of its first callee)
+  int frame_loop_passes = 0;              // level_frame_loop passes (calls of its second callee)
   int effects_started = 0;
 };
 extern SyntheticRun synthetic_run;

@@ -20,6 +20,7 @@
 #include "game/screens/entry_points.h"
 #include "game/system/entry_points.h"
 #include "pc/ports.h"
+#include "tests/game_level/common_tiles_stub.h"
 #include "tests/game_video/video_test_support.h"
 #include "tools/level_maker/level_maker.h"
 
@@ -89,16 +90,7 @@ class LoadLevelTest : public VideoHarness {
     set_ds_string(BACKDROP_FILE_NAME, "BACKA.DAT");
     set_ds_word(LOAD_SEGMENT, HEAP_TEST_SEGMENT);
     set_cs_word(MEMORY_TOP, MEMORY_TEST_TOP);
-    // load_resource: the resource's bytes at `load_segment`, which it moves past them.
-    stub(LOAD_RESOURCE, [this](StubContext& c) {
-      EXPECT_EQ(c.s.cx, COMMON_TILES_RESOURCE);
-      const uint16_t at = ds_word(LOAD_SEGMENT);
-      for (size_t i = 0; i < common_file.size(); ++i) {
-        mem_write_byte(uint16_t(at + i / 16), uint16_t(i % 16), common_file[i]);
-      }
-      c.s.ax = at;
-      set_ds_word(LOAD_SEGMENT, uint16_t(at + (common_file.size() + 15) / 16));
-    });
+    stub(LOAD_RESOURCE, deliver_common_tiles(&common_file));
     stub(COMPUTE_LEVEL_CODE, [](StubContext& c) { c.s.ax = LEVEL_CODE; });
   }
   void use_description(const std::string& text) {

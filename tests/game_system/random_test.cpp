@@ -3,26 +3,10 @@
 
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
+#include "tests/game_system/random_model.h"
 #include "tests/support/game_harness.h"
 
 namespace {
-
-struct ByteGenerator {
-  uint8_t s0 = 0, s1 = 0, s2 = 0;
-  uint16_t w = 0;
-  uint8_t next() {
-    w = uint16_t(w + s0);
-    s0 = uint8_t(s0 + 3 + (w >> 8));
-    s1 = uint8_t(2 * uint8_t(s1 + s2) + s0);
-    s2 = uint8_t(s2 ^ s0 ^ s1);
-    return s1;
-  }
-};
-
-uint16_t next_word(uint16_t seed) {
-  uint16_t v = uint16_t(seed + 0x9248);
-  return uint16_t((v >> 3) | (v << 13));
-}
 
 class RandomTest : public GameHarness {
  protected:
@@ -80,7 +64,7 @@ TEST_F(RandomTest, WordSequenceFromSeedZero) {
   uint16_t seed = 0;
   for (uint16_t value : expected) {
     ASSERT_TRUE(call(GET_RANDOM_WORD));
-    seed = next_word(seed);
+    seed = next_random_word(seed);
     EXPECT_EQ(returned.ax, value);
     EXPECT_EQ(seed, value);
     EXPECT_EQ(ds_word(RANDOM_SEED), value);
@@ -92,7 +76,7 @@ TEST_F(RandomTest, WordGeneratorLeavesTheLastRotationsCarry) {
   for (uint16_t seed : {0x0000, 0x0004, 0x6DB7, 0xFFFF}) {
     set_ds_word(RANDOM_SEED, seed);
     ASSERT_TRUE(call(GET_RANDOM_WORD));
-    EXPECT_EQ(returned.ax, next_word(seed));
+    EXPECT_EQ(returned.ax, next_random_word(seed));
     EXPECT_EQ((returned.flags & FLAG_CF) != 0, (uint16_t(seed + 0x9248) & 4) != 0) << seed;
   }
 }

@@ -18,7 +18,7 @@
 // Where the synthetic data lie.
 constexpr uint16_t STATUS_GRAPHICS_TEST_SEGMENT = 0x162B;  // the heap's start
 constexpr uint16_t FONT_SPRITES_TEST_SEGMENT = 0x1900;
-constexpr uint16_t LEVEL_PALETTES_TEST_OFFSET = 0xA600;    // 16 palettes of 48 bytes
+constexpr uint16_t LEVEL_PALETTES_TEST_OFFSET = 0x5740;    // 16 palettes of 48 bytes
 constexpr int LEVELS = 16;
 
 // The test palette of level n (6-bit values): level 0 has sixteen distinct colours, every

@@ -210,7 +210,10 @@ void GameHarness::SetUp() {
     if (block_table[ip] != nullptr) block_table[ip] = harness_block;
   }
   if (check_blocks) {
-    for (const BlockListEntry& entry : game_blocks()) {
+    // The generated blocks only: a block written by hand where the game's code has a fault
+    // to mend differs from the game's bytes on purpose.
+    for (size_t i = 0; i < game_listing_block_list.count; ++i) {
+      const BlockListEntry& entry = game_listing_block_list.entries[i];
       harness->from_listing[entry.ip] = entry.length > 0;
     }
     BlockCheckOptions check;

@@ -1,10 +1,12 @@
-// Writing the generated sources: one file of block functions per listing, and the block list
-// with the routine interfaces and the assembled code. A block whose body (comments aside)
-// equals an earlier one's is served by that function.
+// Writing the generated sources: one file per listing with one function that holds its
+// blocks, and the block list with the routine interfaces and the assembled code. A block
+// whose body (comments aside) equals an earlier one's of the listing shares its code.
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
+#include <vector>
 
 #include "tools/codegen/codegen.h"
 
@@ -59,6 +61,62 @@ std::string block_summary(const PlannedBlock& block, const CodeImage& image) {
   return text;
 }
 
+// The end of a block in its listing's function: on to the block at the new IP when the
+// dispatcher's loop would call it next, straight to the label of a successor the block
+// names (a jump, a branch, a call, the next block), through the index switch for any other
+// block of the listing (a return, an indirect jump); back to the dispatcher otherwise.
+std::string chain_to_successors(const PlannedBlock& block, const std::string& function,
+                                const std::map<uint16_t, std::string>& labels,
+                                const std::map<uint16_t, int>& instructions) {
+  std::set<uint16_t> successors;
+  const Instruction& last = block.instructions.back();
+  switch (last.flow) {
+    case FLOW_JUMP: case FLOW_CALL: successors.insert(last.target); break;
+    case FLOW_BRANCH: successors.insert(last.target); successors.insert(block.next_ip); break;
+    default: if (block.falls_through) successors.insert(block.next_ip); break;
+  }
+  // A successor named here is reached by a near transfer or by falling through: CS is as it
+  // was, and its count is known.
+  std::string text;
+  for (uint16_t ip : successors) {
+    auto label = labels.find(ip);
+    auto count = instructions.find(ip);
+    if (label == labels.end() || count == instructions.end()) continue;
+    text += "  if (s.ip == 0x" + hex4(ip) + ") {\n    if (block_may_chain_near(s, " + function +
+            ", 0x" + hex4(ip) + ", " + std::to_string(count->second) + ")) goto " +
+            label->second + ";\n    return 1;\n  }\n";
+  }
+  return text + "  if (!block_may_chain(s, " + function + ")) return 1;\n  goto enter;\n";
+}
+
+// The start of a listing's function: the block at IP through a dense index (IP - first
+// block -> case), so that entering costs a table read and one indirect jump.
+std::string block_index_switch(const std::map<uint16_t, std::string>& labels) {
+  const uint16_t first = labels.begin()->first;
+  const uint32_t span = uint32_t(labels.rbegin()->first) - first + 1;
+  std::vector<uint16_t> index(span, 0);
+  std::ostringstream cases;
+  uint16_t n = 0;
+  for (const auto& [ip, label] : labels) {
+    n = uint16_t(n + 1);
+    index[ip - first] = n;
+    cases << "    case " << n << ": goto " << label << ";\n";
+  }
+  std::ostringstream out;
+  out << "  // Case n of the switch for the block at 0x" << hex4(first) << " + i, where BLOCK_INDEX[i] = n.\n"
+      << "  static const uint16_t BLOCK_INDEX[" << span << "] = {";
+  for (uint32_t i = 0; i < span; ++i) {
+    if (i % 16 == 0) out << "\n      ";
+    out << index[i] << ",";
+  }
+  out << "\n  };\n"
+      << "enter:\n"
+      << "  switch (uint16_t(s.ip - 0x" << hex4(first) << ") < " << span
+      << " ? BLOCK_INDEX[uint16_t(s.ip - 0x" << hex4(first) << ")] : 0) {\n"
+      << cases.str() << "    default: return 0;  // no block of this listing starts here\n  }\n";
+  return out.str();
+}
+
 }  // namespace
 
 std::string generated_file_name(const std::string& listing) {
@@ -76,15 +134,24 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
                             const CodeImage& image, const Manifest& manifest, const BlockPlan& plan,
                             const std::vector<std::string>& listing_files, std::string* error) {
   const std::string space = prefix + "_code";
-  std::map<std::string, std::ostringstream> files;
+  // One function a listing holds all its blocks, each at a label: the dispatcher enters it
+  // at a block's IP through the switch, and a block that ends where another of them starts
+  // runs straight on into it when the dispatcher's loop would have called that block next
+  // (block_may_chain), so a loop of small blocks does not go back to the dispatcher at
+  // every block. A block whose body (comments aside) equals an earlier one's in the same
+  // listing shares its label.
+  struct Listing {
+    std::string function;
+    std::map<uint16_t, std::string> labels;  // the label of every block IP
+    std::ostringstream bodies;
+    std::map<std::string, std::string> label_by_body;  // body without comments -> label
+  };
+  std::map<std::string, Listing> listings;
   for (const std::string& listing : listing_files) {
-    files[listing] << "// Generated by gk-codegen from " << listing
-                   << ": do not edit. Each function is one basic block of\n"
-                      "// the listing, one statement an instruction (cpu/block.h).\n"
-                      "#include \"cpu/block.h\"\n\nnamespace "
-                   << space << " {\n";
+    std::string name = generated_file_name(listing);
+    name = "blocks_" + name.substr(0, name.size() - std::string("_blocks.cpp").size());
+    listings[listing].function = name;
   }
-  std::map<std::string, std::string> function_by_body;  // body without comments -> function
   struct Entry {
     uint16_t ip;
     int instructions;
@@ -92,34 +159,74 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
     std::string function;
   };
   std::vector<Entry> entries;
-  std::vector<std::string> functions;
   std::string untranslated;
+  const std::string block_end = "  return 1;\n";
+  // First every block's body and label, then the bodies with their ends (which name the
+  // labels of their successors).
+  struct Written {
+    const PlannedBlock* block;
+    std::string body;
+  };
+  std::map<std::string, std::vector<Written>> written;  // by listing, the labelled bodies
   for (const PlannedBlock& block : plan.blocks) {
     std::string body, reason;
     if (!translate_block(block, image, &body, &reason)) {
       untranslated += "  " + reason + "\n";
       continue;
     }
-    const std::string key = body_without_comments(body);
-    auto known = function_by_body.find(key);
-    std::string name;
-    if (known != function_by_body.end()) {
-      name = known->second;
-    } else {
-      name = function_name(block.ip);
-      function_by_body[key] = name;
-      functions.push_back(name);
-      std::ostringstream& out = files[block.file];
-      out << "\n// " << hex4(block.ip) << ": " << block_summary(block, image) << "\n";
-      out << "int " << name << "(CpuState& s) {\n" << body << "}\n";
+    Listing& l = listings[block.file];
+    if (l.function.empty()) {
+      *error = "a block of " + block.file + ", which is not among the listings";
+      return 0;
     }
-    entries.push_back(Entry{block.ip, int(block.instructions.size()), block.length, name});
+    const std::string key = body_without_comments(body);
+    auto known = l.label_by_body.find(key);
+    std::string label;
+    if (known != l.label_by_body.end()) {
+      label = known->second;
+    } else {
+      label = function_name(block.ip);
+      l.label_by_body[key] = label;
+      // The block's last line returns to the dispatcher: it goes on to the next block instead.
+      if (body.size() < block_end.size() ||
+          body.compare(body.size() - block_end.size(), block_end.size(), block_end) != 0) {
+        *error = "the block at " + hex4(block.ip) + " does not end by returning";
+        return 0;
+      }
+      body.resize(body.size() - block_end.size());
+      written[block.file].push_back(Written{&block, body});
+    }
+    l.labels[block.ip] = label;
+    entries.push_back(Entry{block.ip, int(block.instructions.size()), block.length, l.function});
+  }
+  std::map<uint16_t, int> instructions;  // of every block, by IP
+  for (const PlannedBlock& block : plan.blocks) instructions[block.ip] = int(block.instructions.size());
+  for (auto& [file, bodies] : written) {
+    Listing& l = listings[file];
+    for (const Written& w : bodies) {
+      l.bodies << "\n// " << hex4(w.block->ip) << ": " << block_summary(*w.block, image) << "\n"
+               << function_name(w.block->ip) << ": {\n"
+               << w.body << chain_to_successors(*w.block, l.function, l.labels, instructions)
+               << "}\n";
+    }
   }
   if (!untranslated.empty()) {
     *error = "blocks without a translation:\n" + untranslated;
     return 0;
   }
-  for (auto& [listing, out] : files) {
+  std::vector<std::string> functions;
+  for (auto& [listing, l] : listings) {
+    std::ostringstream out;
+    out << "// Generated by gk-codegen from " << listing
+        << ": do not edit. The listing's basic blocks, one\n"
+           "// statement an instruction (cpu/block.h), in one function entered at a block's IP.\n"
+           "#include \"cpu/block.h\"\n\nnamespace "
+        << space << " {\n";
+    if (!l.label_by_body.empty()) {
+      functions.push_back(l.function);
+      out << "\nint " << l.function << "(CpuState& s) {\n"
+          << block_index_switch(l.labels) << l.bodies.str() << "}\n";
+    }
     out << "\n}  // namespace " << space << "\n";
     if (!write_if_changed(folder + "/" + generated_file_name(listing), out.str(), error)) return 0;
   }

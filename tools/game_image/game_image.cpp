@@ -1,6 +1,8 @@
 // The synthetic game image and its data files (game_image.h).
 #include "tools/game_image/game_image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 #include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
 #include "game/level/level_file.h"
+#include "game/level/level_records.h"
 #include "game/memory_picture.h"
 #include "game/sound/entry_points.h"
 #include "game/system/entry_points.h"
@@ -54,6 +57,9 @@ constexpr uint8_t RESOURCE_TO_HEAP_FLAG = 0x08;
 const uint16_t EFFECT_LENGTHS[SOUND_EFFECT_COUNT] = {400, 300, 200, 500, 250, 120,
                                                      600, 180, 90, 350, 220};
 constexpr int ITEM_ICONS = 5;
+// The circle tables: a full turn in 256 angles, radius 127 (signed bytes).
+constexpr int CIRCLE_ANGLES = 256;
+constexpr double CIRCLE_RADIUS = 127.0;
 // Item icon k's place in the status bar's box: three above, two below.
 const uint16_t ITEM_PLACES[ITEM_ICONS] = {176 * 40 + 33, 176 * 40 + 35, 176 * 40 + 37,
                                           187 * 40 + 34, 187 * 40 + 36};
@@ -265,14 +271,28 @@ void place_graphics_and_level_tables(Module* m) {
   // The main levels have no secret level (the table holds them alone: the palette table
   // follows).
   for (int n = 0; n < MAIN_LEVELS; ++n) m->data(uint16_t(SECRET_LEVEL_TABLE + n)) = NO_SECRET_LEVEL;
-  // Every level: the image's map height, its backdrop letter, an empty
-  // rain schedule, the level music.
-  m->data_word(uint16_t(GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_START), RAIN_SCHEDULE_END);
+  // Every level: the image's map height, its backdrop letter, a rain schedule of its own
+  // (empty), the level music.
   for (int n = 0; n < LEVELS; ++n) {
+    const uint16_t schedule = uint16_t(GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_SIZE * n);
+    m->data_word(uint16_t(schedule + RAIN_ENTRY_START), RAIN_SCHEDULE_END);
     m->data(uint16_t(LEVEL_ROWS_TABLE + n)) = uint8_t(GAME_IMAGE_MAP_ROWS);
     m->data(uint16_t(BACKDROP_LETTER_TABLE + n)) = uint8_t('A' + n);
-    m->data_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), GAME_IMAGE_RAIN_SCHEDULES);
+    m->data_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), schedule);
     m->data(uint16_t(LEVEL_TUNE_TABLE + n)) = GAME_IMAGE_LEVEL_MUSIC;
+  }
+}
+
+// The camera's step tables and the circle tables of the sparks.
+void place_camera_and_effect_tables(Module* m) {
+  for (int d = 0; d < GAME_IMAGE_SCROLL_STEPS; ++d) {
+    m->data(uint16_t(SCROLL_STEP_TABLE + d)) = uint8_t(game_image_scroll_step(d));
+    m->data(uint16_t(GAME_IMAGE_SLOW_SCROLL_TABLE + d)) = uint8_t(game_image_slow_scroll_step(d));
+  }
+  m->data_word(SLOW_SCROLL_TABLE_PTR, GAME_IMAGE_SLOW_SCROLL_TABLE);
+  for (int angle = 0; angle < CIRCLE_ANGLES; ++angle) {
+    m->data(uint16_t(CIRCLE_X_TABLE + angle)) = uint8_t(game_image_circle_x(angle));
+    m->data(uint16_t(CIRCLE_Y_TABLE + angle)) = uint8_t(game_image_circle_y(angle));
   }
 }
 
@@ -339,6 +359,15 @@ std::vector<uint8_t> effects_file() {
 
 }  // namespace
 
+int game_image_scroll_step(int d) { return std::min(16, 1 + d / 8); }
+int game_image_slow_scroll_step(int d) { return std::min(8, 1 + d / 16); }
+int game_image_circle_x(int angle) {
+  return int(std::lround(CIRCLE_RADIUS * std::cos(2 * M_PI * angle / CIRCLE_ANGLES)));
+}
+int game_image_circle_y(int angle) {
+  return int(std::lround(CIRCLE_RADIUS * std::sin(2 * M_PI * angle / CIRCLE_ANGLES)));
+}
+
 int game_image_effect_half_period(int effect) { return 6 + 2 * effect; }
 
 std::vector<uint8_t> game_image_effect(int effect) {
@@ -354,7 +383,7 @@ std::vector<uint8_t> game_image_effect(int effect) {
 std::string game_image_level_description() {
   std::string text =
       "# The synthetic level: a floor, columns every eight tiles, platforms, a backdrop\n"
-      "# behind the see-through tile 0.\n"
+      "# behind the see-through tile 0, a moving block in a column (its map patch).\n"
       "rows 12\n"
       "tile 0 own clear\n"
       "tile 1 own solid 6\n"
@@ -373,7 +402,10 @@ std::string game_image_level_description() {
     for (int r = 8; r <= 10; ++r) text += "map " + std::to_string(r) + " " + std::to_string(c) + " 3\n";
   }
   for (int c = 10; c < 250; c += 12) text += "map 5 " + std::to_string(c) + " 2 2 4 2\n";
-  text += "word 0x306 " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
+  text += "scroll-limit " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
+  text += "moving 0 8 20 2 2 2\n";
+  // No roaming boss; the spawn list stays empty.
+  text += "byte " + std::to_string(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
   return text;
 }
 
@@ -420,6 +452,7 @@ std::vector<uint8_t> game_image_program() {
   place_resources(&m);
   place_sound_tables(&m);
   place_graphics_and_level_tables(&m);
+  place_camera_and_effect_tables(&m);
 
   MzBuildOptions options;
   options.cs = CODE_IN_HEADER;

@@ -39,9 +39,20 @@ constexpr int GAME_IMAGE_MAP_ROWS = 12;
 constexpr uint16_t GAME_IMAGE_START_X = 48;         // the player's start, world pixels
 constexpr uint16_t GAME_IMAGE_START_Y = 176;        // (y at the feet: the floor's top line)
 constexpr uint16_t GAME_IMAGE_RIGHT_SCROLL_LIMIT = 200;  // last camera_x the level allows
-// Where the image keeps its own tables in the data segment's free room.
-constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0xA580;   // one empty schedule for all levels
-constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0xA600;   // 16 DacPalette16, one per level
+// Where the image keeps its own tables in the data segment's free room (after the display
+// list, off the game's boss and enemy tables).
+constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0x5740;     // 16 DacPalette16, one per level
+constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0x5A40;     // an empty schedule per level, 6 apart
+constexpr uint16_t GAME_IMAGE_SLOW_SCROLL_TABLE = 0x5B00;  // 256 bytes
+constexpr int GAME_IMAGE_SCROLL_STEPS = 256;               // bytes of each step table
+
+// The camera's two step tables (the one at scroll_step_table, and the slow one that
+// slow_scroll_table_ptr names): pixels to scroll for a distance of d pixels (0-255).
+int game_image_scroll_step(int d);
+int game_image_slow_scroll_step(int d);
+// The circle tables at an angle (0-255, a full turn): 127 cos and 127 sin, rounded.
+int game_image_circle_x(int angle);
+int game_image_circle_y(int angle);
 
 // The level's description for the level maker.
 std::string game_image_level_description();

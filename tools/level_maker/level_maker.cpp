@@ -6,6 +6,7 @@
 #include "game/level/level_file.h"
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
+#include "tools/enemy_data/enemy_data.h"
 #include "tools/packers/sqz_pack.h"
 
 namespace {
@@ -43,6 +44,19 @@ int pattern_colour(const std::vector<std::string>& pattern, int x, int y, int* o
   if (pattern[0] == "stripes") return x < TILE_PIXELS / 2 ? number(1) : number(2);
   *ok = 0;
   return 0;
+}
+
+// Appends a spawn entry and writes the list, ended by a length byte of FFh, into the level
+// block. 0 when it does not fit.
+int add_spawn_entry(LevelDescription* level, const std::vector<uint8_t>& entry) {
+  if (level->spawn_list.size() + entry.size() + 1 > SPAWN_LIST_SIZE) return 0;
+  level->spawn_list.insert(level->spawn_list.end(), entry.begin(), entry.end());
+  std::vector<uint8_t>& block = level->level_block;
+  for (size_t i = 0; i < level->spawn_list.size(); ++i) {
+    block[in_block(SPAWN_LIST) + i] = level->spawn_list[i];
+  }
+  block[in_block(SPAWN_LIST) + level->spawn_list.size()] = 0xFF;
+  return 1;
 }
 
 }  // namespace
@@ -169,6 +183,12 @@ int level_parse(const std::string& text, LevelDescription* level, std::string* e
     } else if (command == "start" && need(2)) {
       word_at(in_block(LEVEL_START_X), n[0]);
       word_at(in_block(LEVEL_START_Y), n[1]);
+    } else if (command == "top-row" && need(1)) {
+      word_at(in_block(CAMERA_TOP_ROW), n[0]);
+    } else if (command == "scroll-limit" && need(1)) {
+      word_at(in_block(RIGHT_SCROLL_LIMIT), n[0]);
+    } else if (command == "flags" && need(1) && n[0] < 256) {
+      block[in_block(LEVEL_FLAGS)] = uint8_t(n[0]);
     } else if (command == "sprite-bases" && need(2)) {
       word_at(in_block(LEVEL_SPRITE_BASES), n[0]);
       word_at(in_block(LEVEL_SPRITE_BASES, 2), n[1]);
@@ -183,18 +203,31 @@ int level_parse(const std::string& text, LevelDescription* level, std::string* e
       word_at(at + PLATFORM_Y, n[2]);
       word_at(at + PLATFORM_SPRITE, n[3]);
     } else if (command == "spawn" && need(2) && n[0] >= 1 && n[0] <= SPAWN_LONGEST) {
-      const size_t at = level->spawn_list.size();
-      if (at + n[0] + 1 > SPAWN_LIST_SIZE) return fail("the spawn list is full");
-      level->spawn_list.resize(at + n[0], 0);
-      level->spawn_list[at] = uint8_t(n[0]);
-      if (n[0] >= 4) put_word(&level->spawn_list, at + SPAWN_SPRITE, uint16_t(n[1]));
-      for (size_t i = 0; i < level->spawn_list.size(); ++i) {
-        block[in_block(SPAWN_LIST) + i] = level->spawn_list[i];
-      }
-      block[in_block(SPAWN_LIST) + level->spawn_list.size()] = 0xFF;
+      std::vector<uint8_t> entry(n[0], 0);
+      entry[SPAWN_LENGTH] = uint8_t(n[0]);
+      if (n[0] >= 4) put_word(&entry, SPAWN_SPRITE, uint16_t(n[1]));
+      if (!add_spawn_entry(level, entry)) return fail("the spawn list is full");
+    } else if (command == "enemy" && need(7) && n.size() - 7 + SPAWN_PARAMETERS < SPAWN_LONGEST) {
+      SpawnEntryData data;
+      data.type = uint8_t(n[0]);
+      data.sprite = uint16_t(n[1]);
+      data.flags = uint8_t(n[2]);
+      data.hit_points = uint8_t(n[3]);
+      data.delay = uint8_t(n[4]);
+      data.x = uint16_t(n[5]);
+      data.y = uint16_t(n[6]);
+      for (size_t i = 7; i < n.size(); ++i) data.parameters.push_back(uint8_t(n[i]));
+      if (!add_spawn_entry(level, spawn_entry_bytes(data))) return fail("the spawn list is full");
+    } else if ((command == "side" || command == "ground" || command == "slope") && need(2) &&
+               n[0] < 256) {
+      const uint16_t table = command == "side"     ? TILE_SIDE_CLASS_TABLE
+                             : command == "ground" ? TILE_GROUND_CLASS_TABLE
+                                                   : TILE_SLOPE_TABLE;
+      block[in_block(table) + n[0]] = uint8_t(n[1]);
     } else if (command == "block" && need(4) && n[0] < BLOCK_COUNT) {
       const size_t at = in_block(BLOCK_LIST, BLOCK_ENTRY_SIZE * n[0]);
       block[at + BLOCK_TILE] = uint8_t(n[1]);
+      if (n.size() >= 5) block[at + BLOCK_HITS] = uint8_t(n[4]);
       word_at(at + BLOCK_MAP_OFFSET, n[2] * MAP_COLUMNS + n[3]);
     } else if (command == "moving" && need(6) && n[0] < MOVING_BLOCK_COUNT) {
       const size_t at = in_block(MOVING_BLOCK_LIST, MOVING_BLOCK_RECORD_SIZE * n[0]);

@@ -11,12 +11,19 @@
 //   attribute K V               tile_attribute_table[K] (bit 7: an animation group starts)
 //   map ROW COLUMN T T ...      tiles of a map row from the column on
 //   start X Y                   the player's start position in pixels
+//   top-row R                   camera_top_row: the camera's reference row
+//   scroll-limit C              right_scroll_limit: the last camera column
+//   flags F                     level_flags (bit 0 other resting rows, 1 no sideways
+//                               follow, 2 the view scrolls down by itself)
 //   sprite-bases B1 B2          the file's two sprite ranges
 //   bonus N X Y SPRITE          bonus placement N
 //   platform N X Y SPRITE       platform N
 //   spawn LENGTH SPRITE         the next spawn entry (the list ends with a length of FFh)
-//   block N TILE ROW COLUMN     breakable block N
-//   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N
+//   enemy TYPE SPRITE FLAGS HP DELAY X Y [PARAM ...]   the next spawn entry, whole
+//   side K V / ground K V / slope K V   tile K's side class, ground class, slope byte
+//   block N TILE ROW COLUMN [HITS]  breakable block N and its hit byte (kind and hits)
+//   moving N ROW COLUMN WIDTH HEIGHT RISE   moving block N (the loader saves its rectangle
+//                               and the RISE rows above it as a map patch entry)
 //   byte OFFSET V / word OFFSET V           any byte or word of the level block
 // PATTERN: "clear" (colour 0), "solid C", "checker C" (C and colour 0), "stripes C D"
 // (left half C, right half D). Tiles not named show common graphic 0.

@@ -2,6 +2,7 @@
 #include "tools/player_data/player_data.h"
 
 #include "game/level/entry_points.h"
+#include "game/level/player_map.h"
 #include "game/level/player_records.h"
 #include "game/memory_picture.h"
 
@@ -76,6 +77,16 @@ std::vector<uint8_t> script_words(const PlayerScript& script) {
   return bytes;
 }
 
+// The player's height in sprite `frame`: the jump's and the charge's scripts (normal
+// movement) have their own.
+uint8_t synthetic_height(int frame) {
+  if (frame / FRAMES_PER_ENTRY == STATE_JUMPING) return SYNTHETIC_JUMP_HEIGHT;
+  if (frame / FRAMES_PER_ENTRY == SYNTHETIC_CHARGE) return SYNTHETIC_CHARGE_HEIGHT;
+  return SYNTHETIC_PLAYER_HEIGHT;
+}
+
+constexpr uint8_t SYNTHETIC_WIDTH = 0x10;
+
 size_t frame_list_bytes(const PlayerWeapon& weapon) {
   return WEAPON_FRAME_SIZE * weapon.frames.size() + LAUNCH_SCRIPT + script_bytes(weapon.projectile);
 }
@@ -120,6 +131,26 @@ PlayerData player_data_synthetic() {
     weapon.launch_vy = int16_t(-0x13 - w);
     weapon.projectile.frames = {uint16_t(0x300 + 2 * w), uint16_t(0x301 + 2 * w)};
     weapon.projectile.loop_to = 0;
+  }
+  data.tile_handlers = {
+      // side classes 0-2
+      TILE_HANDLER_NONE, TILE_HANDLER_WALL, TILE_HANDLER_EFFECT,
+      // ground classes 0-6
+      TILE_HANDLER_SLOPE_DOWN, TILE_HANDLER_GROUND, TILE_HANDLER_GROUND_SLIPPERY1,
+      TILE_HANDLER_GROUND_SLIPPERY2, TILE_HANDLER_GROUND_SLIPPERY3, TILE_HANDLER_EFFECT,
+      TILE_HANDLER_NONE,
+      // edge nibbles 0-2
+      TILE_HANDLER_NONE, TILE_HANDLER_CEILING_OR_UNSTICK, TILE_HANDLER_EFFECT};
+  // The power-up standing script's frames (entry 20h) and the glide frames.
+  const uint16_t stand = uint16_t(FRAMES_PER_ENTRY * POWER_UP_SCRIPTS);
+  data.power_up_parts = {
+      {stand, 0x60, -6, -20},          {uint16_t(stand + 1), 0x61, -6, -21},
+      {uint16_t(stand + 2), PART_BY_THRUST, -5, -22}, {0x30, PART_BY_THRUST, 4, -12},
+      {0x31, 0x62, 3, -12},            {0x32, 0x63, 2, -12},
+      {0x33, 0x78, 1, -12}};
+  data.thrust_sprites = {0x70, 0x71, 0x72, 0x73, 0x74, 0x75, 0x76};
+  for (int n = 0; n < SPRITE_TABLE_ENTRIES; ++n) {
+    data.sprite_sizes[size_t(n)] = uint16_t(synthetic_height(n) << 8 | SYNTHETIC_WIDTH);
   }
   return data;
 }
@@ -183,5 +214,27 @@ std::vector<PlayerDataBytes> player_data_bytes(const PlayerData& data, uint16_t 
   }
   out.push_back(weapon_table);
   out.push_back(scripts);
+
+  PlayerDataBytes handlers_run{SIDE_TILE_HANDLER_TABLE, {}};
+  for (uint16_t ip : data.tile_handlers) put_word(&handlers_run.bytes, ip);
+  out.push_back(handlers_run);
+
+  PlayerDataBytes parts{POWER_UP_PART_TABLE, {}};
+  for (const PowerUpPart& part : data.power_up_parts) {
+    put_word(&parts.bytes, part.frame);
+    put_word(&parts.bytes, part.sprite);
+    parts.bytes.push_back(uint8_t(part.x));
+    parts.bytes.push_back(uint8_t(part.y));
+  }
+  put_word(&parts.bytes, 0);
+  out.push_back(parts);
+
+  PlayerDataBytes thrust{THRUST_SPRITE_TABLE, {}};
+  for (uint16_t sprite : data.thrust_sprites) put_word(&thrust.bytes, sprite);
+  out.push_back(thrust);
+
+  PlayerDataBytes sizes{SPRITE_SIZE_TABLE, {}};
+  for (uint16_t size : data.sprite_sizes) put_word(&sizes.bytes, size);
+  out.push_back(sizes);
   return out;
 }
