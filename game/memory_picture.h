@@ -483,8 +483,6 @@ constexpr uint16_t TILE_ATTRIBUTE_TABLE = 0x805E;  // LevelBlock: 256 bytes
 constexpr uint16_t RIGHT_SCROLL_LIMIT = 0x8164;   // LevelBlock: word
 constexpr uint16_t LEVEL_FLAGS = 0x8166;          // LevelBlock: byte
 constexpr uint16_t FOREGROUND_GRAPHIC_TABLE = 0x8167;  // LevelBlock: 256 words
-constexpr uint16_t SLOW_SCROLL_TABLE_PTR = 0x78C4;  // word: the camera's step table in use
-constexpr uint16_t SCROLL_STEP_TABLE = 0x78C6;     // the step table a new game sets on fast machines
 
 // `camera_memo`'s first word forced to one of these: the next refresh makes a full pass.
 constexpr uint16_t CAMERA_MEMO_FORCE = 0x55AA;
