@@ -10,6 +10,31 @@ carousel_address equ sprite_objects + carousel_slot * sprite_object_size
 front_copy_distance equ carousel_front_copy_slots * sprite_object_size
 letters_end_slot equ 1 + 2 * letters_a_word
 
+; letter_slot: the slot at DI shows the next letter (DS:SI) at x DX, y BX; AX a random
+; byte for its speed.
+%macro letter_slot 0
+        lodsb
+        xor ah, ah
+        add ax, letter_sprite_base
+        mov [di + sprite_object_sprite_word], ax
+        mov [di + sprite_object_x], dx
+        mov [di + sprite_object_y], bx
+        call get_random_byte
+%endmacro
+
+; circle_offset TABLE, RADIUS: AX := the table's signed factor at angle BL times RADIUS, the
+; 32-bit product shifted right by 6 (arithmetically, DX:AX; its low word kept).
+%macro circle_offset 2
+        mov al, [bx + %1]
+        cbw
+        mov dx, %2
+        imul dx
+%rep 6
+        sar dx, 1
+        rcr ax, 1
+%endrep
+%endmacro
+
 ; run_game_over_screen: out DS = data segment; the slots left as the screen had them.
 routine run_game_over_screen
         mov ax, data_segment
@@ -82,13 +107,7 @@ at 9B9Dh                                ; the first word's letters, speeds 1-7
         mov cx, letters_a_word
 .first_word:
 at 9BACh
-        lodsb
-        xor ah, ah
-        add ax, letter_sprite_base
-        mov [di + sprite_object_sprite_word], ax
-        mov [di + sprite_object_x], dx
-        mov [di + sprite_object_y], bx
-        call get_random_byte
+        letter_slot
 at 9BBDh
         and ax, letter_speed_bits
         jnz .first_speed
@@ -105,13 +124,7 @@ at 9BCEh                                ; the second word's, speeds 0-7
         mov cx, letters_a_word
 .second_word:
 at 9BD4h
-        lodsb
-        xor ah, ah
-        add ax, letter_sprite_base
-        mov [di + sprite_object_sprite_word], ax
-        mov [di + sprite_object_x], dx
-        mov [di + sprite_object_y], bx
-        call get_random_byte
+        letter_slot
 at 9BE5h
         and ax, letter_speed_bits
         mov [di + letter_speed], ax
@@ -177,15 +190,7 @@ at 9C86h
 ; copy_game_over_background: the 176 rows of the strip from the pan row into draw_page
 ; (latched copies, all planes). Every register kept; write mode 1, map mask 0Fh left.
 routine copy_game_over_background
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine
         call set_write_mode1
 at 9C93h
         mov ax, video_segment
@@ -203,15 +208,7 @@ at 9CA3h
         pop ds
         mov cx, game_over_view_bytes
         rep movsb
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine
         ret
 
 ; animate_game_over_objects: a frame of the screen's actors: the pan a row further (up to
@@ -272,40 +269,10 @@ at 9D0Ch
         mov [si - front_copy_distance + sprite_object_sprite_word], ax
         mov bl, [si + carousel_angle]
         xor bh, bh
-        mov al, [bx + circle_x_table]
-        cbw
-        mov dx, carousel_x_radius
-        imul dx
-        sar dx, 1                       ; DX:AX / 64
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
+        circle_offset circle_x_table, carousel_x_radius
         add ax, figure_x
         mov [si + sprite_object_x], ax
-        mov al, [bx + circle_y_table]
-        cbw
-        mov dx, carousel_y_radius
-        imul dx
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
-        sar dx, 1
-        rcr ax, 1
+        circle_offset circle_y_table, carousel_y_radius
         mov [si + carousel_dy], ax
         add ax, figure_foot_y
         mov [si + sprite_object_y], ax

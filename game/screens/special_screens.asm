@@ -13,28 +13,33 @@
         call draw_string
 %endmacro
 
-; The nine registers the screens keep for their callers.
-%macro save_nine 0
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
-%endmacro
-%macro restore_nine 0
-        pop bp
+; grey_file_planes MASK, IP2, IP3: after load_packed_file (DS and ES on the stack), the
+; file just loaded is where the next one goes too; its two planes into video memory, the
+; first under map mask MASK, the second under the next one (the plane loop at IP2, its copy
+; at IP3).
+%macro grey_file_planes 3
         pop es
         pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        mov [load_segment], ax
+        mov [grey_picture_segment], ax
+        mov bx, [grey_picture_segment]
+        mov ax, video_segment
+        mov es, ax
+        mov dx, vga_sequencer_index
+        mov ax, ((%1) << 8) | seq_map_mask
+%%plane:
+at %2
+        mov ds, bx
+        xor si, si
+        out dx, ax
+at %3
+        xor di, di
+        mov cx, grey_plane_words
+        rep movsw
+        add bx, grey_plane_paragraphs
+        shl ah, 1
+        cmp ah, (%1) << 2
+        jne %%plane
 %endmacro
 
 ; read_rtc_year: the clock's date through the BIOS; its four BCD digits (century, year)
@@ -314,28 +319,7 @@ at 264Dh
         mov dx, grey_picture_planes_01_file_name
         call load_packed_file
 at 2655h
-        pop es
-        pop ds
-        mov [load_segment], ax
-        mov [grey_picture_segment], ax
-        mov bx, [grey_picture_segment]
-        mov ax, video_segment
-        mov es, ax
-        mov dx, vga_sequencer_index
-        mov ax, (plane_0 << 8) | seq_map_mask
-.planes_01:
-at 266Ch
-        mov ds, bx
-        xor si, si
-        out dx, ax
-at 2671h
-        xor di, di
-        mov cx, grey_plane_words
-        rep movsw
-        add bx, grey_plane_paragraphs
-        shl ah, 1
-        cmp ah, plane_0 << 2
-        jne .planes_01
+        grey_file_planes plane_0, 266Ch, 2671h
 at 2683h
         mov ax, data_segment
         mov ds, ax
@@ -344,28 +328,7 @@ at 2683h
         mov dx, grey_picture_planes_23_file_name
         call load_packed_file
 at 2690h
-        pop es
-        pop ds
-        mov [load_segment], ax
-        mov [grey_picture_segment], ax
-        mov bx, [grey_picture_segment]
-        mov ax, video_segment
-        mov es, ax
-        mov dx, vga_sequencer_index
-        mov ax, (plane_0 << 10) | seq_map_mask
-.planes_23:
-at 26A7h
-        mov ds, bx
-        xor si, si
-        out dx, ax
-at 26ACh
-        xor di, di
-        mov cx, grey_plane_words
-        rep movsw
-        add bx, grey_plane_paragraphs
-        shl ah, 1
-        cmp ah, past_last_plane
-        jne .planes_23
+        grey_file_planes plane_0 << 2, 26A7h, 26ACh
 at 26BEh
         call wait_key_press_release
 at 26C1h

@@ -124,37 +124,14 @@ std::vector<uint8_t> FrontEndHarness::with_sprites(std::vector<uint8_t> picture,
     const SyntheticSprite& sprite = found->second;
     const int mirrored = (view.sprite_word & SPRITE_WORD_MIRRORED) != 0;
     const int hotspot = int8_t(mirrored ? sprite.width - sprite.x_hotspot : sprite.x_hotspot);
-    const int left = int16_t(view.x) - hotspot;
-    const int top = int16_t(view.y) - sprite.y_hotspot - scroll_lines;
-    for (int row = 0; row < sprite.height; ++row) {
-      for (int column = 0; column < sprite.width; ++column) {
-        const uint8_t colour = sprite.at(column, row);
-        const int x = left + (mirrored ? sprite.width - 1 - column : column);
-        const int y = top + row;
-        if (colour == 0 || x < 0 || x >= PLAY_AREA_WIDTH || y < 0 || y >= PLAY_AREA_LINES) continue;
-        picture[size_t(y) * PLAY_AREA_WIDTH + x] = colour;
-      }
-    }
+    paint_sprite(&picture, sprite, int16_t(view.x) - hotspot, int16_t(view.y) - sprite.y_hotspot - scroll_lines,
+                 mirrored);
   }
   return picture;
 }
 
 testing::AssertionResult FrontEndHarness::play_area_shows(const FrameImage& image,
                                                           const std::vector<uint8_t>& expected) {
-  int wrong = 0;
-  testing::AssertionResult result = testing::AssertionSuccess();
-  for (int y = 0; y < PLAY_AREA_LINES; ++y) {
-    for (int x = 0; x < PLAY_AREA_WIDTH; ++x) {
-      const int seen = colour_at(image, x, y);
-      const int want = expected[size_t(y) * PLAY_AREA_WIDTH + x];
-      if (seen == want) continue;
-      if (wrong == 0) {
-        result = testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") shows colour " << seen << ", not " << want;
-      }
-      wrong += 1;
-    }
-  }
-  if (wrong) return result << " (" << wrong << " pixels differ)";
-  return result;
+  return colours_match(PLAY_AREA_WIDTH, PLAY_AREA_LINES, expected,
+                       [&image](int x, int y) { return colour_at(image, x, y); });
 }

@@ -219,7 +219,9 @@ TEST_F(GameOverTest, TheSetUpLaysOutTheStripTheLettersTheFigureAndTheCarousel) {
   }
   for (int n = 0; n < SPRITE_OBJECT_COUNT; ++n) {
     const bool used = (n >= FIRST_LETTER_SLOT && n < FIRST_LETTER_SLOT + LETTERS) || (n >= FIGURE_SLOT && n < FIGURE_SLOT + 4);
-    if (!used) EXPECT_EQ(f.slots[n].sprite_word, SPRITE_WORD_FREE) << "slot " << n;
+    if (!used) {
+      EXPECT_EQ(f.slots[n].sprite_word, SPRITE_WORD_FREE) << "slot " << n;
+    }
   }
   EXPECT_EQ(ds_word(CAMERA_X), 0);
   EXPECT_EQ(ds_word(CAMERA_Y), 0);
@@ -415,7 +417,9 @@ TEST_F(GameOverStepsTest, TheCarouselsPlaceOnTheCircle) {
       const int through_copy = c.dy >= 0 && a < 2;
       EXPECT_EQ(ds_word(uint16_t(at + SPRITE_OBJECT_SPRITE_WORD)), through_copy ? SPRITE_WORD_FREE : shown)
           << int(c.y_factor) << ", slot " << CAROUSEL_SLOT + a;
-      if (through_copy) EXPECT_EQ(slot(FRONT_COPY_SLOT + a).sprite_word, shown);
+      if (through_copy) {
+        EXPECT_EQ(slot(FRONT_COPY_SLOT + a).sprite_word, shown);
+      }
     }
   }
 }

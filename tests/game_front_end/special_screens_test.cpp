@@ -402,7 +402,9 @@ TEST_F(SpecialScreensTest, AnotherKeyWithCtrlAltEShowsNoPicture) {
     const size_t shown = calls(SHOW_SECRET_PICTURE).size();
     ASSERT_TRUE(call(CHECK_SECRET_PICTURE_KEYS)) << c.what;
     EXPECT_EQ(calls(SHOW_SECRET_PICTURE).size() - shown, size_t(c.shown)) << c.what;
-    if (!c.shown) EXPECT_NE(returned.flags & FLAG_CF, 0) << c.what;
+    if (!c.shown) {
+      EXPECT_NE(returned.flags & FLAG_CF, 0) << c.what;
+    }
   }
 }
 

@@ -91,37 +91,12 @@ std::vector<uint8_t> SpriteHarness::expected_picture(const std::vector<PlacedSpr
     for (int x = 0; x < SCREEN_WIDTH; ++x) picture[size_t(y) * SCREEN_WIDTH + x] = uint8_t(background(x, y));
   }
   for (const PlacedSprite& placed : drawn) {
-    const SyntheticSprite& sprite = sprites[size_t(placed.sprite)];
-    for (int row = 0; row < sprite.height; ++row) {
-      for (int column = 0; column < sprite.width; ++column) {
-        const int colour = sprite.at(column, row);
-        if (colour == 0) continue;
-        const int x = placed.left + (placed.mirrored ? sprite.width - 1 - column : column);
-        const int y = placed.top + row;
-        if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= PLAY_AREA_LINES) continue;
-        const int shown = placed.look == LOOK_NORMAL ? colour : placed.look == LOOK_FLASH ? 15 : 0;
-        picture[size_t(y) * SCREEN_WIDTH + x] = uint8_t(shown);
-      }
-    }
+    const int colour = placed.look == LOOK_NORMAL ? -1 : placed.look == LOOK_FLASH ? 15 : 0;
+    paint_sprite(&picture, sprites[size_t(placed.sprite)], placed.left, placed.top, placed.mirrored, colour);
   }
   return picture;
 }
 
 testing::AssertionResult SpriteHarness::back_page_shows(const std::vector<uint8_t>& expected) const {
-  int wrong = 0;
-  testing::AssertionResult result = testing::AssertionSuccess();
-  for (int y = 0; y < SCREEN_LINES; ++y) {
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
-      const int seen = back_page_colour(x, y);
-      const int want = expected[size_t(y) * SCREEN_WIDTH + x];
-      if (seen == want) continue;
-      if (wrong == 0) {
-        result = testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") shows colour " << seen << ", not " << want;
-      }
-      wrong += 1;
-    }
-  }
-  if (wrong) return result << " (" << wrong << " pixels differ)";
-  return result;
+  return colours_match(SCREEN_WIDTH, SCREEN_LINES, expected, [this](int x, int y) { return back_page_colour(x, y); });
 }

@@ -40,6 +40,20 @@ void install_numbered_sprites(const std::vector<NumberedSprite>& sprites, uint16
   }
 }
 
+void paint_sprite(std::vector<uint8_t>* picture, const SyntheticSprite& sprite, int left, int top,
+                  int mirrored, int colour) {
+  constexpr int PLAY_AREA_WIDTH = 320;
+  for (int row = 0; row < sprite.height; ++row) {
+    for (int column = 0; column < sprite.width; ++column) {
+      const uint8_t own = sprite.at(column, row);
+      const int x = left + (mirrored ? sprite.width - 1 - column : column);
+      const int y = top + row;
+      if (own == 0 || x < 0 || x >= PLAY_AREA_WIDTH || y < 0 || y >= PLAY_AREA_LINES) continue;
+      (*picture)[size_t(y) * PLAY_AREA_WIDTH + x] = uint8_t(colour < 0 ? own : colour);
+    }
+  }
+}
+
 void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites) {
   std::vector<NumberedSprite> numbered;
   for (size_t n = 0; n < sprites.size(); ++n) numbered.push_back(NumberedSprite{int(n), sprites[n]});

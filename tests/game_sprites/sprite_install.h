@@ -19,3 +19,9 @@ void install_numbered_sprites(const std::vector<NumberedSprite>& sprites, uint16
 void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites);
 
 constexpr uint16_t SPRITE_TEST_SEGMENT = 0x3000;  // the converted sprites, back to back
+
+// The sprite's opaque pixels painted into `picture` (colour numbers, 320 a line) with its
+// top-left pixel at (left, top), flipped when mirrored, in `colour` (-1: its own colours),
+// clipped to the play area's 320 x 176 as draw_objects clips.
+void paint_sprite(std::vector<uint8_t>* picture, const SyntheticSprite& sprite, int left, int top,
+                  int mirrored, int colour = -1);

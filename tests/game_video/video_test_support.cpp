@@ -150,6 +150,26 @@ testing::AssertionResult shows_colour(const FrameImage& image, int x, int y, int
   return shows_bitmap(image, x, y, plain);
 }
 
+testing::AssertionResult colours_match(int width, int lines, const std::vector<uint8_t>& expected,
+                                       const std::function<int(int x, int y)>& seen) {
+  int wrong = 0;
+  testing::AssertionResult result = testing::AssertionSuccess();
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int colour = seen(x, y);
+      const int want = expected[size_t(y) * width + x];
+      if (colour == want) continue;
+      if (wrong == 0) {
+        result = testing::AssertionFailure()
+                 << "pixel (" << x << ", " << y << ") shows colour " << colour << ", not " << want;
+      }
+      wrong += 1;
+    }
+  }
+  if (wrong) return result << " (" << wrong << " pixels differ)";
+  return result;
+}
+
 namespace {
 
 // The glyph a character draws, as the font file's index; -1 for the blank cell of a space.
