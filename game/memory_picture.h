@@ -393,7 +393,16 @@ constexpr uint16_t FIRST_LOGO_FILE_NAME = 0xA304;           // NUL-terminated, a
 constexpr uint16_t LEVEL_CODE_KEY = 0xA333;                 // word: the machine key of the codes
 constexpr uint16_t LEVEL_CODE_KEY_READY = 0xA335;           // byte: 1 once the key is made
 constexpr uint16_t MORPH_TARGET_PALETTE = 0xACE7;           // 256 x {r, g, b}: the second logo's
+constexpr uint16_t PLAYER_WALK_SCRIPT = 0x7BA7;             // AnimScript: the intro's player
+constexpr uint16_t COMPANION_SCRIPT = 0xAB4B;               // AnimScript: the intro's companion
 constexpr uint16_t SCAN_CODE_CHAR_TABLE = 0xB068;           // bytes by scan code: the character
+constexpr uint16_t GAME_OVER_PALETTE = 0xAFE8;              // DacPalette16 of the game-over screen
+constexpr uint16_t GAME_OVER_LETTERS = 0xB018;              // 8 characters: the two words
+constexpr uint16_t CAROUSEL_SCRIPT_0 = 0xB020;              // AnimScripts of the circling actors
+constexpr uint16_t CAROUSEL_SCRIPT_1 = 0xB032;
+constexpr uint16_t CAROUSEL_SCRIPT_2 = 0xB054;
+constexpr uint16_t LEVEL_MAP_PALETTE = 0xB0E8;              // DacPalette16 of the level map
+constexpr uint16_t LEVEL_MAP_MARKS = 0xB148;                // by level: x word, row + 32 word
 constexpr uint16_t MENU_PALETTE = 0xB118;                   // DacPalette16 of the menus
 constexpr uint16_t PASSWORD_FIELD = 0xB170;                 // 4 characters and a NUL
 constexpr uint16_t PASSWORD_PROMPT_TEXT = 0xB175;           // menu texts: NUL-terminated
@@ -418,6 +427,28 @@ constexpr uint16_t MENU_DONE = 0xB1B2;                      // byte: non-zero en
 constexpr uint16_t WRONG_CODE_HISTORY = 0xB1B3;             // 3 words: the last wrong codes
 constexpr uint16_t PASSWORD_VALUE = 0xB1B9;                 // word: the digits typed
 constexpr uint16_t MENU_FIRST_FRAME = 0xB1BB;               // byte: 1 until the first frame
+
+// The special screens' data: the clock year's notice, the secret text screen, the grey
+// picture's three packed files and its palette registers (texts NUL-terminated).
+constexpr uint16_t GREY_PICTURE_SEGMENT = 0x28AE;           // word: the grey file just loaded
+constexpr uint16_t GREY_PICTURE_PALETTE_REGISTERS = 0x28B0;  // EgaPaletteRegisters, 17 bytes
+constexpr uint16_t YEAR_NOTICE_TEXT_0 = 0x28CA;
+constexpr uint16_t YEAR_NOTICE_TEXT_1 = 0x28D6;             // the year follows it
+constexpr uint16_t YEAR_NOTICE_TEXT_2 = 0x28F2;             // after the year
+constexpr uint16_t YEAR_NOTICE_TEXT_3 = 0x28F6;
+constexpr uint16_t YEAR_NOTICE_TEXT_4 = 0x291B;
+constexpr uint16_t SECRET_TEXT_LINE_0 = 0x2930;
+constexpr uint16_t SECRET_TEXT_LINE_1 = 0x2955;
+constexpr uint16_t SECRET_TEXT_LINE_2 = 0x2960;
+constexpr uint16_t SECRET_TEXT_LINE_3 = 0x297F;
+constexpr uint16_t SECRET_TEXT_LINE_4 = 0x2990;
+constexpr uint16_t SECRET_TEXT_LINE_5 = 0x29A5;
+constexpr uint16_t SECRET_TEXT_LINE_6 = 0x29B6;
+constexpr uint16_t SECRET_TEXT_LINE_7 = 0x29C0;
+constexpr uint16_t SECRET_TEXT_LINE_8 = 0x29E4;
+constexpr uint16_t GREY_PICTURE_FIRST_FILE_NAME = 0x2A0C;   // loaded, not shown
+constexpr uint16_t GREY_PICTURE_PLANES_01_FILE_NAME = 0x2A17;
+constexpr uint16_t GREY_PICTURE_PLANES_23_FILE_NAME = 0x2A22;
 
 // `password_state`.
 constexpr uint8_t PASSWORD_TYPING = 0;

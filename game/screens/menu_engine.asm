@@ -3,12 +3,7 @@
 ; its texts on planes 2 and 3 in a pre-shifted font, so that they stand still over the
 ; moving picture, and reads the keys. Every ring address is ANDed with 1FFFh (in BP).
 
-menu_crtc_ring equ (menu_mode_control << 8) | crtc_mode_control
-menu_crtc_retrace equ (retrace_end_unprotected << 8) | crtc_vertical_retrace_end
-menu_crtc_width equ (menu_display_end << 8) | crtc_horizontal_display_end
-menu_pel_panning equ attribute_palette_source | attribute_pel_panning
 menu_last_column equ 39                 ; a row's last visible byte
-menu_row_bytes equ 40
 menu_bob_row_bytes equ 41               ; a bob row: the byte before the start, then 40
 menu_palette_colours equ 16
 menu_second_plane equ 2                 ; map mask of plane 1
@@ -41,15 +36,7 @@ at 96EFh
         xor di, di
         call set_write_mode0
 at 96FFh                                ; the 8 KB ring, 312 pixels shown
-        mov dx, vga_crtc_index
-        mov ax, menu_crtc_retrace
-        out dx, ax
-at 9706h
-        mov ax, menu_crtc_ring
-        out dx, ax
-at 970Ah
-        mov ax, menu_crtc_width
-        out dx, ax
+        ring_crtc_setup 9706h, 970Ah
 at 970Eh                                ; the background into planes 0 and 1
         mov dx, vga_sequencer_index
         mov al, seq_map_mask
@@ -134,26 +121,7 @@ at 97A7h
         pop es
 .frame:                                 ; the start address of this frame's view
 at 97A8h
-        mov ax, menu_row_bytes
-        mul word [menu_scroll_y]
-        mov bx, [menu_scroll_x]
-        shr bx, 1
-        shr bx, 1
-        shr bx, 1
-        add bx, ax
-        and bh, menu_ring_mask >> 8
-        mov dx, vga_crtc_index
-        mov al, crtc_start_address_high
-        mov ah, bh
-        out dx, ax
-at 97C6h
-        inc ax
-        mov ah, bl
-        out dx, ax
-at 97CAh
-        xchg bx, [menu_start]
-        mov [menu_old_start], bx
-        call set_write_mode0
+        ring_view_start 97C6h, 97CAh
 at 97D5h
         sti
 at 97D6h
@@ -169,13 +137,7 @@ at 97E0h                                ; the first frame leaves the panning alo
         mov byte [menu_first_frame], 0
         jnz .callback
 at 97ECh
-        mov dx, vga_attribute
-        mov al, menu_pel_panning
-        out dx, al
-at 97F2h
-        mov al, [menu_scroll_x]
-        and al, 7
-        out dx, al
+        ring_pel_panning 97F2h
 .callback:
 at 97F8h
         call [menu_callback]

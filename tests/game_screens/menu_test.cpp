@@ -30,42 +30,12 @@ constexpr uint8_t SCAN_SPACE = 0x39;
 constexpr uint8_t SCAN_ENTER = 0x1C;
 constexpr uint8_t SCAN_LETTER_A = 0x1E;
 constexpr uint16_t TEST_STRING = 0xA800;  // a stretch of the data segment no routine here uses
-constexpr uint8_t ATTRIBUTE_PANNING_INDEX = ATTRIBUTE_PALETTE_SOURCE | ATTRIBUTE_PEL_PANNING;
 // The bob test's circle table: 2 rows down, then 3 up, and so on.
 constexpr int8_t BOB_DOWN = 32, BOB_UP = -48;
 
 std::vector<TextPlacement> option_texts(const char* mode_name) {
   return {{OPTION_HEADING, OPTION_HEADING_POS, MENU_WIDE_ADVANCE},
           {mode_name, MODE_NAME_POS, MENU_NARROW_ADVANCE}};
-}
-
-// What CRTC start addresses and pel pannings the menu wrote, in order.
-struct ViewWrite {
-  char what;  // 's' start address, 'p' panning
-  uint16_t value;
-};
-
-std::vector<ViewWrite> view_writes(const std::vector<BusRecord>& bus) {
-  std::vector<ViewWrite> writes;
-  uint8_t crtc_index = 0, high = 0;
-  int attribute_data = 0, panning_next = 0;
-  for (const BusRecord& r : bus) {
-    if (r.kind != BUS_PORT_OUT) {
-      if (r.kind == BUS_PORT_IN && r.address == VGA_INPUT_STATUS) attribute_data = 0;
-      continue;
-    }
-    if (r.address == VGA_CRTC_INDEX) crtc_index = r.value;
-    if (r.address == VGA_CRTC_INDEX + 1 && crtc_index == CRTC_START_ADDRESS_HIGH) high = r.value;
-    if (r.address == VGA_CRTC_INDEX + 1 && crtc_index == CRTC_START_ADDRESS_LOW) {
-      writes.push_back(ViewWrite{'s', uint16_t(high << 8 | r.value)});
-    }
-    if (r.address == VGA_ATTRIBUTE) {
-      if (attribute_data && panning_next) writes.push_back(ViewWrite{'p', r.value});
-      panning_next = !attribute_data && r.value == ATTRIBUTE_PANNING_INDEX;
-      attribute_data = !attribute_data;
-    }
-  }
-  return writes;
 }
 
 using MenuTest = ScreenHarness;

@@ -63,6 +63,30 @@ std::vector<uint8_t> text_layer(const std::vector<TextPlacement>& texts) {
   return layer;
 }
 
+std::vector<ViewWrite> view_writes(const std::vector<BusRecord>& bus) {
+  constexpr uint8_t PANNING_INDEX = ATTRIBUTE_PALETTE_SOURCE | ATTRIBUTE_PEL_PANNING;
+  std::vector<ViewWrite> writes;
+  uint8_t crtc_index = 0, high = 0;
+  int attribute_data = 0, panning_next = 0;
+  for (const BusRecord& r : bus) {
+    if (r.kind != BUS_PORT_OUT) {
+      if (r.kind == BUS_PORT_IN && r.address == VGA_INPUT_STATUS) attribute_data = 0;
+      continue;
+    }
+    if (r.address == VGA_CRTC_INDEX) crtc_index = r.value;
+    if (r.address == VGA_CRTC_INDEX + 1 && crtc_index == CRTC_START_ADDRESS_HIGH) high = r.value;
+    if (r.address == VGA_CRTC_INDEX + 1 && crtc_index == CRTC_START_ADDRESS_LOW) {
+      writes.push_back(ViewWrite{'s', uint16_t(high << 8 | r.value)});
+    }
+    if (r.address == VGA_ATTRIBUTE) {
+      if (attribute_data && panning_next) writes.push_back(ViewWrite{'p', r.value});
+      panning_next = !attribute_data && r.value == PANNING_INDEX;
+      attribute_data = !attribute_data;
+    }
+  }
+  return writes;
+}
+
 int retraces_in(const std::vector<BusRecord>& bus) { return int(dac_at_retraces(bus).size()); }
 
 uint32_t rgb_of(const uint8_t* e) {

@@ -31,6 +31,13 @@ struct TextPlacement {
 // The text bits (planes 2 and 3) the texts put on a 320 x 200 screen, 0 elsewhere.
 std::vector<uint8_t> text_layer(const std::vector<TextPlacement>& texts);
 
+// What CRTC start addresses and pel pannings the traffic wrote, in order.
+struct ViewWrite {
+  char what;  // 's' start address, 'p' panning
+  uint16_t value;
+};
+std::vector<ViewWrite> view_writes(const std::vector<BusRecord>& bus);
+
 // The number of completed retrace waits in the traffic.
 int retraces_in(const std::vector<BusRecord>& bus);
 // The renderer's widening of a 6-bit DAC value to 8 bits.

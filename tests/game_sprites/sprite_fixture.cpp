@@ -12,37 +12,7 @@ namespace {
 constexpr uint8_t STATUS_BAR_COLOUR = 9;
 constexpr uint16_t FOREIGN_DS = 0x2468;
 
-uint8_t bit_reversed(uint8_t v) {
-  uint8_t r = 0;
-  for (int i = 0; i < 8; ++i) r = uint8_t(r | (((v >> i) & 1) << (7 - i)));
-  return r;
-}
-
 }  // namespace
-
-void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites) {
-  mem_write_word(DATA_SEGMENT, ROW_STRIDE, BYTES_PER_LINE);
-  for (int v = 0; v < 256; ++v) mem_write_byte(CODE_SEGMENT, uint16_t(BIT_REVERSE_TABLE + v), bit_reversed(uint8_t(v)));
-  // The converted sprites one after the other, with the tables the loader leaves: the y
-  // hotspot as rows from the anchor line down to the line below the sprite.
-  uint32_t at = 0;
-  for (size_t n = 0; n < sprites.size(); ++n) {
-    const SyntheticSprite& sprite = sprites[n];
-    const std::vector<uint8_t> data = converted_sprite(sprite);
-    const uint16_t segment = uint16_t(SPRITE_TEST_SEGMENT + (at >> 4));
-    const uint16_t offset = uint16_t(at & 0x0F);
-    for (size_t i = 0; i < data.size(); ++i) {
-      mem_write_byte(segment, uint16_t(offset + i), data[i]);
-    }
-    const uint16_t entry = uint16_t(2 * n);
-    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_DATA_OFFSET_TABLE + entry), offset);
-    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_DATA_SEGMENT_TABLE + entry), segment);
-    mem_write_word(DATA_SEGMENT, uint16_t(SPRITE_SIZE_TABLE + entry), uint16_t(sprite.width | (sprite.height << 8)));
-    mem_write_byte(DATA_SEGMENT, uint16_t(SPRITE_HOTSPOT_TABLE + entry), sprite.x_hotspot);
-    mem_write_byte(DATA_SEGMENT, uint16_t(SPRITE_HOTSPOT_TABLE + entry + 1), uint8_t(sprite.height - sprite.y_hotspot));
-    at += uint32_t(data.size());
-  }
-}
 
 void SpriteHarness::SetUp() {
   VideoHarness::SetUp();
@@ -121,37 +91,12 @@ std::vector<uint8_t> SpriteHarness::expected_picture(const std::vector<PlacedSpr
     for (int x = 0; x < SCREEN_WIDTH; ++x) picture[size_t(y) * SCREEN_WIDTH + x] = uint8_t(background(x, y));
   }
   for (const PlacedSprite& placed : drawn) {
-    const SyntheticSprite& sprite = sprites[size_t(placed.sprite)];
-    for (int row = 0; row < sprite.height; ++row) {
-      for (int column = 0; column < sprite.width; ++column) {
-        const int colour = sprite.at(column, row);
-        if (colour == 0) continue;
-        const int x = placed.left + (placed.mirrored ? sprite.width - 1 - column : column);
-        const int y = placed.top + row;
-        if (x < 0 || x >= SCREEN_WIDTH || y < 0 || y >= PLAY_AREA_LINES) continue;
-        const int shown = placed.look == LOOK_NORMAL ? colour : placed.look == LOOK_FLASH ? 15 : 0;
-        picture[size_t(y) * SCREEN_WIDTH + x] = uint8_t(shown);
-      }
-    }
+    const int colour = placed.look == LOOK_NORMAL ? -1 : placed.look == LOOK_FLASH ? 15 : 0;
+    paint_sprite(&picture, sprites[size_t(placed.sprite)], placed.left, placed.top, placed.mirrored, colour);
   }
   return picture;
 }
 
 testing::AssertionResult SpriteHarness::back_page_shows(const std::vector<uint8_t>& expected) const {
-  int wrong = 0;
-  testing::AssertionResult result = testing::AssertionSuccess();
-  for (int y = 0; y < SCREEN_LINES; ++y) {
-    for (int x = 0; x < SCREEN_WIDTH; ++x) {
-      const int seen = back_page_colour(x, y);
-      const int want = expected[size_t(y) * SCREEN_WIDTH + x];
-      if (seen == want) continue;
-      if (wrong == 0) {
-        result = testing::AssertionFailure()
-                 << "pixel (" << x << ", " << y << ") shows colour " << seen << ", not " << want;
-      }
-      wrong += 1;
-    }
-  }
-  if (wrong) return result << " (" << wrong << " pixels differ)";
-  return result;
+  return colours_match(SCREEN_WIDTH, SCREEN_LINES, expected, [this](int x, int y) { return back_page_colour(x, y); });
 }

@@ -10,10 +10,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/game_sprites/sprite_install.h"
 #include "tests/game_video/video_test_support.h"
 #include "tools/sprite_bank/sprite_bank.h"
 
-constexpr uint16_t SPRITE_TEST_SEGMENT = 0x3000;  // the converted sprites, back to back
 constexpr int SCREEN_WIDTH = 320;
 constexpr int SCREEN_LINES = 200;
 
@@ -28,11 +28,6 @@ struct PlacedSprite {
   int mirrored = 0;
   SlotLook look = LOOK_NORMAL;
 };
-
-// The sprites converted on the heap at SPRITE_TEST_SEGMENT, one after the other, with the
-// size, hotspot and data tables the bank loader leaves, the row stride and the bit-reverse
-// table the renderer reads.
-void install_synthetic_sprites(const std::vector<SyntheticSprite>& sprites);
 
 class SpriteHarness : public VideoHarness {
  protected:

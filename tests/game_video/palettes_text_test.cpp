@@ -39,26 +39,6 @@ class PalettesTextTest : public VideoHarness {
   }
 };
 
-// The glyph a character draws, as the font file's index; -1 for the blank cell of a space.
-int glyph_of(char c) {
-  if (c == ' ') return -1;
-  if (c >= '0' && c <= '9') return c - '0';
-  return uint8_t(c - 0x32);
-}
-
-// The cells of `text` drawn from (column, line) on.
-testing::AssertionResult shows_text(const FrameImage& image, int column, int line,
-                                    const std::string& text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const int x = int(column + i) * 8;
-    const int g = glyph_of(text[i]);
-    testing::AssertionResult cell = g < 0 ? shows_colour(image, x, line, 8, FONT_8X12_LINES, 0)
-                                          : shows_bitmap(image, x, line, text_glyph_8x12(g));
-    if (!cell) return cell << " (character " << i << " of \"" << text << "\")";
-  }
-  return testing::AssertionSuccess();
-}
-
 TEST_F(PalettesTextTest, PaletteLoadsOnTheAdaptersTheySay) {
   set_ds_bytes(FIXED_PALETTE, level_palette(5));
   set_ds_bytes(TEST_PALETTE, level_palette(9));

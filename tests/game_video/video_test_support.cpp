@@ -150,6 +150,49 @@ testing::AssertionResult shows_colour(const FrameImage& image, int x, int y, int
   return shows_bitmap(image, x, y, plain);
 }
 
+testing::AssertionResult colours_match(int width, int lines, const std::vector<uint8_t>& expected,
+                                       const std::function<int(int x, int y)>& seen) {
+  int wrong = 0;
+  testing::AssertionResult result = testing::AssertionSuccess();
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int colour = seen(x, y);
+      const int want = expected[size_t(y) * width + x];
+      if (colour == want) continue;
+      if (wrong == 0) {
+        result = testing::AssertionFailure()
+                 << "pixel (" << x << ", " << y << ") shows colour " << colour << ", not " << want;
+      }
+      wrong += 1;
+    }
+  }
+  if (wrong) return result << " (" << wrong << " pixels differ)";
+  return result;
+}
+
+namespace {
+
+// The glyph a character draws, as the font file's index; -1 for the blank cell of a space.
+int glyph_of(char c) {
+  if (c == ' ') return -1;
+  if (c >= '0' && c <= '9') return c - '0';
+  return uint8_t(c - 0x32);
+}
+
+}  // namespace
+
+testing::AssertionResult shows_text(const FrameImage& image, int column, int line,
+                                    const std::string& text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    const int x = int(column + i) * 8;
+    const int g = glyph_of(text[i]);
+    testing::AssertionResult cell = g < 0 ? shows_colour(image, x, line, 8, FONT_8X12_LINES, 0)
+                                          : shows_bitmap(image, x, line, text_glyph_8x12(g));
+    if (!cell) return cell << " (character " << i << " of \"" << text << "\")";
+  }
+  return testing::AssertionSuccess();
+}
+
 void expect_picture_checksum(const FrameImage& image, const char* name, uint64_t golden) {
   const uint64_t sum = image_checksum(image.width, image.height, image.pixels);
   std::printf("%s picture checksum %016llX\n", name, static_cast<unsigned long long>(sum));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,14 @@ testing::AssertionResult shows_bitmap(const FrameImage& image, int x, int y,
 // Every pixel of the rectangle shows `colour`.
 testing::AssertionResult shows_colour(const FrameImage& image, int x, int y, int width,
                                       int height, int colour);
+// `expected` (colour numbers, `width` a line) against the colour `seen` gives at each pixel
+// of its first `lines` lines: the first pixel that differs and how many do.
+testing::AssertionResult colours_match(int width, int lines, const std::vector<uint8_t>& expected,
+                                       const std::function<int(int x, int y)>& seen);
+// The cells of `text` in the 8x12 font of draw_string, from the 8-pixel column `column` at
+// pixel line `line`; a space is a cell of colour 0.
+testing::AssertionResult shows_text(const FrameImage& image, int column, int line,
+                                    const std::string& text);
 // The golden checksum, printed too so that a deliberate change can take it over.
 void expect_picture_checksum(const FrameImage& image, const char* name, uint64_t golden);
 // Writes the picture as pictures/<name>.png in the test's build folder.
