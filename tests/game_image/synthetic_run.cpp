@@ -113,15 +113,18 @@ struct StandIn {
   int (*effect)(CpuState& s);
 };
 
-// Subsystems 6, 7 and 9: no blocks of the game yet.
-const StandIn STAND_INS[] = {
-    // front-end screens
+// The front-end screens, for the runs that go straight into level 0.
+const StandIn FRONT_END_STAND_INS[] = {
     {READ_RTC_YEAR, stub_load_ds},
     {SHOW_YEAR_NOTICE, stub_load_ds},
     {SHOW_FIRST_LOGO, stub_load_ds},
     {SHOW_LOGO_WITH_PALETTE_MORPH, stub_load_ds},
     {RUN_TITLE_SEQUENCE, stub_run_title_sequence},
     {SHOW_LEVEL_MAP, stub_load_ds},
+};
+
+// Subsystems 6 and 7: no blocks of the game yet, or not yet played end to end.
+const StandIn STAND_INS[] = {
     // level and player
     {UPDATE_PLATFORMS, stub_return},
     {UPDATE_PLAYER, stub_update_player},
@@ -202,7 +205,7 @@ int inside_patch(const BlockListEntry& entry, const CodePatch* patch) {
 }  // namespace
 
 int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code,
-                       const CodePatch* patch) {
+                       const CodePatch* patch, SyntheticFrontEnd front_end) {
   synthetic_run = SyntheticRun();
   if (!game_image_write_folder(dir, error)) return 0;
   if (patch != nullptr && !write_patched_program(dir, *patch, error)) return 0;
@@ -227,6 +230,9 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
   block_dispatcher = run_translated_blocks;
   for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
   for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
+  if (front_end == SYNTHETIC_FRONT_END_STANDS_IN) {
+    for (const StandIn& s : FRONT_END_STAND_INS) install(s.ip, s.effect);
+  }
   block_table[PARK_IP] = park_block;
   block_table[TRAP_IP] = trap_block;
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);

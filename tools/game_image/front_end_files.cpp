@@ -304,6 +304,10 @@ std::vector<uint8_t> game_image_demo_stream() {
   }
   stream[at++] = uint8_t(DEMO_STREAM_END);
   stream[at++] = uint8_t(DEMO_STREAM_END >> 8);
+  // The end marker where a full recording has it too: a recording over the stream (the
+  // controls read live before the attract demo) ends inside the buffer.
+  stream[DEMO_RECORD_LIMIT] = uint8_t(DEMO_STREAM_END);
+  stream[DEMO_RECORD_LIMIT + 1] = uint8_t(DEMO_STREAM_END >> 8);
   stream[DEMO_STREAM_LEVEL] = uint8_t(GAME_IMAGE_LEVEL);
   stream[DEMO_STREAM_MODE] = GAME_IMAGE_DEMO_MODE;
   return stream;

@@ -77,7 +77,8 @@ extern const char* const GAME_IMAGE_YEAR_NOTICE_TEXTS[5];
 extern const char* const GAME_IMAGE_SECRET_TEXT_LINES[9];
 
 // ---- the built-in demo stream (start-up file #1's first 2048 bytes) ----
-// Idle through the level map, then right, then left, then the end marker; level 0, mode 1.
+// Idle through the level map, then right, then left, then the end marker (again at 7FCh,
+// where a full recording keeps it); level 0, mode 1.
 constexpr uint8_t GAME_IMAGE_DEMO_MODE = 1;
 std::vector<uint8_t> game_image_demo_stream();
 

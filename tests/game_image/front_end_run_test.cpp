@@ -1,0 +1,465 @@
+// The synthetic game from its start to the attract demo, with the front end's own blocks:
+// the year notice (confirmed with F4 by the key script front_end_run.keys), the two logos,
+// the title, its time-out, the intro cut-scene, and the attract demo: the level map before
+// level 0 and level 0 played by the built-in demo stream up to its end marker (the level's
+// routines not written yet stand in, synthetic_run.h). Each screen is checked pixel by
+// pixel, through the colours the DAC gives them, against the image's pictures, palettes and
+// texts as the screens' routines are to show them; a PNG strip of the screens goes to
+// pictures/front_end_run.png. The same run with all of the game's code interpreted presents
+// the same frames, sound and memory.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cpu/memory.h"
+#include "game/memory_picture.h"
+#include "game/screens/level_map.h"
+#include "game/screens/menu_screens.h"
+#include "game/screens/special_screens.h"
+#include "game/screens/title_sequence.h"
+#include "pc/audio/audio.h"
+#include "pc/audio/sound_blaster.h"
+#include "pc/clock.h"
+#include "pc/keyboard.h"
+#include "pc/vga/vga.h"
+#include "tests/devices/devices_fixture.h"
+#include "tests/game_image/synthetic_run.h"
+#include "tests/support/image_checksum.h"
+#include "tests/support/temp_folder.h"
+#include "tools/game_image/front_end_files.h"
+#include "tools/game_image/game_image.h"
+#include "tools/headless/headless_driver.h"
+#include "tools/headless_host/headless_host.h"
+
+namespace {
+
+constexpr int MAX_FRAMES = 6000;
+constexpr int DEMO_LEVEL_PASSES = 160;  // of level 0 in the attract demo
+constexpr int FRAMES_AFTER_THE_END = 20;
+constexpr int CLOCK_YEAR = 2026;
+constexpr int WIDTH = GAME_IMAGE_PICTURE_WIDTH;
+constexpr int HEIGHT = GAME_IMAGE_PICTURE_HEIGHT;
+constexpr int MENU_RING_WIDTH = 312;  // 39 character clocks shown
+constexpr int TEXT_CELL = 8;
+constexpr int RING_ROW_BYTES = 40;
+constexpr int INTRO_ROWS_WITHOUT_ACTORS = 120;  // the cut-scene's actors stand lower
+constexpr int HOLD_FRAMES_BEFORE_LOOKING = 4;   // the hold's start address is latched by then
+constexpr uint16_t DEMO_END_POSITION = 10;      // four pairs, then the end marker read
+constexpr int YEAR_WITHOUT_NOTICE = 1995;
+constexpr uint16_t IDLE_PAIR = 0xFF00;  // no input for 256 readings
+uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
+uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
+
+uint32_t rgb(const std::vector<uint8_t>& palette, int index) {
+  auto widened = [](uint8_t v) { return uint32_t((v << 2) | (v >> 4)); };
+  const uint8_t* c = &palette[size_t(3 * index)];
+  return widened(c[0]) << 16 | widened(c[1]) << 8 | widened(c[2]);
+}
+
+std::vector<uint8_t> faded_in(std::vector<uint8_t> palette, int colours) {
+  for (size_t i = 0; i < palette.size(); ++i) {
+    palette[i] = i < size_t(3 * colours) ? game_image_faded_in(palette[i]) : 0;
+  }
+  return palette;
+}
+
+// The last presented frame against a picture of `width` x `lines` whose pixel (x, y) must
+// show the colour `expected` gives; the frame may be the picture scaled by whole factors.
+testing::AssertionResult frame_shows(int width, int lines, const std::function<uint32_t(int, int)>& expected) {
+  if (headless.frame_width % width != 0 || headless.frame_height % HEIGHT != 0) {
+    return testing::AssertionFailure() << "the frame is " << headless.frame_width << " x "
+                                       << headless.frame_height << ", not " << width << " wide";
+  }
+  const uint32_t sx = headless.frame_width / width, sy = headless.frame_height / HEIGHT;
+  for (int y = 0; y < lines; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const uint32_t seen = headless.frame_pixels[size_t(y * sy) * headless.frame_width + x * sx];
+      if (seen != expected(x, y)) {
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex
+                                           << seen << ", expected " << expected(x, y);
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// ---- what each screen shows ----
+
+int text_glyph(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'Z') return 15 + (c - 'A');
+  return -1;
+}
+
+// The year notice: the five strings and the year (five cells, the first one blank) in the
+// 8x12 font on black, in the game's fixed palette.
+std::vector<uint8_t> year_notice_colours() {
+  std::vector<uint8_t> colours(size_t(WIDTH) * HEIGHT, 0);
+  auto text = [&](int line, int column, const std::string& s) {
+    for (size_t i = 0; i < s.size(); ++i) {
+      const int g = text_glyph(s[i]);
+      if (g < 0) continue;
+      const ColourBitmap glyph = text_glyph_8x12(g);
+      for (int y = 0; y < glyph.height; ++y) {
+        for (int x = 0; x < glyph.width; ++x) {
+          colours[size_t(line + y) * WIDTH + size_t((column + int(i)) * TEXT_CELL + x)] = glyph.at(x, y);
+        }
+      }
+    }
+  };
+  const char* const* t = GAME_IMAGE_YEAR_NOTICE_TEXTS;
+  text(60, 5, t[0]);
+  const std::string year_line = std::string(t[1]) + " " + std::to_string(CLOCK_YEAR) + t[2];
+  text(72, 0, year_line);
+  text(144, 1, t[3]);
+  text(156, 3, t[4]);
+  return colours;
+}
+
+testing::AssertionResult shows_year_notice() {
+  static const std::vector<uint8_t> colours = year_notice_colours();
+  std::vector<uint8_t> fixed(48);
+  for (uint16_t i = 0; i < 48; ++i) fixed[i] = ds_byte(uint16_t(FIXED_PALETTE + i));
+  return frame_shows(WIDTH, HEIGHT, [&](int x, int y) { return rgb(fixed, colours[size_t(y) * WIDTH + x]); });
+}
+
+testing::AssertionResult shows_first_logo() {
+  static const std::vector<uint8_t> palette = faded_in(game_image_first_logo_palette(), 16);
+  return frame_shows(WIDTH, HEIGHT, [](int x, int y) { return rgb(palette, game_image_first_logo_pixel(x, y)); });
+}
+
+// The second logo under its overlay, in the morph's target colours.
+testing::AssertionResult shows_morphed_second_logo() {
+  static const std::vector<uint8_t> target = game_image_morph_target();
+  return frame_shows(WIDTH, HEIGHT, [](int x, int y) {
+    return rgb(target, y < GAME_IMAGE_LOGO_OVERLAY_ROWS ? game_image_logo_overlay_pixel(x, y)
+                                                        : game_image_second_logo_pixel(x, y));
+  });
+}
+
+testing::AssertionResult shows_title() {
+  static const std::vector<uint8_t> palette = faded_in(game_image_title_palette(), TITLE_COLOURS);
+  return frame_shows(WIDTH, HEIGHT, [](int x, int y) { return rgb(palette, game_image_title_pixel(x, y)); });
+}
+
+const ColourBitmap& intro_bitmap() {
+  static const ColourBitmap bitmap = game_image_intro_bitmap();
+  return bitmap;
+}
+
+std::vector<uint8_t> intro_palette() { return faded_in(game_image_intro_palette(), 16); }
+
+// The intro picture faded in, above the actors' band.
+testing::AssertionResult shows_intro() {
+  static const std::vector<uint8_t> palette = intro_palette();
+  return frame_shows(WIDTH, INTRO_ROWS_WITHOUT_ACTORS,
+                     [](int x, int y) { return rgb(palette, intro_bitmap().at(x, y)); });
+}
+
+// Whether the band below the picture's top shows, where the picture has another colour,
+// the fill colour of one of `sprites`.
+int band_shows_a_fill_of(const std::vector<uint16_t>& sprites) {
+  static const std::vector<uint8_t> palette = intro_palette();
+  const std::vector<SyntheticSprite> bank = game_image_sprites();
+  std::vector<uint32_t> fills;
+  for (uint16_t n : sprites) fills.push_back(rgb(palette, bank[n].at(bank[n].width / 2, bank[n].height / 2)));
+  const uint32_t sx = headless.frame_width / WIDTH, sy = headless.frame_height / HEIGHT;
+  for (int y = INTRO_ROWS_WITHOUT_ACTORS; y < HEIGHT; ++y) {
+    for (int x = 0; x < WIDTH; ++x) {
+      const uint32_t seen = headless.frame_pixels[size_t(y * sy) * headless.frame_width + x * sx];
+      if (seen != rgb(palette, intro_bitmap().at(x, y)) && std::count(fills.begin(), fills.end(), seen)) return 1;
+    }
+  }
+  return 0;
+}
+
+std::vector<uint16_t> companion_sprites() {
+  std::vector<uint16_t> sprites;
+  for (uint16_t frame : GAME_IMAGE_COMPANION_FRAMES) sprites.push_back(uint16_t(COMPANION_SPRITE_BASE + frame));
+  return sprites;
+}
+
+// The walk-in: the player (a sprite of his walk) and the companion in front of the picture.
+testing::AssertionResult shows_intro_walk() {
+  testing::AssertionResult picture = shows_intro();
+  if (!picture) return picture;
+  if (!band_shows_a_fill_of(GAME_IMAGE_WALK_FRAMES)) return testing::AssertionFailure() << "no player";
+  if (!band_shows_a_fill_of(companion_sprites())) return testing::AssertionFailure() << "no companion";
+  return testing::AssertionSuccess();
+}
+
+// The chase: the player running back left with the companion's copies after him.
+testing::AssertionResult shows_intro_chase() { return shows_intro_walk(); }
+
+int intro_walk_in_view() {
+  const int16_t x = int16_t(ds_word(PLAYER_X));
+  return x >= 100 && x < 200 && ds_word(PLAYER_DIRECTION) == 0;
+}
+int intro_chase_in_view() {
+  const int16_t x = int16_t(ds_word(PLAYER_X));
+  return x >= 100 && x < 200 && ds_word(PLAYER_DIRECTION) == 0xFFFF;
+}
+
+// The level map while it holds: each ring byte shows the panorama column copied into it
+// last (columns 0-78, panorama row r of column k at ring offset k + 40 r), with the level's
+// marker stamped in, in the map's palette; what no column reached stays black.
+testing::AssertionResult shows_level_map_held() {
+  static const ColourBitmap panorama = game_image_panorama_bitmap();
+  static const std::vector<uint8_t> palette = game_image_level_map_palette();
+  const int level = ds_byte(LEVEL_NUMBER);
+  const SyntheticSprite marker = game_image_sprites()[MARKER_SPRITE];
+  const int marker_left = game_image_map_mark_x(level) / 8 * 8;
+  const int marker_top = uint8_t(game_image_map_mark_row(level) - MARKER_ROW_BIAS);
+  const int start = ds_word(MENU_START);
+  const int panning = (ds_word(MENU_SCROLL_X) - 1) & 7;
+  return frame_shows(MENU_RING_WIDTH, HEIGHT, [&](int x, int y) {
+    const int offset = (start + RING_ROW_BYTES * y + ((x + panning) >> 3)) & MENU_RING_MASK;
+    for (int k = PANORAMA_COLUMNS - 2; k >= 0; --k) {
+      if (offset < k || (offset - k) % RING_ROW_BYTES != 0 || (offset - k) / RING_ROW_BYTES >= PANORAMA_ROWS) continue;
+      const int px = 8 * k + ((x + panning) & 7), py = (offset - k) / RING_ROW_BYTES;
+      const int mx = px - marker_left, my = py - marker_top;
+      const int on_marker = mx >= 0 && my >= 0 && mx < marker.width && my < marker.height && marker.at(mx, my);
+      return rgb(palette, on_marker ? marker.at(mx, my) : panorama.at(px, py));
+    }
+    return rgb(palette, 0);
+  });
+}
+
+struct Screen {
+  const char* name = "";
+  testing::AssertionResult (*shows)() = nullptr;
+  int (*ready)() = nullptr;  // whether to look at this frame at all
+  int frame = -1;  // the first frame that showed it
+  uint32_t width = 0, height = 0;
+  std::vector<uint32_t> pixels;
+  std::string last_difference;
+};
+
+int always() { return 1; }
+int level_map_holding() {
+  static int frames_held = 0;
+  frames_held = ds_word(MENU_SCROLL_X) == LEVEL_MAP_SCROLL_END ? frames_held + 1 : 0;
+  return frames_held == HOLD_FRAMES_BEFORE_LOOKING;
+}
+
+Screen screen(const char* name, testing::AssertionResult (*shows)(), int (*ready)() = always) {
+  Screen s;
+  s.name = name;
+  s.shows = shows;
+  s.ready = ready;
+  return s;
+}
+
+// The screens in the order the run shows them.
+std::vector<Screen> screens() {
+  return {screen("year_notice", shows_year_notice),
+          screen("first_logo", shows_first_logo),
+          screen("second_logo_morphed", shows_morphed_second_logo),
+          screen("title", shows_title),
+          screen("intro", shows_intro),
+          screen("intro_walk", shows_intro_walk, intro_walk_in_view),
+          screen("intro_chase", shows_intro_chase, intro_chase_in_view),
+          screen("level_map", shows_level_map_held, level_map_holding)};
+}
+
+struct FrontEndPlay {
+  std::vector<Screen> screens = ::screens();
+  std::vector<uint64_t> pictures;  // every presented frame's checksum
+  std::vector<int16_t> audio;
+  std::vector<uint8_t> memory;
+  std::string trap;
+  int frames = 0;
+  int demo_level_passes = 0;  // frame-loop passes of the attract demo
+  uint16_t demo_walked_to_x = 0;
+  int demo_playback = 0;
+};
+
+std::vector<KeyEvent> key_script() {
+  std::ifstream file(GK_FRONT_END_KEYS);
+  std::stringstream text;
+  text << file.rdbuf();
+  std::vector<KeyEvent> keys;
+  std::string error;
+  EXPECT_EQ(parse_key_script(text.str(), &keys, &error), 1) << error;
+  EXPECT_FALSE(keys.empty()) << GK_FRONT_END_KEYS;
+  return keys;
+}
+
+// Looks at the frame just presented for the next screen of the run (each in its turn).
+void look_for_screens(FrontEndPlay* run, int frame) {
+  for (Screen& screen : run->screens) {
+    if (screen.frame >= 0) continue;
+    if (!screen.ready()) return;
+    const testing::AssertionResult shown = screen.shows();
+    if (!shown) {
+      screen.last_difference = shown.message();
+      return;
+    }
+    screen.frame = frame;
+    screen.width = headless.frame_width;
+    screen.height = headless.frame_height;
+    screen.pixels = headless.frame_pixels;
+    return;
+  }
+}
+
+// How a play goes: the code as blocks or interpreted, the clock's year, whether the screens
+// are looked for, and the frames to play (< 0: until the attract demo has read its end
+// marker in the level, or played DEMO_LEVEL_PASSES passes of it, and a little after).
+struct PlayOptions {
+  SyntheticCode code = SYNTHETIC_BLOCKS;
+  int clock_year = CLOCK_YEAR;
+  int look_at_screens = 1;
+  int frames = -1;
+};
+
+int in_the_demos_level() { return ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes > 0; }
+
+FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
+  FrontEndPlay run;
+  devices_power_on();
+  dma1 = DmaChannel();
+  audio_gen = AudioGenerator();
+  std::string error;
+  EXPECT_TRUE(synthetic_run_boot(dir, &error, options.code, nullptr, SYNTHETIC_FRONT_END_OWN)) << error;
+  headless.use_fixed_time = true;
+  headless.fixed_time.year = options.clock_year;
+  headless.fixed_time.month = 12;
+  headless.fixed_time.day = 18;
+  headless.capture_audio = true;
+  const std::vector<KeyEvent> keys = key_script();
+  size_t next_key = 0;
+  int after_end = -1;
+  const int limit = options.frames < 0 ? MAX_FRAMES : options.frames;
+  for (int frame = 0; frame < limit; ++frame) {
+    for (; next_key < keys.size() && keys[next_key].frame <= uint64_t(frame); ++next_key) {
+      kbd_enqueue_scancode(keys[next_key].code, keys[next_key].pressed, keys[next_key].extended);
+    }
+    if (synthetic_run_frames_until(nullptr, 1) != 1) break;
+    run.frames = frame + 1;
+    run.pictures.push_back(image_checksum(headless.frame_width, headless.frame_height, headless.frame_pixels.data()));
+    if (options.look_at_screens) look_for_screens(&run, frame);
+    if (in_the_demos_level()) {
+      run.demo_walked_to_x = std::max(run.demo_walked_to_x, ds_word(PLAYER_X));
+      if (options.frames < 0 && after_end < 0 &&
+          (ds_byte(EXIT_REQUEST) || synthetic_run.frame_loop_passes >= DEMO_LEVEL_PASSES)) {
+        after_end = 0;
+      }
+    }
+    if (after_end >= 0 && ++after_end > FRAMES_AFTER_THE_END) break;
+  }
+  run.trap = synthetic_run_trap_text();
+  run.demo_level_passes = synthetic_run.frame_loop_passes;
+  run.demo_playback = ds_byte(DEMO_PLAYBACK);
+  run.audio = headless.audio;
+  run.memory.assign(guest_memory, guest_memory + GUEST_MEMORY_SIZE);
+  return run;
+}
+
+uint8_t byte_of(const FrontEndPlay& run, uint16_t offset) { return run.memory[mem_linear(DATA_SEGMENT, offset)]; }
+uint16_t word_of(const FrontEndPlay& run, uint16_t offset) {
+  return uint16_t(byte_of(run, offset) | byte_of(run, uint16_t(offset + 1)) << 8);
+}
+
+// The screens side by side in one PNG, in the order of the run.
+void write_strip(const std::vector<Screen>& shown) {
+  uint32_t width = 0, height = 0;
+  for (const Screen& s : shown) {
+    width += s.width;
+    height = std::max(height, s.height);
+  }
+  std::vector<uint32_t> strip(size_t(width) * height, 0);
+  uint32_t left = 0;
+  for (const Screen& s : shown) {
+    for (uint32_t y = 0; y < s.height; ++y) {
+      std::copy_n(&s.pixels[size_t(y) * s.width], s.width, &strip[size_t(y) * width + left]);
+    }
+    left += s.width;
+  }
+  std::filesystem::create_directories(GK_PICTURE_DIR);
+  const std::string path = std::string(GK_PICTURE_DIR) + "/front_end_run.png";
+  EXPECT_EQ(write_png(path.c_str(), strip.data(), width, height), 1) << path;
+}
+
+// With the clock at 2026 the year notice comes first; its key wait reads the controls over
+// and over, and read_input records every live reading into the demo buffer: the attract
+// demo then replays that wait (idle pairs all through the buffer) instead of the built-in
+// stream, as the game does.
+TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpreterShowsTheSame) {
+  TempFolder folder;
+  const FrontEndPlay blocks = play(folder.str(), PlayOptions{});
+  EXPECT_EQ(blocks.trap, "");
+  std::vector<Screen> shown;
+  int previous = -1;
+  for (const Screen& screen : blocks.screens) {
+    EXPECT_GE(screen.frame, 0) << screen.name << " was not shown; the last frame looked at: "
+                               << screen.last_difference;
+    if (screen.frame < 0) continue;
+    std::printf("%s at frame %d\n", screen.name, screen.frame);
+    EXPECT_GT(screen.frame, previous) << screen.name;
+    previous = screen.frame;
+    if (std::string(screen.name) != "intro") shown.push_back(screen);
+  }
+  write_strip(shown);
+  // The year notice waits for the key: the first logo comes after the key script's F4.
+  const std::vector<KeyEvent> keys = key_script();
+  EXPECT_GT(blocks.screens[1].frame, int(keys.front().frame));
+  // The attract demo: level 0, the mode of the built-in stream, the notice's wait replayed.
+  EXPECT_EQ(blocks.demo_playback, 1);
+  EXPECT_EQ(byte_of(blocks, LEVEL_NUMBER), GAME_IMAGE_LEVEL);
+  EXPECT_EQ(byte_of(blocks, ACTIVE_GAME_MODE), GAME_IMAGE_DEMO_MODE);
+  EXPECT_GE(blocks.demo_level_passes, DEMO_LEVEL_PASSES) << "the demo's level was not played";
+  // Idle pairs of 256 readings each, up to the last one the recording can write (which it
+  // wrote once and then stopped), then the image's end marker.
+  for (uint16_t at = 0; at + 2 < DEMO_RECORD_LIMIT; at += 2) {
+    ASSERT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + at)), IDLE_PAIR) << "the demo buffer at " << at;
+  }
+  EXPECT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + DEMO_RECORD_LIMIT - 2)), 0);
+  EXPECT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + DEMO_RECORD_LIMIT)), DEMO_STREAM_END);
+  EXPECT_EQ(blocks.demo_walked_to_x, GAME_IMAGE_START_X) << "the replayed wait does not walk";
+  EXPECT_EQ(byte_of(blocks, EXIT_REQUEST), 0);
+  std::printf("the run: %d frames, %d passes of the demo's level\n", blocks.frames, blocks.demo_level_passes);
+
+  PlayOptions interpreted_options;
+  interpreted_options.code = SYNTHETIC_INTERPRETED;
+  interpreted_options.look_at_screens = 0;
+  interpreted_options.frames = blocks.frames;
+  const FrontEndPlay interpreted = play(folder.str(), interpreted_options);
+  EXPECT_EQ(interpreted.trap, "");
+  ASSERT_EQ(interpreted.pictures.size(), blocks.pictures.size());
+  for (size_t i = 0; i < blocks.pictures.size(); ++i) {
+    ASSERT_EQ(interpreted.pictures[i], blocks.pictures[i]) << "the picture of frame " << i;
+  }
+  EXPECT_TRUE(interpreted.audio == blocks.audio) << "the sound";
+  for (uint32_t at = 0; at < GUEST_MEMORY_SIZE; ++at) {
+    ASSERT_EQ(interpreted.memory[at], blocks.memory[at]) << "memory at " << std::hex << at;
+  }
+}
+
+// With the clock before 1996 there is no notice: nothing reads the controls before the
+// attract demo, which plays the built-in stream: idle through the level map, then the player
+// walks right and back, and the end marker raises the exit request.
+TEST(FrontEndRun, WithoutTheYearNoticeTheAttractDemoPlaysTheBuiltInStreamToItsEndMarker) {
+  TempFolder folder;
+  PlayOptions options;
+  options.clock_year = YEAR_WITHOUT_NOTICE;
+  options.look_at_screens = 0;
+  const FrontEndPlay run = play(folder.str(), options);
+  EXPECT_EQ(run.trap, "");
+  EXPECT_EQ(run.demo_playback, 1);
+  EXPECT_GT(run.demo_level_passes, 0) << "the demo's level was not played";
+  EXPECT_GT(run.demo_walked_to_x, GAME_IMAGE_START_X) << "the stream walks right";
+  EXPECT_LT(word_of(run, PLAYER_X), run.demo_walked_to_x) << "and back";
+  EXPECT_EQ(byte_of(run, EXIT_REQUEST), 1) << "the end marker ends the demo";
+  EXPECT_EQ(word_of(run, DEMO_POSITION), DEMO_END_POSITION);
+  std::printf("the demo: %d passes of its level, the player walked to x %u and back to %u\n",
+              run.demo_level_passes, run.demo_walked_to_x, word_of(run, PLAYER_X));
+}
+
+}  // namespace
