@@ -20,6 +20,7 @@
 #include "cpu/memory.h"
 #include "game/memory_picture.h"
 #include "game/screens/level_map.h"
+#include "game/screens/entry_points.h"
 #include "game/screens/menu_screens.h"
 #include "game/screens/special_screens.h"
 #include "game/screens/title_sequence.h"
@@ -280,10 +281,11 @@ struct FrontEndPlay {
   int demo_playback = 0;
 };
 
-std::vector<KeyEvent> key_script() {
+// The run's key script, with `more` (events in the same form) after it.
+std::vector<KeyEvent> key_script(const std::string& more = "") {
   std::ifstream file(GK_FRONT_END_KEYS);
   std::stringstream text;
-  text << file.rdbuf();
+  text << file.rdbuf() << more;
   std::vector<KeyEvent> keys;
   std::string error;
   EXPECT_EQ(parse_key_script(text.str(), &keys, &error), 1) << error;
@@ -309,17 +311,25 @@ void look_for_screens(FrontEndPlay* run, int frame) {
   }
 }
 
-// How a play goes: the code as blocks or interpreted, the clock's year, whether the screens
-// are looked for, and the frames to play (< 0: until the attract demo has read its end
-// marker in the level, or played DEMO_LEVEL_PASSES passes of it, and a little after).
+int in_the_demos_level() { return ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes > 0; }
+
+// The attract demo has read its end marker in the level, or played DEMO_LEVEL_PASSES passes.
+int demo_done() {
+  return in_the_demos_level() && (ds_byte(EXIT_REQUEST) || synthetic_run.frame_loop_passes >= DEMO_LEVEL_PASSES);
+}
+
+// How a play goes: the code as blocks or interpreted, the clock's year, keys after those of
+// the script, whether the screens are looked for, a look at every frame, and the frames to
+// play (< 0: until `done` holds, and a little after).
 struct PlayOptions {
   SyntheticCode code = SYNTHETIC_BLOCKS;
   int clock_year = CLOCK_YEAR;
+  std::string more_keys;
   int look_at_screens = 1;
+  void (*after_frame)(int frame) = nullptr;
   int frames = -1;
+  int (*done)() = demo_done;
 };
-
-int in_the_demos_level() { return ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes > 0; }
 
 FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
   FrontEndPlay run;
@@ -333,7 +343,7 @@ FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
   headless.fixed_time.month = 12;
   headless.fixed_time.day = 18;
   headless.capture_audio = true;
-  const std::vector<KeyEvent> keys = key_script();
+  const std::vector<KeyEvent> keys = key_script(options.more_keys);
   size_t next_key = 0;
   int after_end = -1;
   const int limit = options.frames < 0 ? MAX_FRAMES : options.frames;
@@ -345,13 +355,9 @@ FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
     run.frames = frame + 1;
     run.pictures.push_back(image_checksum(headless.frame_width, headless.frame_height, headless.frame_pixels.data()));
     if (options.look_at_screens) look_for_screens(&run, frame);
-    if (in_the_demos_level()) {
-      run.demo_walked_to_x = std::max(run.demo_walked_to_x, ds_word(PLAYER_X));
-      if (options.frames < 0 && after_end < 0 &&
-          (ds_byte(EXIT_REQUEST) || synthetic_run.frame_loop_passes >= DEMO_LEVEL_PASSES)) {
-        after_end = 0;
-      }
-    }
+    if (options.after_frame) options.after_frame(frame);
+    if (in_the_demos_level()) run.demo_walked_to_x = std::max(run.demo_walked_to_x, ds_word(PLAYER_X));
+    if (options.frames < 0 && after_end < 0 && options.done()) after_end = 0;
     if (after_end >= 0 && ++after_end > FRAMES_AFTER_THE_END) break;
   }
   run.trap = synthetic_run_trap_text();
@@ -460,6 +466,89 @@ TEST(FrontEndRun, WithoutTheYearNoticeTheAttractDemoPlaysTheBuiltInStreamToItsEn
   EXPECT_EQ(word_of(run, DEMO_POSITION), DEMO_END_POSITION);
   std::printf("the demo: %d passes of its level, the player walked to x %u and back to %u\n",
               run.demo_level_passes, run.demo_walked_to_x, word_of(run, PLAYER_X));
+}
+
+// The option menu through the title's '1': what a frame of it shows, and the game mode.
+struct MenuLook {
+  int frames = 0;             // frames of the menu looked at
+  int palette_frames = 0;     // of them with the menu's palette in the DAC
+  int heading_frames = 0;     // with text colours in the heading's rows and none above
+  int mode_before_key = -1;   // game_mode before the cursor key, and at the menu's end
+  int mode_at_end = -1;
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+};
+MenuLook menu_look;
+
+constexpr int MENU_KEY_FRAME = 1300;  // the cursor key of the script below
+const char* const OPTION_MENU_KEYS =
+    "1200 press 02\n1205 release 02\n"       // '1' at the title
+    "1300 press 4D ext\n1305 release 4D ext\n"  // cursor right: the other mode
+    "1400 press 39\n1405 release 39\n";      // Space: the game starts
+
+void look_at_the_menu(int frame) {
+  // From the menu's first frame (the set-up before it sets the palette) to its end.
+  if (ds_word(MENU_CALLBACK) != MENU_OPTIONS_FRAME || ds_byte(MENU_DONE) || ds_word(MENU_SCROLL_X) == 0) return;
+  if (frame < MENU_KEY_FRAME) menu_look.mode_before_key = ds_byte(GAME_MODE);
+  menu_look.mode_at_end = ds_byte(GAME_MODE);
+  menu_look.frames += 1;
+  const std::vector<uint8_t> palette = game_image_menu_palette();
+  if (std::equal(palette.begin(), palette.end(), vga.dac)) menu_look.palette_frames += 1;
+  // The heading's cells are drawn two rows below its position (0C38h: row 78): its glyph
+  // rows 2-13 fill rows 80-91 of the screen; every text colour has bit 2 or 3.
+  const int heading_top = OPTION_HEADING_POS / RING_ROW_BYTES + 2;
+  int text_in_heading = 0, text_above = 0;
+  const uint32_t sx = headless.frame_width / MENU_RING_WIDTH, sy = headless.frame_height / HEIGHT;
+  for (int y = 0; y < heading_top + 12; ++y) {
+    for (int x = 0; x < MENU_RING_WIDTH; ++x) {
+      const uint32_t seen = headless.frame_pixels[size_t(y * sy) * headless.frame_width + x * sx];
+      for (int c = 4; c < 16; ++c) {
+        if (seen != rgb(palette, c)) continue;
+        (y >= heading_top ? text_in_heading : text_above) += 1;
+      }
+    }
+  }
+  if (text_in_heading > 0 && text_above == 0) {
+    menu_look.heading_frames += 1;
+    if (menu_look.pixels.empty()) {
+      menu_look.pixels = headless.frame_pixels;
+      menu_look.width = headless.frame_width;
+      menu_look.height = headless.frame_height;
+    }
+  }
+}
+
+int new_game_level_started() { return !ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes >= 10; }
+
+// '1' at the title opens the option menu over its background in its palette with its
+// heading; a cursor key toggles the mode, Space starts a game at level 0 in that mode, whose
+// recording starts in the demo buffer the title sequence filled; the level map comes first.
+TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChosen) {
+  TempFolder folder;
+  menu_look = MenuLook();
+  PlayOptions options;
+  options.more_keys = OPTION_MENU_KEYS;
+  options.look_at_screens = 0;
+  options.after_frame = look_at_the_menu;
+  options.done = new_game_level_started;
+  const FrontEndPlay run = play(folder.str(), options);
+  EXPECT_EQ(run.trap, "");
+  EXPECT_GT(menu_look.frames, 100);
+  EXPECT_EQ(menu_look.palette_frames, menu_look.frames) << "the menu's palette";
+  EXPECT_GT(menu_look.heading_frames, menu_look.frames / 2) << "the heading's text";
+  EXPECT_EQ(menu_look.mode_before_key, 0);
+  EXPECT_EQ(menu_look.mode_at_end, 1);
+  EXPECT_EQ(byte_of(run, DEMO_PLAYBACK), 0);
+  EXPECT_EQ(byte_of(run, LEVEL_NUMBER), 0);
+  EXPECT_EQ(byte_of(run, ACTIVE_GAME_MODE), 1);
+  EXPECT_EQ(byte_of(run, uint16_t(DEMO_BUFFER + DEMO_STREAM_MODE)), 1);
+  EXPECT_EQ(byte_of(run, uint16_t(DEMO_BUFFER + DEMO_STREAM_LEVEL)), 0);
+  EXPECT_GT(word_of(run, DEMO_POSITION), 0) << "the new game records";
+  EXPECT_EQ(word_of(run, MENU_SCROLL_X), LEVEL_MAP_SCROLL_END) << "the level map came first";
+  ASSERT_FALSE(menu_look.pixels.empty());
+  std::filesystem::create_directories(GK_PICTURE_DIR);
+  const std::string path = std::string(GK_PICTURE_DIR) + "/option_menu.png";
+  EXPECT_EQ(write_png(path.c_str(), menu_look.pixels.data(), menu_look.width, menu_look.height), 1);
 }
 
 }  // namespace

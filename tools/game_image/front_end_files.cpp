@@ -251,7 +251,18 @@ ColourBitmap game_image_grey_bitmap() {
 }
 
 std::vector<uint8_t> game_image_level_map_palette() { return palette16(13); }
-std::vector<uint8_t> game_image_menu_palette() { return palette16(27); }
+// The menus: the background's four colours (bits 0-1) dim, the text's (bits 2-3) bright
+// over any of them.
+std::vector<uint8_t> game_image_menu_palette() {
+  std::vector<uint8_t> p;
+  for (int c = 0; c < 16; ++c) {
+    const int background = c & 3, text = c >> 2;
+    p.push_back(uint8_t(text ? 63 : 6 + 6 * background));
+    p.push_back(uint8_t(text ? 21 * text : 10 + 4 * background));
+    p.push_back(uint8_t(text ? 63 - 21 * text : 20 - 3 * background));
+  }
+  return p;
+}
 std::vector<uint8_t> game_image_game_over_palette() { return palette16(40); }
 
 const std::vector<uint16_t> GAME_IMAGE_WALK_FRAMES = {20, 21, 22, 21};
