@@ -53,6 +53,7 @@ constexpr int INTRO_ROWS_WITHOUT_ACTORS = 120;  // the cut-scene's actors stand 
 constexpr int HOLD_FRAMES_BEFORE_LOOKING = 4;   // the hold's start address is latched by then
 constexpr uint16_t DEMO_END_POSITION = 10;      // four pairs, then the end marker read
 constexpr int YEAR_WITHOUT_NOTICE = 1995;
+constexpr int STACK_SPARE_BYTES = 256;
 constexpr uint16_t IDLE_PAIR = 0xFF00;  // no input for 256 readings
 uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
 uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
@@ -430,7 +431,12 @@ TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpre
   EXPECT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + DEMO_RECORD_LIMIT)), DEMO_STREAM_END);
   EXPECT_EQ(blocks.demo_walked_to_x, GAME_IMAGE_START_X) << "the replayed wait does not walk";
   EXPECT_EQ(byte_of(blocks, EXIT_REQUEST), 0);
-  std::printf("the run: %d frames, %d passes of the demo's level\n", blocks.frames, blocks.demo_level_passes);
+  // The stack stayed in its room, with room to spare.
+  int untouched = 0;
+  while (byte_of(blocks, uint16_t(GAME_IMAGE_STACK_BOTTOM + untouched)) == GAME_IMAGE_STACK_FILL) untouched += 1;
+  EXPECT_GE(untouched, STACK_SPARE_BYTES) << "the stack reached DS:" << std::hex << GAME_IMAGE_STACK_BOTTOM + untouched;
+  std::printf("the run: %d frames, %d passes of the demo's level; %d bytes of the stack's room never used\n",
+              blocks.frames, blocks.demo_level_passes, untouched);
 
   PlayOptions interpreted_options;
   interpreted_options.code = SYNTHETIC_INTERPRETED;

@@ -16,7 +16,6 @@ namespace {
 
 constexpr uint16_t LEVELS = 16;
 constexpr uint16_t DAC_PALETTE16_BYTES = 48;
-constexpr uint16_t STACK_BYTES = 0x348;  // from the slow step table's end to the stack's top
 constexpr uint16_t SPRITE_POINTER_ENTRIES = 464;
 constexpr uint16_t ENEMY_AND_BOSS_SCRATCH = 0xA30E, ENEMY_AND_BOSS_SCRATCH_END = 0xA51B;
 constexpr uint16_t LEVEL_BLOCK_PRISTINE_END = 0xA2A8;
@@ -34,7 +33,7 @@ std::vector<Area> image_tables() {
   return {area("level palettes", GAME_IMAGE_LEVEL_PALETTES, LEVELS * DAC_PALETTE16_BYTES),
           area("rain schedules", GAME_IMAGE_RAIN_SCHEDULES, LEVELS * RAIN_ENTRY_SIZE),
           area("slow step table", GAME_IMAGE_SLOW_SCROLL_TABLE, GAME_IMAGE_SCROLL_STEPS),
-          area("stack", GAME_IMAGE_STACK_TOP - STACK_BYTES, STACK_BYTES)};
+          area("stack", GAME_IMAGE_STACK_BOTTOM, GAME_IMAGE_STACK_TOP - GAME_IMAGE_STACK_BOTTOM)};
 }
 
 std::vector<Area> game_areas() {
@@ -54,8 +53,6 @@ TEST(ImageLayout, TheImagesOwnTablesAndStackLieInFreeRoom) {
     for (const Area& game : game_areas()) EXPECT_FALSE(overlap(own[i], game)) << own[i].name << " on " << game.name;
     for (size_t j = i + 1; j < own.size(); ++j) EXPECT_FALSE(overlap(own[i], own[j])) << own[i].name << " on " << own[j].name;
   }
-  // The stack's room starts where the slow step table ends.
-  EXPECT_EQ(GAME_IMAGE_SLOW_SCROLL_TABLE + GAME_IMAGE_SCROLL_STEPS, GAME_IMAGE_STACK_TOP - STACK_BYTES);
 }
 
 TEST(ImageLayout, TheFrontEndsDataLiesApart) {

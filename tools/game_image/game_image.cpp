@@ -474,6 +474,8 @@ std::vector<uint8_t> game_image_program() {
   place_graphics_and_level_tables(&m);
   place_camera_and_effect_tables(&m);
   place_front_end_data(&m);
+  // The stack's room, filled so that a run shows how deep the stack went.
+  for (uint16_t at = GAME_IMAGE_STACK_BOTTOM; at < GAME_IMAGE_STACK_TOP; ++at) m.data(at) = GAME_IMAGE_STACK_FILL;
 
   MzBuildOptions options;
   options.cs = CODE_IN_HEADER;

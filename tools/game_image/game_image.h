@@ -46,8 +46,11 @@ constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0x5740;     // 16 DacPalette16, o
 constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0x5A40;     // an empty schedule per level, 6 apart
 constexpr uint16_t GAME_IMAGE_SLOW_SCROLL_TABLE = 0x5B00;  // 256 bytes
 constexpr int GAME_IMAGE_SCROLL_STEPS = 256;               // bytes of each step table
-// The game's stack: from here down to the slow step table's end (5C00h), 840 bytes.
+// The game's stack: from its top down to the slow step table's end, 840 bytes, filled with
+// GAME_IMAGE_STACK_FILL in the image.
 constexpr uint16_t GAME_IMAGE_STACK_TOP = 0x5F48;          // DS offset: the word below it first
+constexpr uint16_t GAME_IMAGE_STACK_BOTTOM = GAME_IMAGE_SLOW_SCROLL_TABLE + GAME_IMAGE_SCROLL_STEPS;
+constexpr uint8_t GAME_IMAGE_STACK_FILL = 0x5C;
 
 // The camera's two step tables (the one at scroll_step_table, and the slow one that
 // slow_scroll_table_ptr names): pixels to scroll for a distance of d pixels (0-255).
