@@ -21,6 +21,7 @@
 #include "game/memory_picture.h"
 #include "game/screens/level_map.h"
 #include "game/screens/entry_points.h"
+#include "game/screens/game_over.h"
 #include "game/screens/menu_screens.h"
 #include "game/screens/special_screens.h"
 #include "game/screens/title_sequence.h"
@@ -41,7 +42,6 @@
 namespace {
 
 constexpr int MAX_FRAMES = 6000;
-constexpr int DEMO_LEVEL_PASSES = 160;  // of level 0 in the attract demo
 constexpr int FRAMES_AFTER_THE_END = 20;
 constexpr int CLOCK_YEAR = 2026;
 constexpr int WIDTH = GAME_IMAGE_PICTURE_WIDTH;
@@ -54,6 +54,13 @@ constexpr int HOLD_FRAMES_BEFORE_LOOKING = 4;   // the hold's start address is l
 constexpr uint16_t DEMO_END_POSITION = 10;      // four pairs, then the end marker read
 constexpr int YEAR_WITHOUT_NOTICE = 1995;
 constexpr int STACK_SPARE_BYTES = 256;
+// The game-over view: 200 rows of colour 0 above the picture; the letters (from x 44), figure
+// and carousel stand above row 145 of the view once it has come down to row 185.
+constexpr int GAME_OVER_BLACK_ROWS = 200;
+constexpr int GAME_OVER_ROWS_WITHOUT_ACTORS = 145;
+constexpr int GAME_OVER_ROWS_WITHOUT_ACTORS_END = PLAY_AREA_LINES;
+constexpr int GAME_OVER_REST_FRAMES = 10;
+constexpr uint8_t SCAN_SPACE = 0x39;
 constexpr uint16_t IDLE_PAIR = 0xFF00;  // no input for 256 readings
 uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
 uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
@@ -244,6 +251,7 @@ struct Screen {
 };
 
 int always() { return 1; }
+int game_ended() { return synthetic_run.games_ended > 0; }
 int level_map_holding() {
   static int frames_held = 0;
   frames_held = ds_word(MENU_SCROLL_X) == LEVEL_MAP_SCROLL_END ? frames_held + 1 : 0;
@@ -267,7 +275,8 @@ std::vector<Screen> screens() {
           screen("intro", shows_intro),
           screen("intro_walk", shows_intro_walk, intro_walk_in_view),
           screen("intro_chase", shows_intro_chase, intro_chase_in_view),
-          screen("level_map", shows_level_map_held, level_map_holding)};
+          screen("level_map", shows_level_map_held, level_map_holding),
+          screen("title_again", shows_title, game_ended)};
 }
 
 struct FrontEndPlay {
@@ -278,7 +287,12 @@ struct FrontEndPlay {
   std::string trap;
   int frames = 0;
   int demo_level_passes = 0;  // frame-loop passes of the attract demo
-  uint16_t demo_walked_to_x = 0;
+  int games_ended = 0;
+  int done = 0;  // the play's end condition held
+  // In the attract demo's level, as its last frame left them.
+  uint16_t demo_walked_to_x = 0;  // the player's rightmost x
+  uint16_t demo_last_x = 0;
+  uint16_t demo_position = 0;
   int demo_playback = 0;
 };
 
@@ -314,10 +328,8 @@ void look_for_screens(FrontEndPlay* run, int frame) {
 
 int in_the_demos_level() { return ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes > 0; }
 
-// The attract demo has read its end marker in the level, or played DEMO_LEVEL_PASSES passes.
-int demo_done() {
-  return in_the_demos_level() && (ds_byte(EXIT_REQUEST) || synthetic_run.frame_loop_passes >= DEMO_LEVEL_PASSES);
-}
+// The game has ended and the title is up again.
+int title_again() { return synthetic_run.games_ended > 0 && shows_title(); }
 
 // How a play goes: the code as blocks or interpreted, the clock's year, keys after those of
 // the script, whether the screens are looked for, a look at every frame, and the frames to
@@ -329,7 +341,7 @@ struct PlayOptions {
   int look_at_screens = 1;
   void (*after_frame)(int frame) = nullptr;
   int frames = -1;
-  int (*done)() = demo_done;
+  int (*done)() = title_again;
 };
 
 FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
@@ -357,13 +369,19 @@ FrontEndPlay play(const std::string& dir, const PlayOptions& options) {
     run.pictures.push_back(image_checksum(headless.frame_width, headless.frame_height, headless.frame_pixels.data()));
     if (options.look_at_screens) look_for_screens(&run, frame);
     if (options.after_frame) options.after_frame(frame);
-    if (in_the_demos_level()) run.demo_walked_to_x = std::max(run.demo_walked_to_x, ds_word(PLAYER_X));
+    if (in_the_demos_level()) {
+      run.demo_playback = 1;
+      run.demo_walked_to_x = std::max(run.demo_walked_to_x, ds_word(PLAYER_X));
+      run.demo_last_x = ds_word(PLAYER_X);
+      run.demo_position = ds_word(DEMO_POSITION);
+    }
     if (options.frames < 0 && after_end < 0 && options.done()) after_end = 0;
     if (after_end >= 0 && ++after_end > FRAMES_AFTER_THE_END) break;
   }
   run.trap = synthetic_run_trap_text();
   run.demo_level_passes = synthetic_run.frame_loop_passes;
-  run.demo_playback = ds_byte(DEMO_PLAYBACK);
+  run.games_ended = synthetic_run.games_ended;
+  run.done = after_end >= 0;
   run.audio = headless.audio;
   run.memory.assign(guest_memory, guest_memory + GUEST_MEMORY_SIZE);
   return run;
@@ -397,11 +415,12 @@ void write_strip(const std::vector<Screen>& shown) {
 // With the clock at 2026 the year notice comes first; its key wait reads the controls over
 // and over, and read_input records every live reading into the demo buffer: the attract
 // demo then replays that wait (idle pairs all through the buffer) instead of the built-in
-// stream, as the game does.
+// stream, as the game does; a key in the demo ends the game, and the title is up again.
 TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpreterShowsTheSame) {
   TempFolder folder;
   const FrontEndPlay blocks = play(folder.str(), PlayOptions{});
   EXPECT_EQ(blocks.trap, "");
+  EXPECT_EQ(blocks.done, 1) << "the title again";
   std::vector<Screen> shown;
   int previous = -1;
   for (const Screen& screen : blocks.screens) {
@@ -421,7 +440,8 @@ TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpre
   EXPECT_EQ(blocks.demo_playback, 1);
   EXPECT_EQ(byte_of(blocks, LEVEL_NUMBER), GAME_IMAGE_LEVEL);
   EXPECT_EQ(byte_of(blocks, ACTIVE_GAME_MODE), GAME_IMAGE_DEMO_MODE);
-  EXPECT_GE(blocks.demo_level_passes, DEMO_LEVEL_PASSES) << "the demo's level was not played";
+  EXPECT_GT(blocks.demo_level_passes, 0) << "the demo's level was not played";
+  EXPECT_EQ(blocks.games_ended, 1) << "the key in the demo ends the game";
   // Idle pairs of 256 readings each, up to the last one the recording can write (which it
   // wrote once and then stopped), then the image's end marker.
   for (uint16_t at = 0; at + 2 < DEMO_RECORD_LIMIT; at += 2) {
@@ -430,7 +450,6 @@ TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpre
   EXPECT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + DEMO_RECORD_LIMIT - 2)), 0);
   EXPECT_EQ(word_of(blocks, uint16_t(DEMO_BUFFER + DEMO_RECORD_LIMIT)), DEMO_STREAM_END);
   EXPECT_EQ(blocks.demo_walked_to_x, GAME_IMAGE_START_X) << "the replayed wait does not walk";
-  EXPECT_EQ(byte_of(blocks, EXIT_REQUEST), 0);
   // The stack stayed in its room, with room to spare.
   int untouched = 0;
   while (byte_of(blocks, uint16_t(GAME_IMAGE_STACK_BOTTOM + untouched)) == GAME_IMAGE_STACK_FILL) untouched += 1;
@@ -456,7 +475,7 @@ TEST(FrontEndRun, FromTheStartThroughEveryScreenIntoTheAttractDemoAndTheInterpre
 
 // With the clock before 1996 there is no notice: nothing reads the controls before the
 // attract demo, which plays the built-in stream: idle through the level map, then the player
-// walks right and back, and the end marker raises the exit request.
+// walks right and back, and the end marker ends the game: the title again.
 TEST(FrontEndRun, WithoutTheYearNoticeTheAttractDemoPlaysTheBuiltInStreamToItsEndMarker) {
   TempFolder folder;
   PlayOptions options;
@@ -467,11 +486,12 @@ TEST(FrontEndRun, WithoutTheYearNoticeTheAttractDemoPlaysTheBuiltInStreamToItsEn
   EXPECT_EQ(run.demo_playback, 1);
   EXPECT_GT(run.demo_level_passes, 0) << "the demo's level was not played";
   EXPECT_GT(run.demo_walked_to_x, GAME_IMAGE_START_X) << "the stream walks right";
-  EXPECT_LT(word_of(run, PLAYER_X), run.demo_walked_to_x) << "and back";
-  EXPECT_EQ(byte_of(run, EXIT_REQUEST), 1) << "the end marker ends the demo";
-  EXPECT_EQ(word_of(run, DEMO_POSITION), DEMO_END_POSITION);
+  EXPECT_LT(run.demo_last_x, run.demo_walked_to_x) << "and back";
+  EXPECT_EQ(run.demo_position, DEMO_END_POSITION) << "the end marker read";
+  EXPECT_EQ(run.games_ended, 1);
+  EXPECT_EQ(run.done, 1) << "the title again";
   std::printf("the demo: %d passes of its level, the player walked to x %u and back to %u\n",
-              run.demo_level_passes, run.demo_walked_to_x, word_of(run, PLAYER_X));
+              run.demo_level_passes, run.demo_walked_to_x, run.demo_last_x);
 }
 
 // The option menu through the title's '1': what a frame of it shows, and the game mode.
@@ -524,19 +544,66 @@ void look_at_the_menu(int frame) {
   }
 }
 
-int new_game_level_started() { return !ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes >= 10; }
+// The game-over screen once its view has come down to the picture: above the picture the
+// strip's rows of colour 0 (left of the letters), below the actors the picture's rows, in
+// its palette.
+testing::AssertionResult shows_game_over_view() {
+  static const ColourBitmap picture = game_image_game_over_bitmap();
+  static const std::vector<uint8_t> palette = game_image_game_over_palette();
+  const int pan = ds_byte(FINE_SCROLL_Y);
+  return frame_shows(WIDTH, PLAY_AREA_LINES, [&](int x, int y) {
+    const int strip_row = pan + y - GAME_OVER_BLACK_ROWS;
+    if (y >= GAME_OVER_ROWS_WITHOUT_ACTORS && y < GAME_OVER_ROWS_WITHOUT_ACTORS_END) return rgb(palette, picture.at(x, strip_row));
+    if (strip_row < 0 && x < LETTER_FIRST_X) return rgb(palette, 0);  // left of the letters
+    const uint32_t sx = headless.frame_width / WIDTH, sy = headless.frame_height / HEIGHT;
+    return headless.frame_pixels[size_t(y * sy) * headless.frame_width + x * sx];  // the actors' rows
+  });
+}
+
+struct GameOverLook {
+  int quit_asked = 0;
+  int frames_at_rest = 0;  // frames since the view came down
+  int shown = 0;
+  std::string difference;
+  std::vector<uint32_t> pixels;
+  uint32_t width = 0, height = 0;
+};
+GameOverLook game_over_look;
+
+// Ten passes into the new game's level the game is quit (the exit request, as the quit key
+// raises it); once the game-over view has come down and stayed a while, it must show the
+// picture, and Space ends the screen.
+void quit_and_look_at_the_game_over(int frame) {
+  look_at_the_menu(frame);
+  if (!ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes >= 10 && !game_over_look.quit_asked) {
+    mem_write_byte(DATA_SEGMENT, EXIT_REQUEST, 1);
+    game_over_look.quit_asked = 1;
+  }
+  if (synthetic_run.games_ended == 0 || ds_byte(FINE_SCROLL_Y) != GAME_OVER_LAST_PAN_ROW) return;
+  if (++game_over_look.frames_at_rest != GAME_OVER_REST_FRAMES) return;
+  const testing::AssertionResult shown = shows_game_over_view();
+  game_over_look.shown = bool(shown);
+  game_over_look.difference = shown.message();
+  game_over_look.pixels = headless.frame_pixels;
+  game_over_look.width = headless.frame_width;
+  game_over_look.height = headless.frame_height;
+  // Fire held for a few frames, so that a frame of the screen reads it.
+  kbd_enqueue_scancode(SCAN_SPACE, 1, 0);
+}
 
 // '1' at the title opens the option menu over its background in its palette with its
 // heading; a cursor key toggles the mode, Space starts a game at level 0 in that mode, whose
 // recording starts in the demo buffer the title sequence filled; the level map comes first.
+// Quitting the game shows the game-over screen, whose view comes down to its picture; fire
+// ends it, and the title is up again.
 TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChosen) {
   TempFolder folder;
   menu_look = MenuLook();
+  game_over_look = GameOverLook();
   PlayOptions options;
   options.more_keys = OPTION_MENU_KEYS;
   options.look_at_screens = 0;
-  options.after_frame = look_at_the_menu;
-  options.done = new_game_level_started;
+  options.after_frame = quit_and_look_at_the_game_over;
   const FrontEndPlay run = play(folder.str(), options);
   EXPECT_EQ(run.trap, "");
   EXPECT_GT(menu_look.frames, 100);
@@ -544,17 +611,22 @@ TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChos
   EXPECT_GT(menu_look.heading_frames, menu_look.frames / 2) << "the heading's text";
   EXPECT_EQ(menu_look.mode_before_key, 0);
   EXPECT_EQ(menu_look.mode_at_end, 1);
-  EXPECT_EQ(byte_of(run, DEMO_PLAYBACK), 0);
-  EXPECT_EQ(byte_of(run, LEVEL_NUMBER), 0);
   EXPECT_EQ(byte_of(run, ACTIVE_GAME_MODE), 1);
+  // The new game's recording (the title again leaves the buffer as the game left it).
   EXPECT_EQ(byte_of(run, uint16_t(DEMO_BUFFER + DEMO_STREAM_MODE)), 1);
   EXPECT_EQ(byte_of(run, uint16_t(DEMO_BUFFER + DEMO_STREAM_LEVEL)), 0);
-  EXPECT_GT(word_of(run, DEMO_POSITION), 0) << "the new game records";
-  EXPECT_EQ(word_of(run, MENU_SCROLL_X), LEVEL_MAP_SCROLL_END) << "the level map came first";
+  EXPECT_NE(word_of(run, DEMO_BUFFER), DEMO_STREAM_END) << "the new game recorded";
+  EXPECT_GT(run.demo_level_passes, 0);
+  EXPECT_EQ(run.games_ended, 1);
+  EXPECT_EQ(game_over_look.shown, 1) << game_over_look.difference;
+  EXPECT_EQ(run.done, 1) << "the title again";
   ASSERT_FALSE(menu_look.pixels.empty());
+  ASSERT_FALSE(game_over_look.pixels.empty());
   std::filesystem::create_directories(GK_PICTURE_DIR);
-  const std::string path = std::string(GK_PICTURE_DIR) + "/option_menu.png";
-  EXPECT_EQ(write_png(path.c_str(), menu_look.pixels.data(), menu_look.width, menu_look.height), 1);
+  const std::string menu = std::string(GK_PICTURE_DIR) + "/option_menu.png";
+  EXPECT_EQ(write_png(menu.c_str(), menu_look.pixels.data(), menu_look.width, menu_look.height), 1);
+  const std::string game_over = std::string(GK_PICTURE_DIR) + "/game_over.png";
+  EXPECT_EQ(write_png(game_over.c_str(), game_over_look.pixels.data(), game_over_look.width, game_over_look.height), 1);
 }
 
 }  // namespace

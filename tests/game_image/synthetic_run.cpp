@@ -27,6 +27,10 @@ namespace {
 // game code is.
 constexpr uint16_t PARK_IP = 0xFFF0;
 constexpr uint16_t TRAP_IP = 0xFFF4;
+constexpr uint16_t GAME_OVER_MUSIC_IP = 0xFFF6;  // the game-over stand-in's steps
+constexpr uint16_t GAME_OVER_DONE_IP = 0xFFF8;
+constexpr uint16_t GAME_OVER_MUSIC = 17;
+constexpr uint16_t GAME_OVER_PLAYER_FRAME = 13;
 constexpr int INVALID_OPCODE_VECTOR = 6;
 constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;  // where the boot loader places the program
 constexpr uint16_t PLAYER_STEP_PIXELS = 4;
@@ -96,11 +100,56 @@ int stub_check_player_vs_items(CpuState& s) {
   return 1;
 }
 
+void push_word(CpuState& s, uint16_t word) {
+  s.sp = uint16_t(s.sp - 2);
+  mem_write_word(s.ss, s.sp, word);
+}
+
+// The level goes on, unless the game is to end (exit_request 1: the attract demo's end
+// marker or a key in it, or the quit): then as the game's own check does, the level's loads
+// are dropped, the view closes with the bands that end the death sequence, the game-over
+// music starts and the game-over screen runs (it skips itself in the attract demo), and the
+// game is over (game_over_done). The calls are chained through return addresses:
+// wipe_close_bands returns into game_over_music, play_music into run_game_over_screen, that
+// into game_over_done, which returns to the frame loop.
 int stub_check_level_state(CpuState& s) {
-  s.ax = 0;
-  clc(s);
   s.ds = DATA_SEGMENT;
-  return 0;
+  if (ds_byte(EXIT_REQUEST) != 1) {
+    s.ax = 0;
+    clc(s);
+    return 0;
+  }
+  synthetic_run.games_ended += 1;
+  set_ds_word(LOAD_SEGMENT, ds_word(MAP_SEGMENT));
+  push_word(s, GAME_OVER_MUSIC_IP);
+  s.ip = WIPE_CLOSE_BANDS;
+  return 1;
+}
+
+int game_over_music_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  push_word(s, GAME_OVER_DONE_IP);
+  push_word(s, RUN_GAME_OVER_SCREEN);
+  s.ax = GAME_OVER_MUSIC;
+  s.ip = PLAY_MUSIC;
+  return 1;
+}
+
+// The game is over: the next game starts from level 0 with no score; CF set and AX 1 take
+// the frame loop back to the title.
+int game_over_done_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  set_ds_word(PLAYER_FRAME, GAME_OVER_PLAYER_FRAME);
+  set_ds_byte(LEVEL_NUMBER, 0);
+  set_ds_word(SCORE, 0);
+  set_ds_word(uint16_t(SCORE + 2), 0);
+  set_ds_word(LIVES_AWARDED, 0);
+  s.ax = 1;
+  stc(s);
+  ret_near(s);
+  return 1;
 }
 
 int stub_frame_loop_pass(CpuState&) {
@@ -235,6 +284,8 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
   }
   block_table[PARK_IP] = park_block;
   block_table[TRAP_IP] = trap_block;
+  block_table[GAME_OVER_MUSIC_IP] = game_over_music_block;
+  block_table[GAME_OVER_DONE_IP] = game_over_done_block;
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4 + 2), CODE_SEGMENT);
   return 1;

@@ -7,7 +7,8 @@
 // 0 as a chosen game, update_player moves the player by the input flags of the frame before
 // (with the matching speed, which the game's camera reads, and his sprite) and goes on into
 // the game's own read_input, the item check starts a sound effect while fire is held, and
-// check_level_state lets the level go on. The others return at once. The front end's
+// check_level_state lets the level go on until the exit request ends the game through the
+// game's own game-over music and screen. The others return at once. The front end's
 // screens run as the game's own blocks, or, for the runs that start in level 0 at once,
 // stand-ins. The level start, the camera, the sparks, the swarm, the dust puffs and the
 // screen shake are the game's own.
@@ -31,6 +32,7 @@ struct SyntheticRun {
   std::map<uint16_t, int> stub_calls;     // calls of each stand-in block by entry IP
   int frame_loop_passes = 0;              // level_frame_loop passes (calls of its second callee)
   int effects_started = 0;
+  int games_ended = 0;                    // games check_level_state's stand-in ended
 };
 extern SyntheticRun synthetic_run;
 
