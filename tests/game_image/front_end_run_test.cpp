@@ -61,6 +61,11 @@ constexpr int GAME_OVER_ROWS_WITHOUT_ACTORS = 145;
 constexpr int GAME_OVER_ROWS_WITHOUT_ACTORS_END = PLAY_AREA_LINES;
 constexpr int GAME_OVER_REST_FRAMES = 10;
 constexpr uint8_t SCAN_SPACE = 0x39;
+constexpr uint8_t SCAN_F4 = 0x3E;
+const uint8_t SECRET_PICTURE_KEYS[3] = {SCAN_CTRL, SCAN_ALT, SCAN_E};
+constexpr int KEYS_SETTLE_FRAMES = 5;
+constexpr int GREY_PICTURE_MOST_FRAMES = 300;  // the screen loads two 66 KB files first
+constexpr int GREY_SCREEN_WIDTH = 640, GREY_SCREEN_HEIGHT = 480;
 constexpr uint16_t IDLE_PAIR = 0xFF00;  // no input for 256 readings
 uint8_t ds_byte(uint16_t offset) { return mem_read_byte(DATA_SEGMENT, offset); }
 uint16_t ds_word(uint16_t offset) { return mem_read_word(DATA_SEGMENT, offset); }
@@ -560,7 +565,32 @@ testing::AssertionResult shows_game_over_view() {
   });
 }
 
+// The secret picture: 640 x 415 in the grey levels 4c of its colours c (the image's palette
+// registers send colour c to DAC entry c), black below.
+testing::AssertionResult shows_grey_picture() {
+  static const ColourBitmap picture = game_image_grey_bitmap();
+  if (headless.frame_width != GREY_SCREEN_WIDTH || headless.frame_height != GREY_SCREEN_HEIGHT) {
+    return testing::AssertionFailure() << "the frame is " << headless.frame_width << " x " << headless.frame_height;
+  }
+  for (int y = 0; y < GREY_SCREEN_HEIGHT; ++y) {
+    for (int x = 0; x < GREY_SCREEN_WIDTH; ++x) {
+      const uint32_t v = y < picture.height ? uint32_t(GREY_LEVEL_STEP * picture.at(x, y)) : 0;
+      const uint32_t level = (v << 2) | (v >> 4);
+      const uint32_t seen = headless.frame_pixels[size_t(y) * GREY_SCREEN_WIDTH + x];
+      if (seen != (level << 16 | level << 8 | level)) {
+        return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") shows " << std::hex << seen;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
 struct GameOverLook {
+  int keys_down_frame = -1;  // Ctrl, Alt and E pressed: the secret picture's keys
+  int grey_frames = 0;       // frames of the secret picture seen
+  int grey_shown = 0;
+  std::string grey_difference;
+  int f4_frame = -1;
   int quit_asked = 0;
   int frames_at_rest = 0;  // frames since the view came down
   int shown = 0;
@@ -574,11 +604,30 @@ GameOverLook game_over_look;
 // raises it); once the game-over view has come down and stayed a while, it must show the
 // picture, and Space ends the screen.
 void quit_and_look_at_the_game_over(int frame) {
+  GameOverLook& look = game_over_look;
   look_at_the_menu(frame);
-  if (!ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes >= 10 && !game_over_look.quit_asked) {
-    mem_write_byte(DATA_SEGMENT, EXIT_REQUEST, 1);
-    game_over_look.quit_asked = 1;
+  if (!ds_byte(DEMO_PLAYBACK) && synthetic_run.frame_loop_passes >= 10 && look.keys_down_frame < 0) {
+    for (uint8_t key : SECRET_PICTURE_KEYS) kbd_enqueue_scancode(key, 1, 0);
+    look.keys_down_frame = frame;
   }
+  if (look.keys_down_frame >= 0 && frame == look.keys_down_frame + KEYS_SETTLE_FRAMES && !look.quit_asked) {
+    mem_write_byte(DATA_SEGMENT, EXIT_REQUEST, 1);
+    look.quit_asked = 1;
+  }
+  // The secret picture once its two files have come in (or a while later); then the keys go
+  // and F4 confirms.
+  if (headless.frame_width == GREY_SCREEN_WIDTH && look.f4_frame < 0) {
+    const testing::AssertionResult shown = shows_grey_picture();
+    look.grey_shown = bool(shown);
+    look.grey_difference = shown.message();
+    if (!shown && ++look.grey_frames < GREY_PICTURE_MOST_FRAMES) return;
+    write_png((std::string(GK_PICTURE_DIR) + "/secret_picture.png").c_str(), headless.frame_pixels.data(),
+              headless.frame_width, headless.frame_height);
+    for (uint8_t key : SECRET_PICTURE_KEYS) kbd_enqueue_scancode(key, 0, 0);
+    kbd_enqueue_scancode(SCAN_F4, 1, 0);
+    look.f4_frame = frame;
+  }
+  if (look.f4_frame >= 0 && frame == look.f4_frame + KEYS_SETTLE_FRAMES) kbd_enqueue_scancode(SCAN_F4, 0, 0);
   if (synthetic_run.games_ended == 0 || ds_byte(FINE_SCROLL_Y) != GAME_OVER_LAST_PAN_ROW) return;
   if (++game_over_look.frames_at_rest != GAME_OVER_REST_FRAMES) return;
   const testing::AssertionResult shown = shows_game_over_view();
@@ -594,8 +643,9 @@ void quit_and_look_at_the_game_over(int frame) {
 // '1' at the title opens the option menu over its background in its palette with its
 // heading; a cursor key toggles the mode, Space starts a game at level 0 in that mode, whose
 // recording starts in the demo buffer the title sequence filled; the level map comes first.
-// Quitting the game shows the game-over screen, whose view comes down to its picture; fire
-// ends it, and the title is up again.
+// Quitting the game with Ctrl, Alt and E held shows the secret picture first (until F4),
+// then the game-over screen, whose view comes down to its picture; fire ends it, and the
+// title is up again.
 TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChosen) {
   TempFolder folder;
   menu_look = MenuLook();
@@ -618,6 +668,7 @@ TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChos
   EXPECT_NE(word_of(run, DEMO_BUFFER), DEMO_STREAM_END) << "the new game recorded";
   EXPECT_GT(run.demo_level_passes, 0);
   EXPECT_EQ(run.games_ended, 1);
+  EXPECT_EQ(game_over_look.grey_shown, 1) << "the secret picture: " << game_over_look.grey_difference;
   EXPECT_EQ(game_over_look.shown, 1) << game_over_look.difference;
   EXPECT_EQ(run.done, 1) << "the title again";
   ASSERT_FALSE(menu_look.pixels.empty());

@@ -27,7 +27,8 @@ namespace {
 // game code is.
 constexpr uint16_t PARK_IP = 0xFFF0;
 constexpr uint16_t TRAP_IP = 0xFFF4;
-constexpr uint16_t GAME_OVER_MUSIC_IP = 0xFFF6;  // the game-over stand-in's steps
+constexpr uint16_t GAME_OVER_SECRET_PICTURE_IP = 0xFFFA;  // the game-over stand-in's steps
+constexpr uint16_t GAME_OVER_MUSIC_IP = 0xFFF6;
 constexpr uint16_t GAME_OVER_DONE_IP = 0xFFF8;
 constexpr uint16_t GAME_OVER_MUSIC = 17;
 constexpr uint16_t GAME_OVER_PLAYER_FRAME = 13;
@@ -107,11 +108,12 @@ void push_word(CpuState& s, uint16_t word) {
 
 // The level goes on, unless the game is to end (exit_request 1: the attract demo's end
 // marker or a key in it, or the quit): then as the game's own check does, the level's loads
-// are dropped, the view closes with the bands that end the death sequence, the game-over
-// music starts and the game-over screen runs (it skips itself in the attract demo), and the
-// game is over (game_over_done). The calls are chained through return addresses:
-// wipe_close_bands returns into game_over_music, play_music into run_game_over_screen, that
-// into game_over_done, which returns to the frame loop.
+// are dropped, the view closes with the bands that end the death sequence, the secret
+// picture shows when its keys are held, the game-over music starts and the game-over screen
+// runs (it skips itself in the attract demo), and the game is over (game_over_done). The
+// calls are chained through return addresses: wipe_close_bands returns into
+// game_over_secret_picture, check_secret_picture_keys into game_over_music, play_music into
+// run_game_over_screen, that into game_over_done, which returns to the frame loop.
 int stub_check_level_state(CpuState& s) {
   s.ds = DATA_SEGMENT;
   if (ds_byte(EXIT_REQUEST) != 1) {
@@ -121,8 +123,16 @@ int stub_check_level_state(CpuState& s) {
   }
   synthetic_run.games_ended += 1;
   set_ds_word(LOAD_SEGMENT, ds_word(MAP_SEGMENT));
-  push_word(s, GAME_OVER_MUSIC_IP);
+  push_word(s, GAME_OVER_SECRET_PICTURE_IP);
   s.ip = WIPE_CLOSE_BANDS;
+  return 1;
+}
+
+int game_over_secret_picture_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  push_word(s, GAME_OVER_MUSIC_IP);
+  s.ip = CHECK_SECRET_PICTURE_KEYS;
   return 1;
 }
 
@@ -284,6 +294,7 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
   }
   block_table[PARK_IP] = park_block;
   block_table[TRAP_IP] = trap_block;
+  block_table[GAME_OVER_SECRET_PICTURE_IP] = game_over_secret_picture_block;
   block_table[GAME_OVER_MUSIC_IP] = game_over_music_block;
   block_table[GAME_OVER_DONE_IP] = game_over_done_block;
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);
