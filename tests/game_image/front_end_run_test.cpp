@@ -680,4 +680,44 @@ TEST(FrontEndRun, TheTitlesOneOpensTheOptionMenuAndSpaceStartsAGameInTheModeChos
   EXPECT_EQ(write_png(game_over.c_str(), game_over_look.pixels.data(), game_over_look.width, game_over_look.height), 1);
 }
 
+// The level-code screen through the title's '2': four digits typed, the code rejected and
+// remembered, Space leaves without a code, and the title is up again. The '2' that opened
+// the screen is still the last scan code when its first frame looks (its release comes
+// later), so it is the first digit; 1, 2 and A follow, and B comes while the rejected code
+// shows, when no key is taken.
+constexpr uint16_t TYPED_CODE = 0x212A;
+int password_screen_seen = 0;
+uint16_t typed_value = 0;
+void look_at_the_password_screen(int) {
+  if (ds_word(MENU_CALLBACK) == PASSWORD_ENTRY_FRAME && !ds_byte(MENU_DONE)) {
+    password_screen_seen = 1;
+    if (ds_byte(PASSWORD_STATE) == PASSWORD_REJECTED) typed_value = ds_word(PASSWORD_VALUE);
+  }
+}
+int title_after_the_password_screen() { return password_screen_seen && shows_title(); }
+
+const char* const PASSWORD_KEYS =
+    "1200 press 03\n1205 release 03\n"  // '2' at the title
+    "1300 press 02\n1305 release 02\n1320 press 03\n1325 release 03\n"  // 1, 2
+    "1340 press 1E\n1345 release 1E\n1360 press 30\n1365 release 30\n"  // A, B
+    "1600 press 39\n1605 release 39\n";  // Space, once the rejected code is gone
+
+TEST(FrontEndRun, TheTitlesTwoOpensTheLevelCodeScreenWhichTakesHexDigitsAndSpaceLeavesIt) {
+  TempFolder folder;
+  password_screen_seen = 0;
+  typed_value = 0;
+  PlayOptions options;
+  options.more_keys = PASSWORD_KEYS;
+  options.look_at_screens = 0;
+  options.after_frame = look_at_the_password_screen;
+  options.done = title_after_the_password_screen;
+  const FrontEndPlay run = play(folder.str(), options);
+  EXPECT_EQ(run.trap, "");
+  EXPECT_EQ(password_screen_seen, 1);
+  EXPECT_EQ(typed_value, TYPED_CODE) << "the digits through the scan-code table";
+  EXPECT_EQ(word_of(run, uint16_t(WRONG_CODE_HISTORY + 4)), TYPED_CODE) << "the rejected code remembered";
+  EXPECT_EQ(byte_of(run, LEVEL_NUMBER), NO_LEVEL_CODE);
+  EXPECT_EQ(run.done, 1) << "the title again";
+}
+
 }  // namespace
