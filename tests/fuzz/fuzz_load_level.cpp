@@ -15,7 +15,8 @@
 //
 // Every input starting at the same time, the timer would interrupt every load at the
 // same points (or not at all): the input chooses the timer's rate, so that interrupts come
-// at points of its choosing, as they did when the machine was not put back.
+// at points of its choosing (before, the clock ran on from input to input, and where they
+// came depended on the inputs before).
 //
 // Input: byte 0 the level (low 4 bits) and the timer's rate (high 4 bits: 0 the rate the
 // boot left, a tick every 3.8 frames; n a tick every n x 3.4 ms), byte 1 its map row

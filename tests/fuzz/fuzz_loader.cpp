@@ -5,9 +5,9 @@
 // side: every guest access stays inside guest memory (the sanitizers judge) and every
 // block call returns (libFuzzer's time-out judges), so a bounded number of frames ends
 // whatever the file holds. Whether the routine returned is not judged, and every input
-// starts from the same booted PC (booted once; each input puts its snapshot back). An input runs for a number of cycles that grows with
-// its size (a routine that is still going then stops), so that a short file that keeps a
-// decoder going for ever costs little.
+// starts from the same booted PC (booted once; each input puts its snapshot back). An
+// input runs for a number of cycles that grows with its size (a routine that is still
+// going then stops), so that a short file that keeps a decoder going for ever costs little.
 //
 // Input: byte 0 the path (bits 0-1: 0 and 3 load_packed_file, 1 load_raw_file, 2 the LZ77
 // decoder over the bytes in DOS memory as the resource cache runs it), byte 1 the room

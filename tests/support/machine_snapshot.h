@@ -1,7 +1,7 @@
-// A copy of the emulated PC's state records, for starting many runs from one boot: the
-// fuzz targets of the game's routines boot once, take a snapshot and put it back before
-// every input, instead of booting (unpacking and loading the program, building the block
-// table) for each.
+// A copy of the emulated PC's state records, for starting many runs from one boot: a fuzz
+// target of the game's routines whose inputs must each start from the same machine boots
+// once, takes a snapshot and puts it back for every input, instead of booting (unpacking
+// and loading the program, building the block table) for each.
 //
 // What it holds: guest memory, the processor (and its last interrupt entry), the VGA, the
 // Sound Blaster and its DMA channel, the sample generator, the interrupt controller, the
