@@ -3,9 +3,12 @@
 // always in ES. A repeated instruction runs all its repetitions in one call: no interrupt
 // is taken between them, but each adds a cycle so that the run loop sees the time spent.
 // Repeated MOVS and STOS whose operands lie wholly in plain RAM below the VGA window or wholly
-// in the window, without an offset wrapping in its segment, run as a loop over the array and
-// the adapter's accessors (byte runs between RAM and the window through its run accessors),
-// with the same result byte for byte and access for access.
+// in the window run as a loop over the array and the adapter's accessors (byte runs between
+// RAM and the window through its run accessors), with the same result byte for byte and
+// access for access; where an offset wraps in its segment, the stretches on either side of
+// the wrap run so and the element that wraps as a single step.
+#include <algorithm>
+
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/ports.h"
@@ -181,6 +184,41 @@ int direct_repeat(CpuState& s, int opcode, uint16_t src_seg) {
   return 1;
 }
 
+// The elements of `size` bytes that can be stepped over from `offset` on (down when `down`)
+// before one of them would wrap in its segment (0 when the first already does).
+uint32_t elements_before_wrap(uint16_t offset, int size, int down) {
+  if (down) return offset + size - 1 > 0xFFFF ? 0 : uint32_t(offset / size + 1);
+  return uint32_t((0x10000 - offset) / size);
+}
+
+// REP MOVS and REP STOS whose offsets wrap in their segments: the stretches between the wraps
+// run as direct runs where they can, each element that wraps as a single step, so that a
+// copy around the end of a segment is not done a byte at a time. Stops at the first stretch
+// that is not a direct run and leaves the rest in CX for the stepping loop.
+void repeat_around_wraps(CpuState& s, int opcode, uint16_t src_seg) {
+  const int moves = (opcode & 0xFE) == 0xA4;
+  if (!moves && (opcode & 0xFE) != 0xAA) return;
+  const int size = 1 + (opcode & 1);
+  const int down = (s.flags & FLAG_DF) != 0;
+  while (s.cx != 0) {
+    uint32_t stretch = elements_before_wrap(s.di, size, down);
+    if (moves) stretch = std::min(stretch, elements_before_wrap(s.si, size, down));
+    if (stretch == 0) {
+      string_step(s, opcode, src_seg, opcode & 1);
+      s.cycles += 1;
+      s.cx = uint16_t(s.cx - 1);
+      continue;
+    }
+    const uint16_t rest = uint16_t(s.cx - std::min<uint32_t>(stretch, s.cx));
+    s.cx = uint16_t(s.cx - rest);
+    if (!direct_repeat(s, opcode, src_seg)) {
+      s.cx = uint16_t(s.cx + rest);
+      return;
+    }
+    s.cx = rest;
+  }
+}
+
 }  // namespace
 
 void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat) {
@@ -191,6 +229,7 @@ void cpu_string_op(CpuState& s, int opcode, int seg_override, int repeat) {
     return;
   }
   if (s.cx != 0 && direct_repeat(s, opcode, src_seg)) return;
+  if (s.cx != 0) repeat_around_wraps(s, opcode, src_seg);
   // CMPS and SCAS end a REPE run on ZF clear and a REPNE run on ZF set.
   const int compares = (opcode & 0xFE) == 0xA6 || (opcode & 0xFE) == 0xAE;
   const uint16_t stop_zf = repeat == 0xF3 ? 0 : FLAG_ZF;

@@ -54,6 +54,11 @@ TEST(StringOpsTest, RepeatedRunEqualsSingleSteps) {
       {"MOVSB backward whose destination wraps below offset 0", 0xA4, 1, 0x2000, 0x0100, 0x3000,
        0x0004, 10},
       {"MOVSB of a whole segment", 0xA4, 0, 0x2000, 0x0000, 0x4000, 0x0000, 0xFFFF},
+      {"MOVSW backward, source and destination wrapping at different steps", 0xA5, 1, 0x2000,
+       0x0007, 0x3000, 0x0030, 40},
+      {"STOSW across offset FFFFh, one word split by the wrap", 0xAB, 0, 0, 0, 0x3000, 0xFFF5, 20},
+      {"MOVSB from the ROM area wrapping into the start of the segment", 0xA4, 0, 0xF000, 0xFFF8,
+       0x3000, 0x0000, 16},
       {"MOVSB from the ROM area", 0xA4, 0, 0xF000, 0x0000, 0x3000, 0x0000, 16},
       {"MOVSB into the ROM area: the writes are dropped", 0xA4, 0, 0x2000, 0x0000, 0xF000, 0x0100,
        16},
@@ -164,6 +169,12 @@ TEST(StringOpsTest, RepeatedRunInTheVgaWindowEqualsSingleSteps) {
       {{"MOVSB whose destination wraps in the window's segment", 0xA4, 0, 0x2000, 0x0000, 0xA000,
         0xFFF0, 64},
        0, 0x0F},
+      {{"MOVSB whose source wraps in RAM, into the window", 0xA4, 0, 0x2000, 0xFF80, 0xA000,
+        0x0100, 300},
+       0, 0x0F},
+      {{"MOVSW backward from the window wrapping below offset 0, into RAM", 0xA5, 1, 0xA000,
+        0x0011, 0x2000, 0x0400, 60},
+       0x08, 0x0F},
   };
   std::vector<uint8_t> expected_memory(GUEST_MEMORY_SIZE);
   std::vector<uint8_t> expected_planes(sizeof(vga.planes));
