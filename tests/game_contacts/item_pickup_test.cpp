@@ -8,6 +8,8 @@
 #include "game/actors/enemy_records.h"
 #include "game/actors/entry_points.h"
 #include "game/actors/item_records.h"
+#include "game/actors/uncounted_heavy_items.h"
+#include "game/code_listing.h"
 #include "game/level/effect_records.h"
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
@@ -443,3 +445,70 @@ TEST_F(ItemPickupTest, AnItemIsTakenOnlyWhereTheBoxesMeet) {
 }
 
 }  // namespace
+
+namespace {
+
+// Heavy items of kinds 51-56 (sprites 68h-6Dh) fall below the counted kinds, where the
+// counters and the pop-up table start: they are taken as any heavy item - the record freed,
+// sound 4, items_collected and (from a placement) bonuses_collected counted, the placement
+// used up - with no counter written (nor the score and lives_awarded bytes before the
+// counters) and no pop-up. The loop goes on with the next record. Falling fast, such an
+// item bounces off as any heavy item does.
+TEST_F(ItemPickupTest, AHeavyItemBelowTheCountedKindsCountsWithoutCounterOrPopUp) {
+  constexpr uint16_t BEFORE_COUNTERS = 6;  // lives_awarded and the score
+  const struct {
+    uint16_t sprite;
+    bool from_placement;
+  } cases[] = {{0x68, true}, {0x69, false}, {0x6A, true}, {0x6A, false}, {0x6B, true}, {0x6C, false}, {0x6D, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.sprite - 0x35 << (c.from_placement ? " placed" : " thrown"));
+    restart();
+    for (uint16_t i = 0; i < BEFORE_COUNTERS; ++i) set_ds_byte(uint16_t(ITEM_COUNTERS - BEFORE_COUNTERS + i), uint8_t(0x30 + i));
+    const uint16_t at = c.from_placement ? put_bonus_item(c.sprite, 4) : put_bouncing_item(c.sprite);
+    place(bonus_item(1), 0x42, -1);  // a weapon after it: still taken
+    set_ds_byte(WEAPON_INDEX, 3);
+    set_ds_word(BONUSES_COLLECTED, 7);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
+    check();
+    EXPECT_EQ(effects, (std::vector<uint16_t>{4, 8}));
+    EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
+    EXPECT_EQ(ds_word(ITEM_SPAWN_SPRITE), 0x42 | DRAWN);
+    EXPECT_EQ(ds_word(ITEMS_COLLECTED), 1);
+    EXPECT_EQ(ds_word(BONUSES_COLLECTED), c.from_placement ? 8 : 7);
+    if (c.from_placement) {
+      EXPECT_EQ(ds_word(uint16_t(placement(4) + BONUS_SPRITE)), NO_RECORD);
+    }
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    for (uint16_t i = 0; i < BEFORE_COUNTERS; ++i) {
+      EXPECT_EQ(ds_byte(uint16_t(ITEM_COUNTERS - BEFORE_COUNTERS + i)), 0x30 + i) << "byte " << i << " before";
+    }
+    for (uint16_t i = 0; i < 113; ++i) ASSERT_EQ(ds_byte(uint16_t(ITEM_COUNTERS + i)), 0) << "counter " << i;
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(ds_byte(WEAPON_INDEX), 0);
+  }
+  // falling fast: it bounces off and stays, nothing counted
+  restart();
+  random_bytes = {0x10};
+  const uint16_t at = put_bouncing_item(0x6A, 0x10, 0x80);
+  check();
+  EXPECT_EQ(effects, std::vector<uint16_t>{4});
+  EXPECT_EQ(sprite_of(at), 0x6A | DRAWN);
+  EXPECT_EQ(int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VY))), -0x80);
+  EXPECT_EQ(ds_word(ITEMS_COLLECTED), 0);
+}
+
+// The hand-written step stands for the game's own three instructions (mov dx, [si + vy] /
+// cmp dx, 80h / jl the count): the listing holds exactly those bytes there, which boot
+// compares with the loaded code before it installs the step.
+TEST(UncountedHeavyItems, TheStepStandsForTheGamesFallSpeedTest) {
+  const uint8_t count = uint8_t(ITEM_COUNT_STEP - (HEAVY_ITEM_FALL_TEST + HEAVY_ITEM_FALL_TEST_LENGTH));
+  const uint8_t test[HEAVY_ITEM_FALL_TEST_LENGTH] = {0x8B, 0x54, uint8_t(BOUNCING_ITEM_VY), 0x81, 0xFA,
+                                                     uint8_t(HEAVY_FALL_VY), 0x00, 0x7C, count};
+  for (uint16_t i = 0; i < HEAVY_ITEM_FALL_TEST_LENGTH; ++i) {
+    EXPECT_EQ(game_code_listing[HEAVY_ITEM_FALL_TEST + i], test[i]) << i;
+  }
+  EXPECT_EQ(HEAVY_ITEM_FALL_TEST + HEAVY_ITEM_FALL_TEST_LENGTH, HEAVY_ITEM_BOUNCE);
+}
+
+}  // namespace
+
