@@ -512,3 +512,47 @@ TEST(UncountedHeavyItems, TheStepStandsForTheGamesFallSpeedTest) {
 
 }  // namespace
 
+namespace {
+
+// The four weapons: sound 8, the weapon index, the placement used up; from a thrown record,
+// no placement written.
+TEST_F(ItemPickupTest, EachWeaponItemSelectsItsWeapon) {
+  const struct {
+    uint16_t sprite;
+    uint8_t weapon;
+    bool from_placement;
+  } cases[] = {{0x42, 0, true}, {0xEB, 1, true}, {0x61, 2, true}, {0x115, 3, true}, {0x61, 2, false}, {0x115, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite << (c.from_placement ? " placed" : " thrown"));
+    restart();
+    set_ds_byte(WEAPON_INDEX, 0xFF);
+    const uint16_t at = c.from_placement ? put_bonus_item(c.sprite, 5) : put_bouncing_item(c.sprite);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
+    check();
+    EXPECT_EQ(ds_byte(WEAPON_INDEX), c.weapon);
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
+    if (c.from_placement) {
+      EXPECT_EQ(ds_word(uint16_t(placement(5) + BONUS_SPRITE)), NO_RECORD);
+    }
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    EXPECT_TRUE(popups().empty());
+  }
+}
+
+// Only items drawn in the last frame are taken: one that was not stays where it is, and the
+// drawn one after it is taken.
+TEST_F(ItemPickupTest, AnItemNotDrawnLastFrameIsNotTaken) {
+  set_ds_byte(WEAPON_INDEX, 3);
+  const uint16_t hidden = put_bouncing_item(0x80);
+  set_ds_word(uint16_t(hidden + SPRITE_OBJECT_SPRITE_WORD), 0x80);
+  place(bonus_item(0), 0x42, -1);
+  check();
+  EXPECT_EQ(sprite_of(hidden), 0x80);
+  EXPECT_EQ(ds_word(ITEMS_COLLECTED), 0);
+  EXPECT_EQ(sprite_of(bonus_item(0)), SPRITE_WORD_FREE);
+  EXPECT_EQ(ds_byte(WEAPON_INDEX), 0);
+  EXPECT_EQ(effects, std::vector<uint16_t>{8});
+}
+
+}  // namespace

@@ -290,3 +290,52 @@ TEST_F(WeaponsTest, APopUpAddsItsPointsEvenWithNoRecordFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A weapon that touches no enemy (each of the twelve tried) strikes the breakable blocks:
+// with a bonus block in reach it takes one of the block's hits (a dust puff at the block)
+// and is used up; with none in reach it flies on. A projectile's block hit moves nobody; the
+// held weapon's bounces an airborne player as an enemy hit does, and a standing one stays.
+TEST_F(WeaponsTest, AWeaponThatTouchesNoEnemyStrikesABlockInReach) {
+  constexpr int ROW = 5;
+  constexpr int COLUMN = 10;
+  constexpr uint16_t BLOCK = BLOCK_LIST + BLOCK_ENTRY_SIZE * 3;
+  constexpr uint16_t POSITION = ROW << 8 | COLUMN;
+  const struct {
+    const char* what;
+    uint16_t weapon;
+    int column;
+    int16_t vy, vy_after;
+  } cases[] = {
+      {"a projectile, the block in reach", projectile(1), COLUMN + 1, 0x30, 0x30},
+      {"a projectile, no block in reach", projectile(1), COLUMN + 2, 0x30, 0x30},
+      {"the held weapon in the air", HELD_WEAPON_X, COLUMN, 0x30, -0x50},
+      {"the held weapon rising", HELD_WEAPON_X, COLUMN - 1, -0x10, -0x50},
+      {"the held weapon, standing", HELD_WEAPON_X, COLUMN, 0, 0},
+      {"the held weapon, no block in reach", HELD_WEAPON_X, COLUMN - 2, 0x30, 0x30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    const bool in_reach = c.column >= COLUMN - 1 && c.column <= COLUMN + 1;
+    set_ds_word(DUST_PUFF_RING_PTR, DUST_PUFF_LAST);
+    set_ds_byte(uint16_t(BLOCK + BLOCK_HITS), 0x82);  // a bonus block: two hits to go
+    set_ds_word(uint16_t(BLOCK + BLOCK_MAP_OFFSET), POSITION);
+    put_enemy(0, uint16_t(c.column * 16 + 8 + 64), ROW * 16 + 16);  // 64 px across: never met
+    put_object(c.weapon, uint16_t(c.column * 16 + 8), ROW * 16 + 16, WEAPON_SPRITE | DRAWN);
+    set_ds_word(PLAYER_VY, uint16_t(c.vy));
+    check_weapons();
+    EXPECT_EQ(ds_byte(uint16_t(enemy(0) + ENEMY_HIT_POINTS)), 0x20);
+    EXPECT_EQ(ds_byte(uint16_t(BLOCK + BLOCK_HITS)), in_reach ? 0x81 : 0x82);
+    EXPECT_EQ(ds_word(uint16_t(BLOCK + BLOCK_MAP_OFFSET)), POSITION);
+    EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), in_reach ? DUST_PUFF_LAST - SPRITE_OBJECT_SIZE : DUST_PUFF_LAST);
+    EXPECT_EQ(ds_word(uint16_t(c.weapon + SPRITE_OBJECT_SPRITE_WORD)),
+              in_reach ? SPRITE_WORD_FREE : uint16_t(WEAPON_SPRITE | DRAWN));
+    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after);
+    EXPECT_EQ(ds_byte(EXACT_OVERLAP), 0);
+    EXPECT_TRUE(effects.empty());
+  }
+}
+
+}  // namespace
