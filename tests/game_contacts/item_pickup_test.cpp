@@ -556,3 +556,27 @@ TEST_F(ItemPickupTest, AnItemNotDrawnLastFrameIsNotTaken) {
 }
 
 }  // namespace
+
+namespace {
+
+// The five-piece set: kinds 39-43 (sprites 5Ch-60h) each set their bit, 1 shl (kind - 39),
+// and use up their placement; kind 38 (5Bh) below them is a plain kind: nothing, its
+// placement shows it again.
+TEST_F(ItemPickupTest, EachPieceOfTheFivePieceSetSetsItsBit) {
+  const struct {
+    uint16_t sprite;
+    uint8_t bits;
+  } cases[] = {{0x5B, 0}, {0x5C, 1 << 0}, {0x5D, 1 << 1}, {0x5F, 1 << 3}, {0x60, 1 << 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite);
+    restart();
+    set_ds_byte(ITEM_BITS, 0x20);
+    put_bonus_item(c.sprite, 2);
+    check();
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(ds_byte(ITEM_BITS), 0x20 | c.bits);
+    EXPECT_EQ(ds_word(uint16_t(placement(2) + BONUS_SPRITE)), c.bits ? NO_RECORD : c.sprite);
+  }
+}
+
+}  // namespace

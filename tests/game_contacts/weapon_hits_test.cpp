@@ -339,3 +339,27 @@ TEST_F(WeaponsTest, AWeaponThatTouchesNoEnemyStrikesABlockInReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// A kill's pop-up is sprite 4Ah plus the entry's kill pop-up base, a signed byte: below 4Ah
+// and above 5Ah it carries no points.
+TEST_F(WeaponsTest, AKillsPopUpIsTheEntrysSignedBaseFrom4Ah) {
+  const struct {
+    uint8_t base;
+    uint16_t sprite;
+  } cases[] = {{0xFE, 0x48}, {0x00, 0x4A}, {0x10, 0x5A}, {0x40, 0x8A}, {0x7F, 0xC9}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.base));
+    restart();
+    put_enemy(0, 200, 100);
+    set_ds_byte(uint16_t(entry(0) + SPAWN_KILL_POPUP_BASE), c.base);
+    put_object(projectile(0), 200, 100, WEAPON_SPRITE | DRAWN);
+    check_weapons();
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].sprite, c.sprite);
+    EXPECT_EQ(ds_dword(SCORE), popup_points_of(c.sprite));
+  }
+}
+
+}  // namespace
