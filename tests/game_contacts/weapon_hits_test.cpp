@@ -61,6 +61,7 @@ TEST_F(WeaponsTest, OverlapAndStompFollowTheBoxesTheDepthAndTheFallSpeed) {
       {"64 px apart across never", lower, upper, 100, 100, WIDE_SPRITE, 164, 100, WIDE_SPRITE, 0, 0, false, 0, 0},
       {"63 px apart across", lower, upper, 100, 100, WIDE_SPRITE, 163, 100, WIDE_SPRITE, 0, 0, true, 0, 0},
       {"70 rows apart never", lower, upper, 100, 170, WIDE_SPRITE, 100, 100, WIDE_SPRITE, 0, 0, false, 0, 0},
+      {"69 rows apart", lower, upper, 100, 169, WIDE_SPRITE, 100, 100, WIDE_SPRITE, 0, 0, true, 0, 0},
       {"feet in the top half: a stomp", lower, upper, 100, 110, ENEMY_SPRITE, 100, 98, ENEMY_SPRITE, 0, 0, true,
        1, 4},
       {"either order", upper, lower, 100, 98, ENEMY_SPRITE, 100, 110, ENEMY_SPRITE, 0, 0, true, 1, 4},
@@ -343,22 +344,49 @@ TEST_F(WeaponsTest, AWeaponThatTouchesNoEnemyStrikesABlockInReach) {
 namespace {
 
 // A kill's pop-up is sprite 4Ah plus the entry's kill pop-up base, a signed byte: below 4Ah
-// and above 5Ah it carries no points.
+// and above 5Ah it carries no points (FFCAh too, whose difference from 4Ah is negative taken
+// as a signed word).
 TEST_F(WeaponsTest, AKillsPopUpIsTheEntrysSignedBaseFrom4Ah) {
   const struct {
     uint8_t base;
     uint16_t sprite;
-  } cases[] = {{0xFE, 0x48}, {0x00, 0x4A}, {0x10, 0x5A}, {0x40, 0x8A}, {0x7F, 0xC9}};
+  } cases[] = {{0xFE, 0x48}, {0x00, 0x4A}, {0x10, 0x5A}, {0x40, 0x8A}, {0x7F, 0xC9}, {0x80, 0xFFCA}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.base));
     restart();
     put_enemy(0, 200, 100);
     set_ds_byte(uint16_t(entry(0) + SPAWN_KILL_POPUP_BASE), c.base);
+    set_ds_word(uint16_t(POPUP_POINTS - 0x100), 0x1234);  // what FFCAh's points would be, read signed
     put_object(projectile(0), 200, 100, WEAPON_SPRITE | DRAWN);
     check_weapons();
     ASSERT_EQ(popups().size(), 1u);
     EXPECT_EQ(popups()[0].sprite, c.sprite);
     EXPECT_EQ(ds_dword(SCORE), popup_points_of(c.sprite));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A weapon meets an enemy by the full widths of the boxes, not the half widths of the other
+// contacts: 12 px across, which half widths would miss, is a hit; 16 px is not.
+TEST_F(WeaponsTest, AWeaponMeetsAnEnemyByTheFullWidthOfTheBoxes) {
+  const struct {
+    uint16_t weapon_x;
+    bool hit;
+  } cases[] = {{212, true}, {215, true}, {216, false}, {188, true}, {184, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weapon_x);
+    restart();
+    set_ds_byte(WEAPON_STRENGTH, 1);
+    put_enemy(0, 200, 100);
+    put_object(projectile(0), c.weapon_x, 100, WEAPON_SPRITE | DRAWN);
+    check_weapons();
+    EXPECT_EQ(ds_byte(uint16_t(enemy(0) + ENEMY_HIT_POINTS)), c.hit ? 0x1F : 0x20);
+    EXPECT_EQ(ds_word(uint16_t(projectile(0) + SPRITE_OBJECT_SPRITE_WORD)),
+              c.hit ? SPRITE_WORD_FREE : uint16_t(WEAPON_SPRITE | DRAWN));
+    EXPECT_EQ(ds_byte(EXACT_OVERLAP), 0);
   }
 }
 
