@@ -113,6 +113,7 @@ TEST_F(ItemPickupTest, SixEnergyUnitsMakeAHeartUnlessTheHeartsAreFull) {
       {3, 5, 3, 6, false, 2},
       {3, 6, 3, 7, false, 2},  // full hearts: the units count on
       {2, 9, 3, 0, true, 2},   // a heart lost since: the next unit completes one at once
+      {2, 0x90, 3, 0, true, 2},  // units counted far past 6 at full hearts (an unsigned count)
       {1, 2, 1, 3, false, -1},
   };
   for (const auto& c : cases) {
@@ -576,6 +577,27 @@ TEST_F(ItemPickupTest, EachPieceOfTheFivePieceSetSetsItsBit) {
     EXPECT_EQ(effects, std::vector<uint16_t>{8});
     EXPECT_EQ(ds_byte(ITEM_BITS), 0x20 | c.bits);
     EXPECT_EQ(ds_word(uint16_t(placement(2) + BONUS_SPRITE)), c.bits ? NO_RECORD : c.sprite);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every sprite from 35h to 49h (kinds 0-20, the rolling energy piece's frames 46h-49h among
+// them) is an energy unit; 4Ah, the first of the set kinds, adds none.
+TEST_F(ItemPickupTest, TheEnergySpritesRunFrom35hTo49h) {
+  const struct {
+    uint16_t sprite;
+    uint8_t units_after;
+  } cases[] = {{0x35, 1}, {0x46, 1}, {0x49, 1}, {0x4A, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite);
+    restart();
+    put_bouncing_item(c.sprite);
+    check();
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(ds_byte(ENERGY_UNITS), c.units_after);
   }
 }
 
