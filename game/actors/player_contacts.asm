@@ -57,7 +57,6 @@ kind_power_piece_last   equ 50
 kind_exit_opener        equ 46
 kind_heavy_last         equ 64
 kind_power_up_last      equ 74
-kind_counted_first      equ 57
 kind_counted_last       equ 166
 kind_heart              equ 0ADh
 kind_harmful            equ 0A7h
@@ -67,7 +66,6 @@ kind_enemy_changer      equ 0AAh
 kind_lights_out         equ 0B5h
 kind_lights_on          equ 0B4h
 exit_least_player_y     equ 20h
-heavy_fall_vy           equ 80h         ; a heavy item falling this fast bounces off
 heavy_bounce_vx         equ 20h
 shake_frames            equ 7
 big_shake_frames        equ 9
@@ -562,10 +560,14 @@ at 8582h
         mov dx, effect_bonus
         call play_sound_effect
 at 8588h
-        ; falling fast it bounces off him and stays
-        mov dx, [si + bouncing_item_vy]
+        ; falling fast it bounces off him and stays. The counters and the pop-up table
+        ; start at kind 57: the heavy kinds below are taken by a step written by hand
+        ; (uncounted_heavy_items.h), which counts them without either table.
+interpreted
+        mov dx, [si + bouncing_item_vy] ; the bytes the hand-written step stands for
         cmp dx, heavy_fall_vy
         jl .count_item
+end_interpreted
 at 8591h
         neg word [si + bouncing_item_vy]
         call get_random_byte

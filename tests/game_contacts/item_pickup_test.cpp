@@ -8,6 +8,8 @@
 #include "game/actors/enemy_records.h"
 #include "game/actors/entry_points.h"
 #include "game/actors/item_records.h"
+#include "game/actors/uncounted_heavy_items.h"
+#include "game/code_listing.h"
 #include "game/level/effect_records.h"
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
@@ -111,6 +113,7 @@ TEST_F(ItemPickupTest, SixEnergyUnitsMakeAHeartUnlessTheHeartsAreFull) {
       {3, 5, 3, 6, false, 2},
       {3, 6, 3, 7, false, 2},  // full hearts: the units count on
       {2, 9, 3, 0, true, 2},   // a heart lost since: the next unit completes one at once
+      {2, 0x90, 3, 0, true, 2},  // units counted far past 6 at full hearts (an unsigned count)
       {1, 2, 1, 3, false, -1},
   };
   for (const auto& c : cases) {
@@ -439,6 +442,162 @@ TEST_F(ItemPickupTest, AnItemIsTakenOnlyWhereTheBoxesMeet) {
     EXPECT_EQ(sprite_of(at), c.taken ? SPRITE_WORD_FREE : uint16_t(0x42 | DRAWN));
     EXPECT_EQ(ds_byte(WEAPON_INDEX), c.taken ? 0 : 3);
     EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Heavy items of kinds 51-56 (sprites 68h-6Dh) fall below the counted kinds, where the
+// counters and the pop-up table start: they are taken as any heavy item - the record freed,
+// sound 4, items_collected and (from a placement) bonuses_collected counted, the placement
+// used up - with no counter written (nor the score and lives_awarded bytes before the
+// counters) and no pop-up. The loop goes on with the next record. Falling fast, such an
+// item bounces off as any heavy item does.
+TEST_F(ItemPickupTest, AHeavyItemBelowTheCountedKindsCountsWithoutCounterOrPopUp) {
+  constexpr uint16_t BEFORE_COUNTERS = 6;  // lives_awarded and the score
+  const struct {
+    uint16_t sprite;
+    bool from_placement;
+  } cases[] = {{0x68, true}, {0x69, false}, {0x6A, true}, {0x6A, false}, {0x6B, true}, {0x6C, false}, {0x6D, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.sprite - 0x35 << (c.from_placement ? " placed" : " thrown"));
+    restart();
+    for (uint16_t i = 0; i < BEFORE_COUNTERS; ++i) set_ds_byte(uint16_t(ITEM_COUNTERS - BEFORE_COUNTERS + i), uint8_t(0x30 + i));
+    const uint16_t at = c.from_placement ? put_bonus_item(c.sprite, 4) : put_bouncing_item(c.sprite);
+    place(bonus_item(1), 0x42, -1);  // a weapon after it: still taken
+    set_ds_byte(WEAPON_INDEX, 3);
+    set_ds_word(BONUSES_COLLECTED, 7);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
+    check();
+    EXPECT_EQ(effects, (std::vector<uint16_t>{4, 8}));
+    EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
+    EXPECT_EQ(ds_word(ITEM_SPAWN_SPRITE), 0x42 | DRAWN);
+    EXPECT_EQ(ds_word(ITEMS_COLLECTED), 1);
+    EXPECT_EQ(ds_word(BONUSES_COLLECTED), c.from_placement ? 8 : 7);
+    if (c.from_placement) {
+      EXPECT_EQ(ds_word(uint16_t(placement(4) + BONUS_SPRITE)), NO_RECORD);
+    }
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    for (uint16_t i = 0; i < BEFORE_COUNTERS; ++i) {
+      EXPECT_EQ(ds_byte(uint16_t(ITEM_COUNTERS - BEFORE_COUNTERS + i)), 0x30 + i) << "byte " << i << " before";
+    }
+    for (uint16_t i = 0; i < 113; ++i) ASSERT_EQ(ds_byte(uint16_t(ITEM_COUNTERS + i)), 0) << "counter " << i;
+    EXPECT_TRUE(popups().empty());
+    EXPECT_EQ(ds_byte(WEAPON_INDEX), 0);
+  }
+  // falling fast: it bounces off and stays, nothing counted
+  restart();
+  random_bytes = {0x10};
+  const uint16_t at = put_bouncing_item(0x6A, 0x10, 0x80);
+  check();
+  EXPECT_EQ(effects, std::vector<uint16_t>{4});
+  EXPECT_EQ(sprite_of(at), 0x6A | DRAWN);
+  EXPECT_EQ(int16_t(ds_word(uint16_t(at + BOUNCING_ITEM_VY))), -0x80);
+  EXPECT_EQ(ds_word(ITEMS_COLLECTED), 0);
+}
+
+// The hand-written step stands for the game's own three instructions (mov dx, [si + vy] /
+// cmp dx, 80h / jl the count): the listing holds exactly those bytes there, which boot
+// compares with the loaded code before it installs the step.
+TEST(UncountedHeavyItems, TheStepStandsForTheGamesFallSpeedTest) {
+  const uint8_t count = uint8_t(ITEM_COUNT_STEP - (HEAVY_ITEM_FALL_TEST + HEAVY_ITEM_FALL_TEST_LENGTH));
+  const uint8_t test[HEAVY_ITEM_FALL_TEST_LENGTH] = {0x8B, 0x54, uint8_t(BOUNCING_ITEM_VY), 0x81, 0xFA,
+                                                     uint8_t(HEAVY_FALL_VY), 0x00, 0x7C, count};
+  for (uint16_t i = 0; i < HEAVY_ITEM_FALL_TEST_LENGTH; ++i) {
+    EXPECT_EQ(game_code_listing[HEAVY_ITEM_FALL_TEST + i], test[i]) << i;
+  }
+  EXPECT_EQ(HEAVY_ITEM_FALL_TEST + HEAVY_ITEM_FALL_TEST_LENGTH, HEAVY_ITEM_BOUNCE);
+}
+
+}  // namespace
+
+namespace {
+
+// The four weapons: sound 8, the weapon index, the placement used up; from a thrown record,
+// no placement written.
+TEST_F(ItemPickupTest, EachWeaponItemSelectsItsWeapon) {
+  const struct {
+    uint16_t sprite;
+    uint8_t weapon;
+    bool from_placement;
+  } cases[] = {{0x42, 0, true}, {0xEB, 1, true}, {0x61, 2, true}, {0x115, 3, true}, {0x61, 2, false}, {0x115, 3, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite << (c.from_placement ? " placed" : " thrown"));
+    restart();
+    set_ds_byte(WEAPON_INDEX, 0xFF);
+    const uint16_t at = c.from_placement ? put_bonus_item(c.sprite, 5) : put_bouncing_item(c.sprite);
+    set_ds_word(uint16_t(NO_RECORD + BONUS_SPRITE), 0x1234);
+    check();
+    EXPECT_EQ(ds_byte(WEAPON_INDEX), c.weapon);
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
+    if (c.from_placement) {
+      EXPECT_EQ(ds_word(uint16_t(placement(5) + BONUS_SPRITE)), NO_RECORD);
+    }
+    EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    EXPECT_TRUE(popups().empty());
+  }
+}
+
+// Only items drawn in the last frame are taken: one that was not stays where it is, and the
+// drawn one after it is taken.
+TEST_F(ItemPickupTest, AnItemNotDrawnLastFrameIsNotTaken) {
+  set_ds_byte(WEAPON_INDEX, 3);
+  const uint16_t hidden = put_bouncing_item(0x80);
+  set_ds_word(uint16_t(hidden + SPRITE_OBJECT_SPRITE_WORD), 0x80);
+  place(bonus_item(0), 0x42, -1);
+  check();
+  EXPECT_EQ(sprite_of(hidden), 0x80);
+  EXPECT_EQ(ds_word(ITEMS_COLLECTED), 0);
+  EXPECT_EQ(sprite_of(bonus_item(0)), SPRITE_WORD_FREE);
+  EXPECT_EQ(ds_byte(WEAPON_INDEX), 0);
+  EXPECT_EQ(effects, std::vector<uint16_t>{8});
+}
+
+}  // namespace
+
+namespace {
+
+// The five-piece set: kinds 39-43 (sprites 5Ch-60h) each set their bit, 1 shl (kind - 39),
+// and use up their placement; kind 38 (5Bh) below them is a plain kind: nothing, its
+// placement shows it again.
+TEST_F(ItemPickupTest, EachPieceOfTheFivePieceSetSetsItsBit) {
+  const struct {
+    uint16_t sprite;
+    uint8_t bits;
+  } cases[] = {{0x5B, 0}, {0x5C, 1 << 0}, {0x5D, 1 << 1}, {0x5F, 1 << 3}, {0x60, 1 << 4}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite);
+    restart();
+    set_ds_byte(ITEM_BITS, 0x20);
+    put_bonus_item(c.sprite, 2);
+    check();
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(ds_byte(ITEM_BITS), 0x20 | c.bits);
+    EXPECT_EQ(ds_word(uint16_t(placement(2) + BONUS_SPRITE)), c.bits ? NO_RECORD : c.sprite);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every sprite from 35h to 49h (kinds 0-20, the rolling energy piece's frames 46h-49h among
+// them) is an energy unit; 4Ah, the first of the set kinds, adds none.
+TEST_F(ItemPickupTest, TheEnergySpritesRunFrom35hTo49h) {
+  const struct {
+    uint16_t sprite;
+    uint8_t units_after;
+  } cases[] = {{0x35, 1}, {0x46, 1}, {0x49, 1}, {0x4A, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.sprite);
+    restart();
+    put_bouncing_item(c.sprite);
+    check();
+    EXPECT_EQ(effects, std::vector<uint16_t>{8});
+    EXPECT_EQ(ds_byte(ENERGY_UNITS), c.units_after);
   }
 }
 

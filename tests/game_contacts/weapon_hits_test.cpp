@@ -61,6 +61,7 @@ TEST_F(WeaponsTest, OverlapAndStompFollowTheBoxesTheDepthAndTheFallSpeed) {
       {"64 px apart across never", lower, upper, 100, 100, WIDE_SPRITE, 164, 100, WIDE_SPRITE, 0, 0, false, 0, 0},
       {"63 px apart across", lower, upper, 100, 100, WIDE_SPRITE, 163, 100, WIDE_SPRITE, 0, 0, true, 0, 0},
       {"70 rows apart never", lower, upper, 100, 170, WIDE_SPRITE, 100, 100, WIDE_SPRITE, 0, 0, false, 0, 0},
+      {"69 rows apart", lower, upper, 100, 169, WIDE_SPRITE, 100, 100, WIDE_SPRITE, 0, 0, true, 0, 0},
       {"feet in the top half: a stomp", lower, upper, 100, 110, ENEMY_SPRITE, 100, 98, ENEMY_SPRITE, 0, 0, true,
        1, 4},
       {"either order", upper, lower, 100, 98, ENEMY_SPRITE, 100, 110, ENEMY_SPRITE, 0, 0, true, 1, 4},
@@ -205,6 +206,7 @@ TEST_F(WeaponsTest, AnEnemyThatDiesFallingJumpsAwayFromTheAttacker) {
       {0x10, WEAPON_SPRITE | MIRRORED, SPAWN_FLAG_DIES_FALLING, SPAWN_FLAG_DIES_FALLING, -0x40, -0x80},
       {25, WEAPON_SPRITE, SPAWN_FLAG_DIES_FALLING, SPAWN_FLAG_DIES_FALLING, 0x64, -0xC8},
       {0xF0, WEAPON_SPRITE | MIRRORED, SPAWN_FLAG_DIES_FALLING, SPAWN_FLAG_DIES_FALLING, -0x64, -0xC8},
+      {0x10, 0x0130, SPAWN_FLAG_DIES_FALLING, SPAWN_FLAG_DIES_FALLING, 0x40, -0x80},  // only bit 15 mirrors
       // a climber that lost its climber bit keeps the map
       {0x10, WEAPON_SPRITE, SPAWN_FLAG_DIES_FALLING | SPAWN_FLAG_CLIMBING | SPAWN_FLAG_MAP_COLLISION,
        SPAWN_FLAG_DIES_FALLING | SPAWN_FLAG_CLIMBING | SPAWN_FLAG_MAP_COLLISION, 0x40, -0x80},
@@ -286,6 +288,106 @@ TEST_F(WeaponsTest, APopUpAddsItsPointsEvenWithNoRecordFree) {
     EXPECT_EQ(popups()[0].y, 100);
     EXPECT_EQ(popups()[0].timer, POPUP_LIFE);
     EXPECT_EQ(ds_word(LAST_POPUP_SLOT), POPUP_OBJECTS);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A weapon that touches no enemy (each of the twelve tried) strikes the breakable blocks:
+// with a bonus block in reach it takes one of the block's hits (a dust puff at the block)
+// and is used up; with none in reach it flies on. A projectile's block hit moves nobody; the
+// held weapon's bounces an airborne player as an enemy hit does, and a standing one stays.
+TEST_F(WeaponsTest, AWeaponThatTouchesNoEnemyStrikesABlockInReach) {
+  constexpr int ROW = 5;
+  constexpr int COLUMN = 10;
+  constexpr uint16_t BLOCK = BLOCK_LIST + BLOCK_ENTRY_SIZE * 3;
+  constexpr uint16_t POSITION = ROW << 8 | COLUMN;
+  const struct {
+    const char* what;
+    uint16_t weapon;
+    int column;
+    int16_t vy, vy_after;
+  } cases[] = {
+      {"a projectile, the block in reach", projectile(1), COLUMN + 1, 0x30, 0x30},
+      {"a projectile, no block in reach", projectile(1), COLUMN + 2, 0x30, 0x30},
+      {"the held weapon in the air", HELD_WEAPON_X, COLUMN, 0x30, -0x50},
+      {"the held weapon rising", HELD_WEAPON_X, COLUMN - 1, -0x10, -0x50},
+      {"the held weapon, standing", HELD_WEAPON_X, COLUMN, 0, 0},
+      {"the held weapon, no block in reach", HELD_WEAPON_X, COLUMN - 2, 0x30, 0x30},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    const bool in_reach = c.column >= COLUMN - 1 && c.column <= COLUMN + 1;
+    set_ds_word(DUST_PUFF_RING_PTR, DUST_PUFF_LAST);
+    set_ds_byte(uint16_t(BLOCK + BLOCK_HITS), 0x82);  // a bonus block: two hits to go
+    set_ds_word(uint16_t(BLOCK + BLOCK_MAP_OFFSET), POSITION);
+    put_enemy(0, uint16_t(c.column * 16 + 8 + 64), ROW * 16 + 16);  // 64 px across: never met
+    put_object(c.weapon, uint16_t(c.column * 16 + 8), ROW * 16 + 16, WEAPON_SPRITE | DRAWN);
+    set_ds_word(PLAYER_VY, uint16_t(c.vy));
+    check_weapons();
+    EXPECT_EQ(ds_byte(uint16_t(enemy(0) + ENEMY_HIT_POINTS)), 0x20);
+    EXPECT_EQ(ds_byte(uint16_t(BLOCK + BLOCK_HITS)), in_reach ? 0x81 : 0x82);
+    EXPECT_EQ(ds_word(uint16_t(BLOCK + BLOCK_MAP_OFFSET)), POSITION);
+    EXPECT_EQ(ds_word(DUST_PUFF_RING_PTR), in_reach ? DUST_PUFF_LAST - SPRITE_OBJECT_SIZE : DUST_PUFF_LAST);
+    EXPECT_EQ(ds_word(uint16_t(c.weapon + SPRITE_OBJECT_SPRITE_WORD)),
+              in_reach ? SPRITE_WORD_FREE : uint16_t(WEAPON_SPRITE | DRAWN));
+    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after);
+    EXPECT_EQ(ds_byte(EXACT_OVERLAP), 0);
+    EXPECT_TRUE(effects.empty());
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A kill's pop-up is sprite 4Ah plus the entry's kill pop-up base, a signed byte: below 4Ah
+// and above 5Ah it carries no points (FFCAh too, whose difference from 4Ah is negative taken
+// as a signed word).
+TEST_F(WeaponsTest, AKillsPopUpIsTheEntrysSignedBaseFrom4Ah) {
+  const struct {
+    uint8_t base;
+    uint16_t sprite;
+  } cases[] = {{0xFE, 0x48}, {0x00, 0x4A}, {0x10, 0x5A}, {0x40, 0x8A}, {0x7F, 0xC9}, {0x80, 0xFFCA}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.base));
+    restart();
+    put_enemy(0, 200, 100);
+    set_ds_byte(uint16_t(entry(0) + SPAWN_KILL_POPUP_BASE), c.base);
+    set_ds_word(uint16_t(POPUP_POINTS - 0x100), 0x1234);  // what FFCAh's points would be, read signed
+    put_object(projectile(0), 200, 100, WEAPON_SPRITE | DRAWN);
+    check_weapons();
+    ASSERT_EQ(popups().size(), 1u);
+    EXPECT_EQ(popups()[0].sprite, c.sprite);
+    EXPECT_EQ(ds_dword(SCORE), popup_points_of(c.sprite));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A weapon meets an enemy by the full widths of the boxes, not the half widths of the other
+// contacts: 12 px across, which half widths would miss, is a hit; 16 px is not.
+TEST_F(WeaponsTest, AWeaponMeetsAnEnemyByTheFullWidthOfTheBoxes) {
+  const struct {
+    uint16_t weapon_x;
+    bool hit;
+  } cases[] = {{212, true}, {215, true}, {216, false}, {188, true}, {184, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.weapon_x);
+    restart();
+    set_ds_byte(WEAPON_STRENGTH, 1);
+    put_enemy(0, 200, 100);
+    put_object(projectile(0), c.weapon_x, 100, WEAPON_SPRITE | DRAWN);
+    check_weapons();
+    EXPECT_EQ(ds_byte(uint16_t(enemy(0) + ENEMY_HIT_POINTS)), c.hit ? 0x1F : 0x20);
+    EXPECT_EQ(ds_word(uint16_t(projectile(0) + SPRITE_OBJECT_SPRITE_WORD)),
+              c.hit ? SPRITE_WORD_FREE : uint16_t(WEAPON_SPRITE | DRAWN));
+    EXPECT_EQ(ds_byte(EXACT_OVERLAP), 0);
   }
 }
 

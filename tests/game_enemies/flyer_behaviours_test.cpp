@@ -564,3 +564,42 @@ TEST_F(FlyerTest, SevenThreadsInOneFrameKeepToTheSparkList) {
 }
 
 }  // namespace
+
+namespace {
+
+// A state none of the hanging behaviours knows (the pendulum and the dropper know 0, 1, 2
+// and FFh, the yoyo 0, 1 and FFh) does nothing: no thread, no turn, the speeds kept; the
+// enemy loop still moves the enemy by them.
+TEST_F(FlyerTest, AHangingEnemyInAStateItDoesNotKnowDoesNothing) {
+  const struct {
+    int type;
+    uint8_t state;
+    std::vector<uint8_t> parameters;
+  } cases[] = {
+      {PENDULUM, 3, {0x40, 0x20, 0, 0}},
+      {PENDULUM, 0xFE, {0x40, 0x20, 0, 0}},
+      {DROPPER, 3, {3}},
+      {YOYO, 2, {0x40, 2}},
+      {YOYO, 0x80, {0x40, 2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " state " << int(c.state));
+    set_spawn_list({entry_of(c.type, 150, 40, c.parameters)});
+    place_enemy(0, 0, 150, 60, HANGING_FLAGS);
+    set_byte_of(0, ENEMY_STATE, c.state);
+    set_word_of(0, ENEMY_VX, 0x20);
+    set_word_of(0, ENEMY_VY, 0x10);
+    set_player(150, 100);
+    free_sparks();
+    ASSERT_TRUE(update());
+    EXPECT_EQ(state_of(0), c.state);
+    EXPECT_EQ(vx_of(0), 0x20);
+    EXPECT_EQ(vy_of(0), 0x10);
+    EXPECT_EQ(x_of(0), 152);
+    EXPECT_EQ(y_of(0), 61);
+    EXPECT_EQ(entry_byte(0, SPAWN_FLAGS), HANGING_FLAGS);
+    expect_no_sparks();
+  }
+}
+
+}  // namespace
