@@ -24,22 +24,8 @@ void BossTest::SetUp() {
   lives_lost = 0;
   stub(PLAY_MUSIC, [this](StubContext& c) { music.push_back(c.s.ax); });
   stub(LOSE_LIFE_OR_GAME_OVER, [this](StubContext&) { lives_lost += 1; });
-  // PartOffset: part 1 on each frame's part 0, then parts 2-4 on part 1
-  int record = 0;
-  auto part_offset = [this](int n, uint16_t anchor, uint16_t carried, int8_t dx, int8_t dy) {
-    const uint16_t at = uint16_t(PART_OFFSET_TABLE + PART_OFFSET_SIZE * n);
-    set_ds_word(at, anchor);
-    set_ds_word(uint16_t(at + 2), carried);
-    set_ds_byte(uint16_t(at + 4), uint8_t(dx));
-    set_ds_byte(uint16_t(at + 5), uint8_t(dy));
-  };
-  for (int n = 0; n < BOSS_FRAMES; ++n) {
-    part_offset(record++, uint16_t(BODY_SPRITE + n), PART_SPRITE + 1, PART_1_DX, PART_1_DY);
-  }
-  part_offset(record++, PART_SPRITE + 1, PART_SPRITE + 2, PART_2_DX, PART_2_DY);
-  part_offset(record++, PART_SPRITE + 1, PART_SPRITE + 3, PART_3_DX, PART_3_DY);
-  part_offset(record++, PART_SPRITE + 1, PART_SPRITE + 4, PART_4_DX, PART_4_DY);
-  for (int n = 0; n < BOSS_FRAMES; ++n) boss_frame(n, {0, 1, 2, 3, 4});
+  write_boss_body([this](uint16_t at, uint16_t value) { set_ds_word(at, value); },
+                  [this](uint16_t at, uint8_t value) { set_ds_byte(at, value); });
   // the scripts: frame n (bob bit clear), then a jump back onto it
   for (size_t i = 0; i < std::size(SCRIPT_STARTS); ++i) {
     set_ds_byte(SCRIPT_STARTS[i], uint8_t(i));
@@ -93,12 +79,7 @@ std::vector<Thrown> BossTest::thrown() const {
 }
 
 void BossTest::boss_frame(int n, const std::vector<int>& order) {
-  const uint16_t at = uint16_t(BOSS_FRAME_TABLE + BOSS_FRAME_SIZE * n);
-  set_ds_word(at, uint16_t(BODY_SPRITE + n));
-  for (int part = 1; part <= 4; ++part) set_ds_word(uint16_t(at + 2 * part), uint16_t(PART_SPRITE + part));
-  for (int i = 0; i < 5; ++i) {
-    set_ds_word(uint16_t(at + 10 + 2 * i), uint16_t(BOSS_PART_TRIPLES + BOSS_PART_TRIPLE_SIZE * order[size_t(i)]));
-  }
+  write_boss_frame([this](uint16_t at, uint16_t value) { set_ds_word(at, value); }, n, order);
 }
 
 void BossTest::put_roaming_boss(uint16_t x, uint16_t y, uint16_t hit_points, uint8_t state) {
@@ -115,4 +96,30 @@ void BossTest::put_roaming_boss(uint16_t x, uint16_t y, uint16_t hit_points, uin
 void BossTest::floor_at(uint16_t x, uint16_t y) {
   const uint16_t offset = uint16_t(((y >> 4) & 0xFF) << 8 | ((x >> 4) & 0xFF));
   mem_write_byte(BOSS_MAP_SEGMENT, offset, uint8_t(FLOOR_TILE));
+}
+
+void write_boss_frame(const WordWriter& set_word, int n, const std::vector<int>& order) {
+  const uint16_t at = uint16_t(BOSS_FRAME_TABLE + BOSS_FRAME_SIZE * n);
+  set_word(at, uint16_t(BODY_SPRITE + n));
+  for (int part = 1; part <= 4; ++part) set_word(uint16_t(at + 2 * part), uint16_t(PART_SPRITE + part));
+  for (int i = 0; i < 5; ++i) {
+    set_word(uint16_t(at + 10 + 2 * i), uint16_t(BOSS_PART_TRIPLES + BOSS_PART_TRIPLE_SIZE * order[size_t(i)]));
+  }
+}
+
+void write_boss_body(const WordWriter& set_word, const std::function<void(uint16_t, uint8_t)>& set_byte) {
+  // PartOffset: part 1 on each frame's part 0, then parts 2-4 on part 1
+  int record = 0;
+  auto part_offset = [&](uint16_t anchor, uint16_t carried, int8_t dx, int8_t dy) {
+    const uint16_t at = uint16_t(PART_OFFSET_TABLE + PART_OFFSET_SIZE * record++);
+    set_word(at, anchor);
+    set_word(uint16_t(at + 2), carried);
+    set_byte(uint16_t(at + 4), uint8_t(dx));
+    set_byte(uint16_t(at + 5), uint8_t(dy));
+  };
+  for (int n = 0; n < BOSS_FRAMES; ++n) part_offset(uint16_t(BODY_SPRITE + n), PART_SPRITE + 1, PART_1_DX, PART_1_DY);
+  part_offset(PART_SPRITE + 1, PART_SPRITE + 2, PART_2_DX, PART_2_DY);
+  part_offset(PART_SPRITE + 1, PART_SPRITE + 3, PART_3_DX, PART_3_DY);
+  part_offset(PART_SPRITE + 1, PART_SPRITE + 4, PART_4_DX, PART_4_DY);
+  for (int n = 0; n < BOSS_FRAMES; ++n) write_boss_frame(set_word, n, {0, 1, 2, 3, 4});
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "tests/game_contacts/contacts_fixture.h"
@@ -42,6 +43,14 @@ struct Placed {
   uint16_t sprite = 0;
   bool operator==(const Placed&) const = default;
 };
+
+// The synthetic body's PartOffset table and the BossFrame records of frames 0 to
+// BOSS_FRAMES - 1 (parts in slot order 0-4), through a test's word and byte writers.
+using WordWriter = std::function<void(uint16_t, uint16_t)>;
+void write_boss_body(const WordWriter& set_word, const std::function<void(uint16_t, uint8_t)>& set_byte);
+// Frame n's BossFrame record: part sprites as above, the five triple addresses in `order`
+// (part numbers, slot 103 first).
+void write_boss_frame(const WordWriter& set_word, int n, const std::vector<int>& order);
 
 class BossTest : public ContactsTest {
  protected:
