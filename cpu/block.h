@@ -499,9 +499,7 @@ constexpr Condition CC_NZ = CC_NE;
 // segment, the block installed there being this function (not a stand-in, a checking
 // wrapper, or nothing because the game's bytes differ), and the block ending by the target.
 [[gnu::always_inline]] inline int block_may_chain(const CpuState& s, TranslatedBlock self) {
-  if ((s.irq_check | s.stop | s.halted) != 0 || s.cs != GAME_CODE_SEGMENT) return 0;
-  if (block_table[s.ip] != self) return 0;
-  return s.cycles < block_run_target && s.cycles + block_instructions[s.ip] <= block_run_target;
+  return block_table[s.ip] == self && block_chain_may_go_on(s, block_run_target);
 }
 
 // The same for a successor the block names by a near transfer or by falling through (so CS

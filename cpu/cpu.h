@@ -184,6 +184,14 @@ extern uint64_t block_run_target;
 // The instructions of the block installed at each IP (0 where none is, and for stand-ins):
 // a block that would run past the run's target is left to the interpreter.
 extern uint16_t block_instructions[65536];
+// Whether a run of chained blocks may go on into the block at CS:IP with nothing for the run
+// loop to look at: no interrupt check, stop or halt pending, still in the game's code
+// segment, and that block (a stand-in counts as none) ending by `target`. The dispatcher's
+// loop and a block running straight on into its successor ask the same.
+inline int block_chain_may_go_on(const CpuState& s, uint64_t target) {
+  return (s.irq_check | s.stop | s.halted) == 0 && s.cs == GAME_CODE_SEGMENT &&
+         s.cycles < target && s.cycles + block_instructions[s.ip] <= target;
+}
 void cpu_run_until(CpuState& s, uint64_t target);
 
 // Joins block lists into one list sorted by IP. Returns 1 when every list is sorted by IP

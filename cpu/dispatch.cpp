@@ -109,9 +109,7 @@ int run_translated_blocks(CpuState& s, uint64_t target) {
   if (s.cycles + block_instructions[s.ip] > target) return 0;
   if (block == nullptr || !block(s)) return 0;
   for (;;) {
-    if (s.irq_check | s.stop | s.halted) break;
-    if (s.cycles >= target || s.cs != GAME_CODE_SEGMENT) break;
-    if (s.cycles + block_instructions[s.ip] > target) break;
+    if (!block_chain_may_go_on(s, target)) break;
     block = block_table[s.ip];
     if (block == nullptr || !block(s)) break;
   }

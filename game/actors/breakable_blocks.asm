@@ -24,28 +24,6 @@ rubble_level_7          equ 7
 last_hit_level          equ 8           ; the level whose last hit throws two big pieces
 
 ; The nine registers a routine that keeps them all saves, in the game's usual order.
-%macro save_all_registers 0
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
-%endmacro
-%macro restore_all_registers 0
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
-%endmacro
 
 ; check_weapon_vs_blocks: the weapon record at SI (projectile or held weapon) against every
 ; block: one in the weapon's column or the next on either side whose top lies within 15 px
@@ -190,7 +168,7 @@ at 8A57h
 ; took the hit, CF = 0 when the hit was ignored or the block stays. All registers kept.
 routine hit_breakable_block
 at 8A5Ah
-        save_all_registers
+        save_nine_registers
         push dx
         mov al, dl
         xor ah, ah
@@ -355,7 +333,7 @@ at 8B6Ch
 ; registers kept.
 routine remove_block_tile
 at 8B6Eh
-        save_all_registers
+        save_nine_registers
 at 8B77h
 .remove:
         inc word [blocks_destroyed]
@@ -421,7 +399,7 @@ at 8BEBh
         clc
 at 8BECh
 .leave:
-        restore_all_registers
+        restore_nine_registers
         ret
 
 ; block_spawn_position: item_spawn_x, item_spawn_y := the pixel corner of the block DI's

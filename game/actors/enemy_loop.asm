@@ -3,31 +3,6 @@
 ; frame and driven by the behaviour of its type), then the spawn list, whose idle entries
 ; each decide whether their enemy comes into play now.
 
-; Around the call of a behaviour or a spawn handler, which may change any register: every
-; register saved, and restored after it (the POPs leave the handler's CF).
-%macro push_dispatch_registers 0
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
-%endmacro
-%macro pop_dispatch_registers 0
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
-%endmacro
-
 ; update_enemies_and_bosses: once a frame from the frame loop (and from the death and door
 ; sequences' own loops). DS = the data segment; every other register changed (BP ends 0,
 ; CL 4).
@@ -146,10 +121,10 @@ at 68D7h
         mov bl, [bx + spawn_type]
         xor bh, bh
         shl bl, 1                       ; type bit 7 drops out
-        push_dispatch_registers
+        save_nine_registers             ; the behaviour may change any register
         call [cs:enemy_behaviour_table + bx]
 at 6901h
-        pop_dispatch_registers
+        restore_nine_registers
 at 690Ah
 .enemy_done:
         add si, enemy_record_size
@@ -181,10 +156,10 @@ at 6934h
         mov bl, [si + spawn_type]
         xor bh, bh
         shl bl, 1
-        push_dispatch_registers
+        save_nine_registers
         call [cs:spawn_handler_table + bx]
 at 6949h
-        pop_dispatch_registers
+        restore_nine_registers
         jc .entry_done                  ; not now
 at 6954h
         mov bx, enemy_anim_scripts      ; the new enemy's script: its type's first word that

@@ -719,7 +719,7 @@ at 86B7h
         mov dx, effect_enemies_gone
         call play_sound_effect
 at 86BDh
-        save_all_registers
+        save_nine_registers
         mov di, enemy_objects
         mov cx, enemy_count
 at 86CCh
@@ -740,7 +740,7 @@ at 86E4h
         add di, enemy_record_size
         loop .enemy_to_kill
 at 86E9h
-        restore_all_registers
+        restore_nine_registers
         mov byte [screen_shake_counter], big_shake_frames
         mov bx, [si + bouncing_item_placement]
         cmp bx, no_record
@@ -756,7 +756,7 @@ at 870Ah
         mov dx, effect_enemies_gone
         call play_sound_effect
 at 8710h
-        save_all_registers
+        save_nine_registers
         mov di, enemy_objects
         mov cx, enemy_count
 at 871Fh
@@ -784,7 +784,7 @@ at 874Bh
         add di, enemy_record_size
         loop .enemy_to_change
 at 8750h
-        restore_all_registers
+        restore_nine_registers
         mov bx, [si + bouncing_item_placement]
         cmp bx, no_record
         jz .changer_popup

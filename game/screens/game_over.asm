@@ -190,7 +190,7 @@ at 9C86h
 ; copy_game_over_background: the 176 rows of the strip from the pan row into draw_page
 ; (latched copies, all planes). Every register kept; write mode 1, map mask 0Fh left.
 routine copy_game_over_background
-        save_nine
+        save_nine_registers
         call set_write_mode1
 at 9C93h
         mov ax, video_segment
@@ -208,7 +208,7 @@ at 9CA3h
         pop ds
         mov cx, game_over_view_bytes
         rep movsb
-        restore_nine
+        restore_nine_registers
         ret
 
 ; animate_game_over_objects: a frame of the screen's actors: the pan a row further (up to

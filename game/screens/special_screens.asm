@@ -152,7 +152,7 @@ at 24A3h
         cmp bx, scan_codes_checked_end
         jb .other_key
 at 24A9h
-        save_nine
+        save_nine_registers
         call draw_secret_text_screen
 at 24B5h
         call wait_key_press_release
@@ -162,13 +162,13 @@ at 24BBh
         call set_level_palette
 at 24BEh
         clc
-        restore_nine
+        restore_nine_registers
         ret
 
 ; show_secret_text_timed: the secret text in a fresh video mode until fire, or 360 clock
 ; ticks; the tick count is then left at 2160. Every register kept.
 routine show_secret_text_timed
-        save_nine
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         call set_video_mode
@@ -188,13 +188,13 @@ at 24EDh
 .done:
 at 24F5h
         mov word [tick_count], secret_text_ticks_after
-        restore_nine
+        restore_nine_registers
         ret
 
 ; draw_secret_text_screen: the nine lines on a cleared page in the fixed colours. Every
 ; register kept.
 routine draw_secret_text_screen
-        save_nine
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         call clear_shown_page
@@ -219,7 +219,7 @@ at 2597h
 at 25A9h
         text_line 180, 0, secret_text_line_8
 at 25BBh
-        restore_nine
+        restore_nine_registers
         ret
 
 ; The picture checks' answer "nothing shown": CF set.
@@ -268,7 +268,7 @@ routine show_picture_if_year
 ; heap_mark (what lay above it is overwritten), until fire or F4; then the game's video
 ; mode again. CF clear; every register kept.
 routine show_secret_picture
-        save_nine
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         mov ax, [heap_mark]
@@ -335,5 +335,5 @@ at 26C1h
         call set_video_mode
 at 26C4h
         clc
-        restore_nine
+        restore_nine_registers
         ret

@@ -59,28 +59,6 @@ multiplex_interrupt     equ 2Fh
 %endmacro
 
 ; The nine registers a routine that keeps them all saves, in the game's usual order.
-%macro save_registers 0
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
-%endmacro
-%macro restore_registers 0
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
-%endmacro
 
 ; load_resource: CX = the resource number, DS = the data segment. Out AX = load_segment
 ; (where a heap resource now starts); DS = the data segment, but for a module loaded from its
@@ -415,7 +393,7 @@ at 0A2Bh
 ; (only borrowed) and copied into the EMS pages from ems_next_kb on, a page at a time through
 ; physical page 0. All registers kept.
 routine cache_resource_in_ems
-        save_registers
+        save_nine_registers
         push si
         mov cx, si
         call get_resource_file_name
@@ -483,13 +461,13 @@ routine cache_resource_in_ems
         jmp .page
 .copied:
         pop word [load_segment]
-        restore_registers
+        restore_nine_registers
         ret
 
 ; cache_resource_in_xms: SI = the resource number, AX = its size in KB. The file is loaded
 ; raw at the heap top and moved into the XMS block at xms_next_kb. All registers kept.
 routine cache_resource_in_xms
-        save_registers
+        save_nine_registers
         mov bx, si
         shl bx, 1
         shl bx, 1
@@ -537,7 +515,7 @@ routine cache_resource_in_xms
         jmp fatal_xms_error
 .moved:
         sub byte [dos_busy], 1
-        restore_registers
+        restore_nine_registers
         ret
 
 ; cache_resource_in_dos: SI = the resource number. The raw copy stays on the heap. Out AX =

@@ -18,7 +18,7 @@ std::string hex4(uint32_t value) {
   return text;
 }
 
-std::string function_name(uint16_t ip) {
+std::string block_label(uint16_t ip) {
   char text[16];
   std::snprintf(text, sizeof text, "block_%04x", unsigned(ip));
   return text;
@@ -117,9 +117,8 @@ std::string block_index_switch(const std::map<uint16_t, std::string>& labels) {
   return out.str();
 }
 
-}  // namespace
-
-std::string generated_file_name(const std::string& listing) {
+// game/level/doors.asm -> level_doors: names the listing's generated file and function.
+std::string listing_stem(const std::string& listing) {
   std::string name = listing;
   if (name.rfind("game/", 0) == 0) name = name.substr(5);
   const size_t dot = name.rfind('.');
@@ -127,7 +126,13 @@ std::string generated_file_name(const std::string& listing) {
   for (char& c : name) {
     if (c == '/') c = '_';
   }
-  return name + "_blocks.cpp";
+  return name;
+}
+
+}  // namespace
+
+std::string generated_file_name(const std::string& listing) {
+  return listing_stem(listing) + "_blocks.cpp";
 }
 
 int write_generated_sources(const std::string& folder, const std::string& prefix,
@@ -148,9 +153,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
   };
   std::map<std::string, Listing> listings;
   for (const std::string& listing : listing_files) {
-    std::string name = generated_file_name(listing);
-    name = "blocks_" + name.substr(0, name.size() - std::string("_blocks.cpp").size());
-    listings[listing].function = name;
+    listings[listing].function = "blocks_" + listing_stem(listing);
   }
   struct Entry {
     uint16_t ip;
@@ -185,7 +188,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
     if (known != l.label_by_body.end()) {
       label = known->second;
     } else {
-      label = function_name(block.ip);
+      label = block_label(block.ip);
       l.label_by_body[key] = label;
       // The block's last line returns to the dispatcher: it goes on to the next block instead.
       if (body.size() < block_end.size() ||
@@ -205,7 +208,7 @@ int write_generated_sources(const std::string& folder, const std::string& prefix
     Listing& l = listings[file];
     for (const Written& w : bodies) {
       l.bodies << "\n// " << hex4(w.block->ip) << ": " << block_summary(*w.block, image) << "\n"
-               << function_name(w.block->ip) << ": {\n"
+               << block_label(w.block->ip) << ": {\n"
                << w.body << chain_to_successors(*w.block, l.function, l.labels, instructions)
                << "}\n";
     }
