@@ -129,15 +129,18 @@ at 93F5h
 %%facing_left:
 %endmacro
 
-; One more part hung on part 1: its position from the offset just looked up, then the next
-; part's sprite word (SI on it) and the lookup of its offset from part 1.
-%macro hang_on_part_1 2
+; A part hung on part 1: its position from the offset just looked up (AX x, BL y); with
+; hang_on_part_1 also the next part's sprite word (SI on it) and the lookup of its offset.
+%macro place_on_part_1 1
         add ax, [part_1 + triple_x]
         mov [%1 + triple_x], ax
         mov al, bl
         cbw
         add ax, [part_1 + triple_y]
         mov [%1 + triple_y], ax
+%endmacro
+%macro hang_on_part_1 2
+        place_on_part_1 %1
         lodsw
         mov [%2 + triple_sprite], ax
         mov dx, [part_1 + triple_sprite]
@@ -184,12 +187,7 @@ at 9462h
 at 947Eh
         part_offset
 at 948Ah
-        add ax, [part_1 + triple_x]
-        mov [part_4 + triple_x], ax
-        mov al, bl
-        cbw
-        add ax, [part_1 + triple_y]
-        mov [part_4 + triple_y], ax
+        place_on_part_1 part_4
         test byte [roaming_boss_script_byte], bob_bit
         jz .mirror
 at 94A2h

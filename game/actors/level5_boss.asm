@@ -3,6 +3,8 @@
 ; the player, and throw back a player who touches the group-2 parts on a beat. Three phases,
 ; each with its weak part (slot 103 + 2 * phase); the beaten boss throws out its rewards.
 
+%include "game/actors/boss_rewards.inc"
+
 minion_record_size      equ 11          ; MinionRecord: x, y, sprite, vy, vx, acceleration
 minion_sprite           equ 4
 minion_vy               equ 6
@@ -49,12 +51,27 @@ throw_hurt_vx           equ 0FF80h      ; -80h
 landing_vy              equ 0FFC0h      ; -40h
 landing_high_vy         equ 0FF80h      ; -80h with up held
 defeat_x_shift          equ 0C8h
-burst_step              equ 20h
-power_set_sprite        equ 63h
 arena_right_edge        equ 3D8h
 edge_vy                 equ 0FF70h      ; -90h
 edge_vx                 equ 0FF60h      ; -0A0h
 flash_bit_high          equ 40h         ; sprite word bit 14, in the high byte
+
+; SI := a group's key-frame entry: entry size, the group's frame byte, the table.
+%macro key_frame_entry 3
+        mov al, %1
+        mul byte [%2]
+        mov si, ax
+        add si, %3
+%endmacro
+; The triple at SI (x, y, sprite word) into a slot; SI past it.
+%macro key_frame_triple 1
+        lodsw
+        mov [%1 + sprite_object_x], ax
+        lodsw
+        mov [%1 + sprite_object_y], ax
+        lodsw
+        mov [%1 + sprite_object_sprite_word], ax
+%endmacro
 
 ; update_level5_boss: the boss's frame, while it is awake and not beaten. Changes every
 ; general register and BP.
@@ -161,44 +178,15 @@ at 6DDEh
         cmp word [boss5_phase], phase_group1_gone
         jnb .group2
 at 6DEEh
-        mov al, group_pair_size
-        mul byte [group1_frame]
-        mov si, ax
-        add si, boss5_group1_frames
-        lodsw
-        mov [slot_105 + sprite_object_x], ax
-        lodsw
-        mov [slot_105 + sprite_object_y], ax
-        lodsw
-        mov [slot_105 + sprite_object_sprite_word], ax
-        lodsw
-        mov [slot_104 + sprite_object_x], ax
-        lodsw
-        mov [slot_104 + sprite_object_y], ax
-        lodsw
-        mov [slot_104 + sprite_object_sprite_word], ax
+        key_frame_entry group_pair_size, group1_frame, boss5_group1_frames
+        key_frame_triple slot_105
+        key_frame_triple slot_104
 at 6E12h
 .group2:
-        mov al, group_pair_size
-        mul byte [group2_frame]
-        mov si, ax
-        add si, boss5_group2_frames
-        lodsw
-        mov [slot_107 + sprite_object_x], ax
-        lodsw
-        mov [slot_107 + sprite_object_y], ax
-        lodsw
-        mov [slot_107 + sprite_object_sprite_word], ax
-        lodsw
-        mov [slot_106 + sprite_object_x], ax
-        lodsw
-        mov [slot_106 + sprite_object_y], ax
-        lodsw
-        mov [slot_106 + sprite_object_sprite_word], ax
-        mov al, group0_entry_size
-        mul byte [group0_frame]
-        mov si, ax
-        add si, boss5_group0_frames
+        key_frame_entry group_pair_size, group2_frame, boss5_group2_frames
+        key_frame_triple slot_107
+        key_frame_triple slot_106
+        key_frame_entry group0_entry_size, group0_frame, boss5_group0_frames
         lodsw
         mov [slot_103 + sprite_object_x], ax
         lodsw
@@ -477,23 +465,7 @@ at 7041h
         mov ax, [slot_103 + sprite_object_y]
         mov [item_spawn_y], ax
         call spawn_bonus_burst
-at 7053h
-        add word [item_spawn_x], burst_step
-        add word [item_spawn_y], burst_step
-        call spawn_bonus_burst
-at 7060h
-        sub word [item_spawn_x], 2 * burst_step
-        call spawn_bonus_burst
-at 7068h
-        sub word [item_spawn_x], burst_step
-        sub word [item_spawn_y], 2 * burst_step
-        call spawn_bonus_burst
-at 7075h
-        mov word [item_spawn_sprite], power_set_sprite
-        mov cx, 1
-        xor ax, ax
-        xor dx, dx
-        call spawn_bouncing_items
+        more_boss_rewards 7053h, 7060h, 7068h, 7075h
 at 7085h
         mov si, minion_objects
         mov cx, minion_count

@@ -4,6 +4,8 @@
 ; Its body is composed from its animation script's frames; the health bar, the weapons and
 ; the player's contact go through the bosses' shared routines.
 
+%include "game/actors/boss_rewards.inc"
+
 boss_dying_state        equ 6
 boss_gone               equ 0FFh
 boss_drawn_high         equ 2000h       ; sprite word bit 13: drawn in the last pass
@@ -44,8 +46,6 @@ recoil_frames           equ 13h
 retreat_frames          equ 2Ch
 retreat_vy              equ 0FF9Fh      ; -61h
 retreat_speed           equ 30h
-power_set_sprite        equ 63h
-burst_step              equ 20h
 script_jump_least       equ 80h
 frame_bits              equ 0BFh        ; the bob bit aside
 boss_frame_size         equ 20
@@ -547,23 +547,7 @@ at 7491h
         mov ax, [boss_part_objects + sprite_object_y]
         mov [item_spawn_y], ax
         call spawn_bonus_burst
-at 74B7h
-        add word [item_spawn_x], burst_step
-        add word [item_spawn_y], burst_step
-        call spawn_bonus_burst
-at 74C4h
-        sub word [item_spawn_x], 2 * burst_step
-        call spawn_bonus_burst
-at 74CCh
-        sub word [item_spawn_x], burst_step
-        sub word [item_spawn_y], 2 * burst_step
-        call spawn_bonus_burst
-at 74D9h
-        mov word [item_spawn_sprite], power_set_sprite
-        mov cx, 1
-        xor ax, ax
-        xor dx, dx
-        call spawn_bouncing_items
+        more_boss_rewards 74B7h, 74C4h, 74CCh, 74D9h
 at 74E9h
         ret
 at 74EAh
