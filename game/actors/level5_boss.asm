@@ -3,8 +3,6 @@
 ; the player, and throw back a player who touches the group-2 parts on a beat. Three phases,
 ; each with its weak part (slot 103 + 2 * phase); the beaten boss throws out its rewards.
 
-%include "game/actors/boss_rewards.inc"
-
 minion_record_size      equ 11          ; MinionRecord: x, y, sprite, vy, vx, acceleration
 minion_sprite           equ 4
 minion_vy               equ 6

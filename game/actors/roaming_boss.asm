@@ -4,8 +4,6 @@
 ; Its body is composed from its animation script's frames; the health bar, the weapons and
 ; the player's contact go through the bosses' shared routines.
 
-%include "game/actors/boss_rewards.inc"
-
 boss_dying_state        equ 6
 boss_gone               equ 0FFh
 boss_drawn_high         equ 2000h       ; sprite word bit 13: drawn in the last pass

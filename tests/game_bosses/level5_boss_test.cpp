@@ -21,9 +21,9 @@ constexpr uint16_t PLAYER_HOME_X = 0x100;
 constexpr uint16_t PLAYER_HOME_Y = 0x7C0;
 
 // The key frames: group g's frame f shows part k at x 0x200 + 0x40 * slot + f, y 0x700 + g,
-// sprite 0x1C0 + 4 * slot + f (slot 0-4 for slots 103-107).
+// sprite 0x160 + 4 * slot + f (slot 0-4 for slots 103-107).
 Placed key_frame(int slot_index, int f) {
-  return {uint16_t(0x200 + 0x40 * slot_index + f), 0x700, uint16_t(0x1C0 + 4 * slot_index + f)};
+  return {uint16_t(0x200 + 0x40 * slot_index + f), 0x700, uint16_t(0x160 + 4 * slot_index + f)};
 }
 
 uint16_t minion(int i) { return uint16_t(MINION_LIST + MINION_SIZE * i); }
@@ -283,6 +283,28 @@ TEST_F(Level5BossTest, TouchingGroupTwoOnABeatThrowsThePlayerUpAndLowDownHurtsTh
   }
 }
 
+TEST_F(Level5BossTest, LandingOnGroupTwosFrontPartBouncesHigherWithUpHeld) {
+  for (const uint8_t up : {0, 1}) {
+    SCOPED_TRACE(int(up));
+    restart();
+    set_ds_byte(BOSS5_DROP_TIMER, 0x50);  // no beat: only the landing test
+    const Placed part = key_frame(4, ds_byte(GROUP2_FRAME));
+    put_player(part.x, uint16_t(part.y - 12), 0x30);
+    set_ds_byte(INPUT_UP, up);
+    frame();
+    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), up ? -0x80 : -0x40);
+    EXPECT_TRUE(effects.empty());
+    EXPECT_EQ(ds_byte(ENERGY_UNITS), 4);
+  }
+  // beside it, no landing
+  restart();
+  set_ds_byte(BOSS5_DROP_TIMER, 0x50);
+  const Placed part = key_frame(4, ds_byte(GROUP2_FRAME));
+  put_player(uint16_t(part.x + 4), part.y, 0);
+  frame();
+  EXPECT_EQ(ds_word(PLAYER_VY), 0);
+}
+
 TEST_F(Level5BossTest, HitsOnThePhasesWeakPartAdvanceThePhaseAfterFiveSevenAndSeven) {
   int hits = 0;
   std::vector<int> phase_changes;
@@ -307,8 +329,24 @@ TEST_F(Level5BossTest, HitsOnThePhasesWeakPartAdvanceThePhaseAfterFiveSevenAndSe
   for (int n = 98; n <= 107; ++n) EXPECT_EQ(placed(n).sprite, SPRITE_WORD_FREE) << n;
   const std::vector<Thrown> items = thrown();
   ASSERT_EQ(items.size(), 17u);
+  // the bursts around group 0's place less C8h, the pick-up at the last of them
+  const Placed group0 = key_frame(0, ds_byte(BOSS5_PART_FRAMES));
   EXPECT_EQ(items.back().sprite, 0x63);
+  EXPECT_EQ(items.back().x, uint16_t(group0.x - 0xC8 + 0x20 - 0x40 - 0x20));
+  EXPECT_EQ(items.back().y, uint16_t(group0.y + 0x20 - 0x40));
+  EXPECT_EQ(items.front().x, uint16_t(group0.x - 0xC8));
+  EXPECT_EQ(items.front().y, group0.y);
   EXPECT_TRUE(random_bytes.empty());
+}
+
+TEST_F(Level5BossTest, AWeaponThatMissesLeavesTheOverlapTestAsItWas) {
+  set_ds_byte(BOSS5_DROP_TIMER, 0x50);
+  place(0, 0x10, 0x10, 0x20);  // the held weapon, far from the weak part
+  place(4, 0x10, 0x10, 0x20);
+  frame();
+  EXPECT_EQ(ds_byte(EXACT_OVERLAP), 0);
+  EXPECT_EQ(placed(0).sprite, 0x20);
+  EXPECT_EQ(ds_byte(BOSS5_HITS_LEFT), 5);
 }
 
 TEST_F(Level5BossTest, AHitFlashesTheWeakPartAndInLaterPhasesTheOneBefore) {
@@ -366,14 +404,14 @@ TEST_F(Level5BossTest, GroupTwoStaysAtFrameZeroWhenTheLastPhasesFlashEnds) {
 }
 
 TEST_F(Level5BossTest, RightOfTheArenaEdgeThePlayerLosesAUnitEveryFrame) {
-  for (const uint16_t x : {0x3D8, 0x3D9}) {
+  for (const uint16_t x : {0x3D8, 0x3D9, 0xFFF0}) {  // a signed test: left of 0 is no edge
     SCOPED_TRACE(x);
     restart();
     set_ds_byte(BOSS5_DROP_TIMER, 0x50);
     put_player(x, PLAYER_HOME_Y, 0);
     frame();
     frame();
-    if (x > 0x3D8) {
+    if (int16_t(x) > 0x3D8) {
       EXPECT_EQ(ds_byte(ENERGY_UNITS), 2);
       EXPECT_EQ(int16_t(ds_word(PLAYER_VX)), -0xA0);
       EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), -0x90);

@@ -107,7 +107,7 @@ TEST_F(Level9BossTest, MissilesAndTheSoundRunAgainUntilTheStoredPositionPassesTh
   // byte a frame, so the next frames run the later commands again before face 5
   script(SCRIPT_A, {0xFF, 0xFE, 0xFD, 0x05, 0x06});
   list({{SCRIPT_A, 1}});
-  random_bytes = {0x13, 0x95, 0x27, 0x00};
+  random_bytes = {0x1F, 0x95, 0x27, 0x00};
   frame();
   frame();
   frame();
@@ -121,7 +121,7 @@ TEST_F(Level9BossTest, MissilesAndTheSoundRunAgainUntilTheStoredPositionPassesTh
   EXPECT_EQ(items[0].sprite, 0x1CA);
   EXPECT_EQ(items[0].x, 0xC8);
   EXPECT_EQ(items[0].y, 0x58);
-  EXPECT_EQ(items[0].vx, -(0x13 & 0x0F) * 8);
+  EXPECT_EQ(items[0].vx, -(0x1F & 0x0F) * 8);
   EXPECT_EQ(items[0].vy, 0);
   EXPECT_EQ(items[0].timer, 0x84);
   EXPECT_EQ(items[1].sprite, 0x1CB);

@@ -384,6 +384,30 @@ TEST_F(RoamingBossTest, FightingHopsStampsRetreatsAndTiresByItsHitPoints) {
   }
 }
 
+TEST_F(RoamingBossTest, RetreatingRisesFallsAndWatchesAgainAfter2Ch) {
+  struct Case {
+    int16_t vy;
+    uint16_t timer;
+    uint8_t state_after;
+    uint16_t script_after;
+  };
+  for (const Case c : {Case{-0x20, 5, 7, SCRIPT_RISE}, Case{0x20, 5, 7, SCRIPT_FALL_HEAVY},
+                       Case{0x20, 0x2C, 1, SCRIPT_STAMP}}) {
+    SCOPED_TRACE(testing::Message() << c.vy << " " << c.timer);
+    restart();
+    set_state(7, c.timer);
+    set_ds_word(ROAMING_BOSS + BOSS_Y, 0x40);  // in the air
+    set_ds_word(ROAMING_BOSS_VY, uint16_t(c.vy));
+    set_ds_word(ROAMING_BOSS_SCRIPT, SCRIPT_STAMP);
+    player_at_distance(0x100);
+    set_ds_word(PLAYER_Y, 0x40);
+    frame();
+    EXPECT_EQ(state(), c.state_after);
+    EXPECT_EQ(timer(), c.timer + 1);
+    EXPECT_EQ(script(), c.script_after);
+  }
+}
+
 TEST_F(RoamingBossTest, StampingShakesTheScreenWhileStandingThenFights) {
   set_state(4, 0x41);
   frame();

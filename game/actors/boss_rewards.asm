@@ -1,9 +1,8 @@
 ; What a beaten boss throws out (the roaming boss and the level-5 boss): after a burst of
 ; bonus items at item_spawn_x, item_spawn_y, three more bursts around it, at (+32, +32),
 ; (-32, +32) and (-64, -32), then the power-set pick-up, still, at the last place. The
-; parameters are the IPs of the four steps.
-%ifndef BOSS_REWARDS_INC
-%define BOSS_REWARDS_INC
+; parameters are the IPs of the four steps. (Only definitions: the listings are assembled in
+; the order of their names, and the two that use them come after this one.)
 
 reward_burst_step       equ 20h
 power_set_sprite        equ 63h
@@ -27,5 +26,3 @@ at %4
         xor dx, dx
         call spawn_bouncing_items
 %endmacro
-
-%endif
