@@ -25,6 +25,15 @@ extern uint8_t guest_memory[GUEST_MEMORY_SIZE];
 // Provided by the VGA emulation (pc/vga): linear address A0000h-BFFFFh.
 uint8_t vga_mem_read(uint32_t linear);
 void vga_mem_write(uint32_t linear, uint8_t value);
+// Runs of byte accesses, the same as `count` calls of the two above in order, the i-th at
+// linear + i x step, its byte to or from destination or source [i x the other step] (a
+// source step of 0 writes the same byte every time). A repeated string instruction makes
+// them: no register can change within the run, so the adapter decides once a run what the
+// registers ask for.
+void vga_mem_read_run(uint32_t linear, int32_t step, uint32_t count, uint8_t* destination,
+                      int32_t destination_step);
+void vga_mem_write_run(uint32_t linear, int32_t step, uint32_t count, const uint8_t* source,
+                       int32_t source_step);
 
 inline uint32_t mem_linear(uint16_t segment, uint16_t offset) {
   return (uint32_t(segment) << 4) + offset;

@@ -4,7 +4,8 @@
 // is taken between them, but each adds a cycle so that the run loop sees the time spent.
 // Repeated MOVS and STOS whose operands lie wholly in plain RAM below the VGA window or wholly
 // in the window, without an offset wrapping in its segment, run as a loop over the array and
-// the adapter's accessors, with the same result byte for byte and access for access.
+// the adapter's accessors (byte runs between RAM and the window through its run accessors),
+// with the same result byte for byte and access for access.
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "pc/ports.h"
@@ -143,6 +144,10 @@ int direct_repeat(CpuState& s, int opcode, uint16_t src_seg) {
       src += step;
       dst += step;
     }
+  } else if (moves && size == 1 && src_run.place == RUN_PLAIN) {
+    vga_mem_write_run(dst, step, count, guest_memory + src_run.start, step);
+  } else if (moves && size == 1 && dst_run.place == RUN_PLAIN) {
+    vga_mem_read_run(src_run.start, step, count, guest_memory + dst, step);
   } else if (moves) {
     uint32_t src = src_run.start;
     for (uint32_t i = 0; i < count; ++i) {
@@ -157,6 +162,9 @@ int direct_repeat(CpuState& s, int opcode, uint16_t src_seg) {
       src += step;
       dst += step;
     }
+  } else if (size == 1 && dst_run.place == RUN_VGA) {
+    const uint8_t value = uint8_t(s.ax);
+    vga_mem_write_run(dst, step, count, &value, 0);
   } else {
     const uint8_t low = uint8_t(s.ax);
     const uint8_t high = uint8_t(s.ax >> 8);

@@ -45,6 +45,11 @@ void vga_update_status_timing();
 // ---- vga_memory.cpp ------------------------------------------------------------
 uint8_t vga_mem_read(uint32_t linear);
 void vga_mem_write(uint32_t linear, uint8_t value);
+// Runs of byte accesses (cpu/memory.h).
+void vga_mem_read_run(uint32_t linear, int32_t step, uint32_t count, uint8_t* destination,
+                      int32_t destination_step);
+void vga_mem_write_run(uint32_t linear, int32_t step, uint32_t count, const uint8_t* source,
+                       int32_t source_step);
 
 // ---- vga_render.cpp ------------------------------------------------------------
 struct FrameImage {

@@ -88,8 +88,10 @@ TEST(StringOpsTest, RepeatedRunEqualsSingleSteps) {
 
 // The same with operands in the VGA window, in mode 0Dh's planar memory: the adapter sees
 // every access in the same order (reads load the latches, writes go through the write mode,
-// map mask and bit mask), and memory, planes, latches and the accesses a bus observer sees
-// end the same.
+// set/reset, rotation, logical operation, map mask and bit mask), and memory, planes,
+// latches and the accesses a bus observer sees end the same; without an observer (as the
+// game runs, byte runs between RAM and the window then go through the adapter's run
+// accessors) memory, planes and latches end the same too.
 struct BusAccess {
   BusAccessKind kind;
   uint32_t address;
@@ -104,8 +106,8 @@ BusObserver watcher{nullptr, see};
 
 struct VgaCase {
   RepeatCase run;
-  uint8_t write_mode;  // graphics controller 5
-  uint8_t map_mask;    // sequencer 2
+  uint8_t mode;      // graphics controller 5: write mode (bits 0-1), read mode (bit 3)
+  uint8_t map_mask;  // sequencer 2
 };
 
 void start_vga(const VgaCase& c) {
@@ -119,11 +121,17 @@ void start_vga(const VgaCase& c) {
       byte = uint8_t(x >> 16);
     }
   }
-  vga.gc[5] = c.write_mode;
+  vga.gc[5] = c.mode;
   vga.gc[4] = 2;     // read map select: plane 2
   vga.gc[8] = 0x3C;  // bit mask
-  vga.gc[3] = 0x08;  // AND with the latches
+  vga.gc[3] = 0x0B;  // AND with the latches, rotated by 3
+  vga.gc[0] = 0x05;  // set/reset
+  vga.gc[1] = 0x03;  // set/reset enable: planes 0 and 1
+  vga.gc[2] = 0x0A;  // colour compare
+  vga.gc[7] = 0x0E;  // colour don't care: plane 0 left out
   vga.seq[2] = c.map_mask;
+  const uint8_t latches[4] = {0x5A, 0xC3, 0x96, 0xF0};  // as a read would have left them
+  std::memcpy(vga.latches, latches, sizeof latches);
   seen.clear();
   bus_observer = &watcher;
 }
@@ -132,6 +140,12 @@ TEST(StringOpsTest, RepeatedRunInTheVgaWindowEqualsSingleSteps) {
   const VgaCase cases[] = {
       {{"MOVSB from RAM into the window", 0xA4, 0, 0x2000, 0x0010, 0xA000, 0x0100, 300}, 0, 0x0F},
       {{"MOVSB from the window into RAM", 0xA4, 0, 0xA000, 0x0100, 0x2000, 0x0010, 300}, 0, 0x0F},
+      {{"MOVSB backward from the window into RAM, read mode 1", 0xA4, 1, 0xA000, 0x0400, 0x2000,
+        0x0300, 300},
+       0x08, 0x0F},
+      {{"MOVSB from RAM into the window, write mode 3", 0xA4, 0, 0x2000, 0x0010, 0xA000, 0x0100,
+        300},
+       3, 0x0B},
       {{"MOVSB within the window: latch copy", 0xA4, 0, 0xA000, 0x0000, 0xA000, 0x2000, 300}, 1,
        0x0F},
       {{"MOVSB backward into the window, two planes", 0xA4, 1, 0x2000, 0x0200, 0xA000, 0x0300,
@@ -141,6 +155,7 @@ TEST(StringOpsTest, RepeatedRunInTheVgaWindowEqualsSingleSteps) {
       {{"MOVSW within the window", 0xA5, 0, 0xA000, 0x4001, 0xA000, 0x0000, 150}, 1, 0x0F},
       {{"STOSB into the window", 0xAA, 0, 0, 0, 0xA000, 0x1000, 500}, 3, 0x0F},
       {{"STOSW backward into the window", 0xAB, 1, 0, 0, 0xA000, 0x1001, 100}, 0, 0x0F},
+      {{"STOSB backward into the window", 0xAA, 1, 0, 0, 0xA000, 0x1001, 100}, 0, 0x0E},
       {{"STOSB up to the window's last byte", 0xAA, 0, 0, 0, 0xB000, 0xFFF0, 16}, 0, 0x0F},
       {{"STOSB from the window into the ROM area", 0xAA, 0, 0, 0, 0xB000, 0xFFF0, 32}, 0, 0x0F},
       {{"MOVSB from the last bytes of RAM into the window", 0xA4, 0, 0x9FFF, 0x0000, 0xA000,
@@ -167,18 +182,28 @@ TEST(StringOpsTest, RepeatedRunInTheVgaWindowEqualsSingleSteps) {
     std::memcpy(expected_latches, vga.latches, 4);
     const std::vector<BusAccess> expected_accesses = seen;
 
+    const auto expect_as_single_steps = [&](const char* how) {
+      SCOPED_TRACE(how);
+      EXPECT_EQ(cpu.si, expected.si);
+      EXPECT_EQ(cpu.di, expected.di);
+      EXPECT_EQ(cpu.cx, 0);
+      EXPECT_EQ(cpu.cycles, expected.cycles);
+      EXPECT_EQ(std::memcmp(guest_memory, expected_memory.data(), GUEST_MEMORY_SIZE), 0);
+      EXPECT_EQ(std::memcmp(vga.planes, expected_planes.data(), sizeof(vga.planes)), 0);
+      EXPECT_EQ(std::memcmp(vga.latches, expected_latches, 4), 0);
+    };
+
     start_vga(c);
     cpu_string_op(cpu, c.run.opcode, -1, 0xF3);
     bus_observer = nullptr;
-    EXPECT_EQ(cpu.si, expected.si);
-    EXPECT_EQ(cpu.di, expected.di);
-    EXPECT_EQ(cpu.cx, 0);
-    EXPECT_EQ(cpu.cycles, expected.cycles);
-    EXPECT_EQ(std::memcmp(guest_memory, expected_memory.data(), GUEST_MEMORY_SIZE), 0);
-    EXPECT_EQ(std::memcmp(vga.planes, expected_planes.data(), sizeof(vga.planes)), 0);
-    EXPECT_EQ(std::memcmp(vga.latches, expected_latches, 4), 0);
+    expect_as_single_steps("watched");
     EXPECT_TRUE(seen == expected_accesses);
     EXPECT_FALSE(expected_accesses.empty());
+
+    start_vga(c);
+    bus_observer = nullptr;
+    cpu_string_op(cpu, c.run.opcode, -1, 0xF3);
+    expect_as_single_steps("unwatched");
   }
 }
 

@@ -10,13 +10,18 @@
 // call must return within its frame budget, unless the game itself is stuck in a walk of
 // the spawn list that never ends (an entry of length 0, or a walk round the segment that
 // never meets its end mark), which must then run a pass per block call: the host is never
-// held. Such a walk is left as soon as it shows. Each input starts from the same
-// conventional memory (a walk that never ends rebases words all over the data segment).
+// held. Such a walk is left as soon as it shows. Each input starts from the same machine,
+// its snapshot put back (a walk that never ends rebases words all over the data segment).
 //
-// Input: byte 0 the level (low 4 bits), byte 1 its map row count, byte 2 the game mode,
-// then the level file.
+// Every input starting at the same time, the timer would interrupt every load at the
+// same points (or not at all): the input chooses the timer's rate, so that interrupts come
+// at points of its choosing (before, the clock ran on from input to input, and where they
+// came depended on the inputs before).
+//
+// Input: byte 0 the level (low 4 bits) and the timer's rate (high 4 bits: 0 the rate the
+// boot left, a tick every 3.8 frames; n a tick every n x 3.4 ms), byte 1 its map row
+// count, byte 2 the game mode, then the level file.
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -25,8 +30,10 @@
 #include "game/level/level_file.h"
 #include "game/memory_picture.h"
 #include "game/screens/entry_points.h"
+#include "game/sound/sound_ports.h"
 #include "game/system/entry_points.h"
 #include "tests/fuzz/game_harness_fuzz.h"
+#include "tests/support/machine_snapshot.h"
 #include "tools/level_maker/level_maker.h"
 
 namespace {
@@ -35,6 +42,9 @@ constexpr size_t HEADER_BYTES = 3;
 constexpr uint16_t HEAP_SEGMENT = 0x3000;
 constexpr uint16_t MEMORY_TOP_SEGMENT = 0x9000;
 constexpr int LEVELS = 16;
+constexpr int TIMER_RATE_SHIFT = 4;               // byte 0's high 4 bits
+constexpr uint16_t TIMER_RELOAD_STEP = 0x1000;     // 3.4 ms of timer ticks
+constexpr uint8_t TIMER_CHANNEL0_RATE = 0x34;      // channel 0, low then high byte, mode 2
 // A load takes two frames or so; a walk of the spawn list round the whole segment (65536
 // passes) three more.
 constexpr int FRAMES_PER_LOAD = 10;
@@ -44,13 +54,12 @@ constexpr int FRAMES_TO_WALK = 5;  // a walk still going after this many never e
 constexpr uint16_t AFTER_SCRIPT_SPRITES = 0x4012;
 constexpr uint16_t WALK_RETURN_SLOT = HARNESS_STACK_TOP - 6;
 constexpr uint16_t MARKED_DS = 0x1234;
-constexpr size_t CONVENTIONAL_MEMORY = 0xA0000;
 
 class LoadLevelFuzz : public FuzzHarness {
  public:
   std::vector<uint8_t> common_file;
   std::vector<uint8_t> backdrop_file;
-  std::vector<uint8_t> memory_at_start;
+  MachineSnapshot prepared;
   // The input's level file while load_level runs.
   const uint8_t* level_bytes = nullptr;
   size_t level_size = 0;
@@ -101,7 +110,7 @@ class LoadLevelFuzz : public FuzzHarness {
       set_ds_word(LOAD_SEGMENT, uint16_t(at + (common_file.size() + 15) / 16));
     });
     stub(COMPUTE_LEVEL_CODE, [](StubContext& c) { c.s.ax = 0x1234; });
-    memory_at_start.assign(guest_memory, guest_memory + CONVENTIONAL_MEMORY);
+    machine_snapshot_take(&prepared);
   }
 
   // load_level has not returned and is inside rebase_script_sprites' walk.
@@ -114,13 +123,20 @@ class LoadLevelFuzz : public FuzzHarness {
     const int level = data[0] % LEVELS;
     level_bytes = data + HEADER_BYTES;
     level_size = size - HEADER_BYTES;
-    std::memcpy(guest_memory, memory_at_start.data(), CONVENTIONAL_MEMORY);
+    restart_from(prepared);
     set_ds_byte(uint16_t(LEVEL_ROWS_TABLE + level), data[1]);
     set_ds_byte(ACTIVE_GAME_MODE, data[2]);
     set_ds_word(LOAD_SEGMENT, HEAP_SEGMENT);
     cpu.sp = HARNESS_STACK_TOP;
     cpu.ax = uint16_t(0xFF00 | level);
     cpu.ds = MARKED_DS;
+    const uint16_t timer_rate = uint16_t(data[0] >> TIMER_RATE_SHIFT);
+    if (timer_rate != 0) {
+      const uint16_t reload = uint16_t(timer_rate * TIMER_RELOAD_STEP);
+      io_port_out(PIT_COMMAND, TIMER_CHANNEL0_RATE);
+      io_port_out(PIT_CHANNEL0, uint8_t(reload));
+      io_port_out(PIT_CHANNEL0, uint8_t(reload >> 8));
+    }
     // A frame at a time, so that a walk that never ends is left as soon as it shows: one
     // that stands on an entry of length 0 (the walk moves SI on by that byte), or one still
     // going after FRAMES_TO_WALK frames. The port record is not kept (nothing reads it), so

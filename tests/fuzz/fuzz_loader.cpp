@@ -4,10 +4,10 @@
 // anywhere in the segments it addresses, or decode for ever. What must hold is the host's
 // side: every guest access stays inside guest memory (the sanitizers judge) and every
 // block call returns (libFuzzer's time-out judges), so a bounded number of frames ends
-// whatever the file holds. Whether the routine returned is not judged, and the emulated
-// PC is booted afresh for every input. An input runs for a number of cycles that grows with
-// its size (a routine that is still going then stops), so that a short file that keeps a
-// decoder going for ever costs little.
+// whatever the file holds. Whether the routine returned is not judged, and every input
+// starts from the same booted PC (booted once; each input puts its snapshot back). An
+// input runs for a number of cycles that grows with its size (a routine that is still
+// going then stops), so that a short file that keeps a decoder going for ever costs little.
 //
 // Input: byte 0 the path (bits 0-1: 0 and 3 load_packed_file, 1 load_raw_file, 2 the LZ77
 // decoder over the bytes in DOS memory as the resource cache runs it), byte 1 the room
@@ -21,6 +21,7 @@
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
 #include "tests/fuzz/game_harness_fuzz.h"
+#include "tests/support/machine_snapshot.h"
 
 namespace {
 
@@ -40,13 +41,15 @@ const char FILE_NAME[] = "FUZZ.DAT";
 
 class LoaderFuzz : public FuzzHarness {
  public:
+  MachineSnapshot booted;
+
+  void prepare() {
+    limit_cycles();
+    machine_snapshot_take(&booted);
+  }
+
   void run(const uint8_t* data, size_t size) {
     if (size < HEADER_BYTES) return;
-    SetUp();
-    if (testing::Test::HasFailure()) fail("the harness did not start");
-    unwrap_blocks();
-    headless.keep_frames = false;
-    limit_cycles();
     const int budget_frames =
         set_cycle_budget(CYCLES_PER_INPUT + CYCLES_PER_FILE_BYTE * (size - HEADER_BYTES));
     const int frames = budget_frames < FRAMES_PER_INPUT ? budget_frames : FRAMES_PER_INPUT;
@@ -77,8 +80,10 @@ class LoaderFuzz : public FuzzHarness {
       default:
         call(LOAD_PACKED_FILE, frames);
     }
-    bus.clear();
-    forget_calls();
+    // Back to the booted PC within the input: the DOS file a stopped routine left open is
+    // closed now, so that the input allocates no more than it frees (libFuzzer runs such an
+    // input a second time to look for a leak).
+    restart_from(booted);
   }
 };
 
@@ -90,6 +95,8 @@ void stop_harness() { delete harness_instance; }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   harness_instance = new LoaderFuzz();
+  harness_instance->start();
+  harness_instance->prepare();
   std::atexit(stop_harness);
   return 0;
 }

@@ -232,7 +232,8 @@ int main(int argc, char** argv) {
   };
   for (const Bytes& slot : slots) sprites.insert(sprites.end(), slot.begin(), slot.end());
   write_seed(root / "draw_objects", sprites);
-  // load_level: level, map rows, game mode, then a level file made from a description.
+  // load_level: level and timer rate, map rows, game mode, then a level file made from a
+  // description (the second with the timer at its fastest rate).
   const struct {
     Bytes header;
     const char* description;
@@ -243,7 +244,8 @@ int main(int argc, char** argv) {
        "start 40 176\nsprite-bases 0x200 0x300\nbonus 0 100 150 0x2E6\nbonus 1 120 150 0x2E6\n"
        "bonus 2 140 150 0x2E6\nbonus 3 160 150 0x2E6\nplatform 0 200 120 0x210\n"
        "spawn 16 0x310\nspawn 50 0x220\nblock 0 4 9 7\nmoving 0 8 12 2 2 3\n"},
-      {{10, 3, 1}, "rows 3\ntile 9 common 1\nstart 11 22\nmoving 14 2 250 6 1 2\n"},
+      {{uint8_t(10 | 1 << 4), 3, 1},
+       "rows 3\ntile 9 common 1\nstart 11 22\nmoving 14 2 250 6 1 2\n"},
       {{3, 40, 0}, "rows 40\ntile 0 own solid 1\ntile 1 index 0\ntile 2 index 0\nspawn 1 0\n"},
   };
   for (const auto& l : levels) {

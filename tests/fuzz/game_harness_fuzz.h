@@ -20,8 +20,9 @@ inline uint64_t fuzz_cycle_limit = UINT64_MAX;
 
 // Every block IP while limit_cycles is in force: past the limit the processor halts with
 // interrupts off instead of running the block, so that the rest of the call's frames pass
-// without running anything.
-inline int fuzz_limited_block(CpuState& s) {
+// without running anything. It carries no coverage counters (like the dispatcher that
+// calls it): it runs the same way before every block, whatever the input.
+__attribute__((no_sanitize("coverage"))) inline int fuzz_limited_block(CpuState& s) {
   if (s.cycles < fuzz_cycle_limit) return fuzz_unlimited_blocks[s.ip](s);
   s.cycles += 1;
   s.flags = uint16_t(s.flags & ~FLAG_IF);

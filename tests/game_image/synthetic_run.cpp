@@ -27,6 +27,11 @@ namespace {
 // game code is.
 constexpr uint16_t PARK_IP = 0xFFF0;
 constexpr uint16_t TRAP_IP = 0xFFF4;
+constexpr uint16_t GAME_OVER_SECRET_PICTURE_IP = 0xFFFA;  // the game-over stand-in's steps
+constexpr uint16_t GAME_OVER_MUSIC_IP = 0xFFF6;
+constexpr uint16_t GAME_OVER_DONE_IP = 0xFFF8;
+constexpr uint16_t GAME_OVER_MUSIC = 17;
+constexpr uint16_t GAME_OVER_PLAYER_FRAME = 13;
 constexpr int INVALID_OPCODE_VECTOR = 6;
 constexpr uint16_t PROGRAM_LOAD_SEGMENT = 0x0110;  // where the boot loader places the program
 constexpr uint16_t PLAYER_STEP_PIXELS = 4;
@@ -96,11 +101,65 @@ int stub_check_player_vs_items(CpuState& s) {
   return 1;
 }
 
+void push_word(CpuState& s, uint16_t word) {
+  s.sp = uint16_t(s.sp - 2);
+  mem_write_word(s.ss, s.sp, word);
+}
+
+// The level goes on, unless the game is to end (exit_request 1: the attract demo's end
+// marker or a key in it, or the quit): then as the game's own check does, the level's loads
+// are dropped, the view closes with the bands that end the death sequence, the secret
+// picture shows when its keys are held, the game-over music starts and the game-over screen
+// runs (it skips itself in the attract demo), and the game is over (game_over_done). The
+// calls are chained through return addresses: wipe_close_bands returns into
+// game_over_secret_picture, check_secret_picture_keys into game_over_music, play_music into
+// run_game_over_screen, that into game_over_done, which returns to the frame loop.
 int stub_check_level_state(CpuState& s) {
-  s.ax = 0;
-  clc(s);
   s.ds = DATA_SEGMENT;
-  return 0;
+  if (ds_byte(EXIT_REQUEST) != 1) {
+    s.ax = 0;
+    clc(s);
+    return 0;
+  }
+  synthetic_run.games_ended += 1;
+  set_ds_word(LOAD_SEGMENT, ds_word(MAP_SEGMENT));
+  push_word(s, GAME_OVER_SECRET_PICTURE_IP);
+  s.ip = WIPE_CLOSE_BANDS;
+  return 1;
+}
+
+int game_over_secret_picture_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  push_word(s, GAME_OVER_MUSIC_IP);
+  s.ip = CHECK_SECRET_PICTURE_KEYS;
+  return 1;
+}
+
+int game_over_music_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  push_word(s, GAME_OVER_DONE_IP);
+  push_word(s, RUN_GAME_OVER_SCREEN);
+  s.ax = GAME_OVER_MUSIC;
+  s.ip = PLAY_MUSIC;
+  return 1;
+}
+
+// The game is over: the next game starts from level 0 with no score; CF set and AX 1 take
+// the frame loop back to the title.
+int game_over_done_block(CpuState& s) {
+  s.cycles += 1;
+  s.ds = DATA_SEGMENT;
+  set_ds_word(PLAYER_FRAME, GAME_OVER_PLAYER_FRAME);
+  set_ds_byte(LEVEL_NUMBER, 0);
+  set_ds_word(SCORE, 0);
+  set_ds_word(uint16_t(SCORE + 2), 0);
+  set_ds_word(LIVES_AWARDED, 0);
+  s.ax = 1;
+  stc(s);
+  ret_near(s);
+  return 1;
 }
 
 int stub_frame_loop_pass(CpuState&) {
@@ -113,15 +172,18 @@ struct StandIn {
   int (*effect)(CpuState& s);
 };
 
-// Subsystems 6, 7 and 9: no blocks of the game yet.
-const StandIn STAND_INS[] = {
-    // front-end screens
+// The front-end screens, for the runs that go straight into level 0.
+const StandIn FRONT_END_STAND_INS[] = {
     {READ_RTC_YEAR, stub_load_ds},
     {SHOW_YEAR_NOTICE, stub_load_ds},
     {SHOW_FIRST_LOGO, stub_load_ds},
     {SHOW_LOGO_WITH_PALETTE_MORPH, stub_load_ds},
     {RUN_TITLE_SEQUENCE, stub_run_title_sequence},
     {SHOW_LEVEL_MAP, stub_load_ds},
+};
+
+// Subsystems 6 and 7: no blocks of the game yet, or not yet played end to end.
+const StandIn STAND_INS[] = {
     // level and player
     {UPDATE_PLATFORMS, stub_return},
     {UPDATE_PLAYER, stub_update_player},
@@ -202,7 +264,7 @@ int inside_patch(const BlockListEntry& entry, const CodePatch* patch) {
 }  // namespace
 
 int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code,
-                       const CodePatch* patch) {
+                       const CodePatch* patch, SyntheticFrontEnd front_end) {
   synthetic_run = SyntheticRun();
   if (!game_image_write_folder(dir, error)) return 0;
   if (patch != nullptr && !write_patched_program(dir, *patch, error)) return 0;
@@ -227,8 +289,14 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
   block_dispatcher = run_translated_blocks;
   for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
   for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
+  if (front_end == SYNTHETIC_FRONT_END_STANDS_IN) {
+    for (const StandIn& s : FRONT_END_STAND_INS) install(s.ip, s.effect);
+  }
   block_table[PARK_IP] = park_block;
   block_table[TRAP_IP] = trap_block;
+  block_table[GAME_OVER_SECRET_PICTURE_IP] = game_over_secret_picture_block;
+  block_table[GAME_OVER_MUSIC_IP] = game_over_music_block;
+  block_table[GAME_OVER_DONE_IP] = game_over_done_block;
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4), TRAP_IP);
   mem_write_word(0, uint16_t(INVALID_OPCODE_VECTOR * 4 + 2), CODE_SEGMENT);
   return 1;

@@ -482,6 +482,16 @@ testing::AssertionResult GameHarness::run_idle_frames(int n) {
   return run_until([end] { return frame_clock.emulated_frame_count >= end; }, n);
 }
 
+void GameHarness::restart_from(const MachineSnapshot& booted) {
+  machine_snapshot_restore(booted);
+  harness->calls.clear();
+  harness->history_count = 0;
+  harness->returned = 0;
+  harness->leave = 0;
+  harness->trapped = 0;
+  bus.clear();
+}
+
 int GameHarness::program_ended() const { return dos_terminated(); }
 
 std::vector<std::string> GameHarness::port_log() const {

@@ -32,6 +32,7 @@
 
 #include "cpu/cpu.h"
 #include "pc/ports.h"
+#include "tests/support/machine_snapshot.h"
 #include "tests/support/temp_folder.h"
 
 // IPs of the harness's own blocks; they lie in the data segment's part of segment 0130h,
@@ -69,7 +70,7 @@ class GameHarness : public testing::Test {
   std::vector<BusRecord> bus;  // port accesses in order (and VGA ones with record_vga)
   int record_vga = 0;
   // 0: the blocks run without being compared with the interpreter (set before SetUp; the
-  // fuzz targets, which call the blocks straight and boot for every input, do).
+  // fuzz targets, which call the blocks straight millions of times, do).
   int check_blocks = 1;
 
   void SetUp() override;
@@ -131,6 +132,11 @@ class GameHarness : public testing::Test {
   // does not name as inputs at values of the harness's own), and those at its return.
   CpuState called;
   CpuState returned;
+  // The machine put back as `booted` holds it (machine_snapshot.h: taken after SetUp and
+  // whatever the caller placed) and the last call forgotten (its return, a trap, the IPs
+  // run, the stub calls and the port record): a fuzzing run starts every input from one
+  // boot this way. The stubs and the block table stay as they are.
+  void restart_from(const MachineSnapshot& booted);
   int program_ended() const;
   std::string where() const;  // the last IPs run, for failure messages
 

@@ -16,6 +16,7 @@
 #include "game/system/entry_points.h"
 #include "tests/game_sound/module_builder.h"
 #include "tests/game_video/status_graphics.h"
+#include "tools/game_image/front_end_files.h"
 #include "tools/level_maker/level_maker.h"
 #include "tools/packers/file_io.h"
 #include "tools/packers/mz_build.h"
@@ -68,13 +69,16 @@ const uint8_t BASE_PALETTE[DAC_PALETTE16_SIZE] = {
     0,  0,  0,  0,  0,  42, 0,  42, 0,  0,  42, 42, 42, 0,  0,  42, 0,  42, 42, 21, 0,  42, 42, 42,
     21, 21, 21, 21, 21, 63, 21, 63, 21, 21, 63, 63, 63, 21, 21, 63, 21, 63, 63, 63, 21, 63, 63, 63};
 
-std::string resource_name(int n) {
-  char name[16];
-  std::snprintf(name, sizeof name, "R%02d.DAT", n);
-  return name;
-}
+// The music resources: the menu's and level 0's (1), the level map's (2), the title's (3),
+// the boss's (13), the level end's (15) and the game over's (17).
+const int MUSIC_RESOURCES[] = {GAME_IMAGE_LEVEL_MUSIC, 2, GAME_IMAGE_TITLE_MUSIC, 13, 15, 17};
 
-int is_music_resource(int n) { return n == GAME_IMAGE_TITLE_MUSIC || n == GAME_IMAGE_LEVEL_MUSIC; }
+int is_music_resource(int n) {
+  for (int music : MUSIC_RESOURCES) {
+    if (n == music) return 1;
+  }
+  return 0;
+}
 
 uint8_t bit_reversed(uint8_t v) {
   uint8_t r = 0;
@@ -196,8 +200,8 @@ void place_names_and_messages(Module* m) {
 void place_resources(Module* m) {
   uint16_t at = RESOURCE_NAMES;
   for (int n = 0; n < RESOURCES; ++n) {
-    m->data_string(at, resource_name(n));
-    at = uint16_t(at + resource_name(n).size() + 1);
+    m->data_string(at, game_image_resource_name(n));
+    at = uint16_t(at + game_image_resource_name(n).size() + 1);
     m->data(uint16_t(RESOURCE_CACHE_ORDER + n)) = uint8_t(n);
     m->data(uint16_t(RESOURCE_SIZE_KB + n)) = 1;
     m->data(uint16_t(RESOURCE_FLAGS + n)) = is_music_resource(n) ? 0 : RESOURCE_TO_HEAP_FLAG;
@@ -260,7 +264,7 @@ void place_graphics_and_level_tables(Module* m) {
   for (int k = 0; k < ITEM_ICONS; ++k) m->data_word(uint16_t(ITEM_BOX_POSITIONS + 2 * k), ITEM_PLACES[k]);
   m->data_word(ROW_STRIDE, 40);
 
-  const std::vector<SyntheticSprite> sprites = synthetic_sprite_set();
+  const std::vector<SyntheticSprite> sprites = game_image_sprites();
   const std::vector<uint16_t> sizes = sprite_size_words(sprites);
   const std::vector<uint16_t> hotspots = sprite_hotspot_words(sprites);
   for (size_t n = 0; n < sizes.size(); ++n) {
@@ -302,15 +306,25 @@ int pack_data_file(const std::vector<uint8_t>& data, std::vector<uint8_t>* out) 
                   SQZ_GAME_END_CODE, out);
 }
 
-// Start-up file #1: the built-in demo stream (no recorded input, the end marker first),
-// then some bytes the game drops with the rest of the file.
+// Start-up file #1: the built-in demo stream, then some bytes the game drops with the rest
+// of the file.
 std::vector<uint8_t> demo_file() {
-  std::vector<uint8_t> data(DEMO_BUFFER_SIZE + 0x100, 0);
-  data[0] = uint8_t(DEMO_STREAM_END);
-  data[1] = uint8_t(DEMO_STREAM_END >> 8);
-  data[DEMO_STREAM_LEVEL] = uint8_t(GAME_IMAGE_LEVEL);
-  for (size_t i = DEMO_BUFFER_SIZE; i < data.size(); ++i) data[i] = uint8_t(i);
+  std::vector<uint8_t> data = game_image_demo_stream();
+  for (size_t i = DEMO_BUFFER_SIZE; i < DEMO_BUFFER_SIZE + 0x100; ++i) data.push_back(uint8_t(i));
   return data;
+}
+
+// Start-up file #2: the status graphics, then the menu font at its end.
+std::vector<uint8_t> status_file() {
+  std::vector<uint8_t> data = status_graphics_file();
+  const std::vector<uint8_t> font = game_image_menu_font();
+  data.insert(data.end(), font.begin(), font.end());
+  return data;
+}
+
+// The front end's file names, palettes, texts, scripts and tables.
+void place_front_end_data(Module* m) {
+  for (const DataSegmentBytes& part : game_image_front_end_data()) m->data_bytes(part.offset, part.bytes);
 }
 
 // Start-up file #3: the sixteen foreground graphics of a frame in colour 15 - g.
@@ -358,6 +372,12 @@ std::vector<uint8_t> effects_file() {
 }
 
 }  // namespace
+
+std::string game_image_resource_name(int n) {
+  char name[16];
+  std::snprintf(name, sizeof name, "R%02d.DAT", n);
+  return name;
+}
 
 int game_image_scroll_step(int d) { return std::min(16, 1 + d / 8); }
 int game_image_slow_scroll_step(int d) { return std::min(8, 1 + d / 16); }
@@ -453,12 +473,18 @@ std::vector<uint8_t> game_image_program() {
   place_sound_tables(&m);
   place_graphics_and_level_tables(&m);
   place_camera_and_effect_tables(&m);
+  place_front_end_data(&m);
+  // The stack's room, filled so that a run shows how deep the stack went.
+  for (uint16_t at = GAME_IMAGE_STACK_BOTTOM; at < GAME_IMAGE_STACK_TOP; ++at) m.data(at) = GAME_IMAGE_STACK_FILL;
 
   MzBuildOptions options;
   options.cs = CODE_IN_HEADER;
   options.ip = GAME_MAIN;
-  options.ss = CODE_IN_HEADER;  // the game sets up no stack: the top of its code segment
-  options.sp = 0xFFFE;
+  // The game sets up no stack of its own: the program's header places it in the code
+  // segment, whose top lies in the data segment; here in the free room below the sprite
+  // pointer tables (the bank fills them up to the level map's marker).
+  options.ss = CODE_IN_HEADER;
+  options.sp = uint16_t(CODE_SEGMENT_SIZE + GAME_IMAGE_STACK_TOP);
   options.relocations.push_back({CODE_IN_HEADER, uint16_t(GAME_VECTOR_TABLE + 2)});
   options.relocations.push_back({CODE_IN_HEADER, uint16_t(GAME_VECTOR_TABLE + 6)});
   std::vector<uint8_t> exe;
@@ -487,15 +513,15 @@ int game_image_files(std::vector<GameImageFile>* files) {
   std::string error;
   if (!level_parse(game_image_level_description(), &level, &error)) return 0;
   const std::vector<uint8_t> module = game_image_music_module();
-  const int ok = add(DEMO_FILE, demo_file()) && add(STATUS_FILE, status_graphics_file()) &&
+  int ok = add(DEMO_FILE, demo_file()) && add(STATUS_FILE, status_file()) &&
                  add(FOREGROUND_FILE, foreground_file()) &&
                  add(END_PICTURE_FILE, end_picture_file()) && add(EFFECTS_FILE, effects_file()) &&
-                 add(SPRITE_BANK_FILE, sprite_bank_file(synthetic_sprite_set())) &&
+                 add(SPRITE_BANK_FILE, sprite_bank_file(game_image_sprites())) &&
                  add(LEVEL_FILE, level_file_bytes(level)) &&
                  add(BACKDROP_FILE, backdrop_picture_bytes()) &&
-                 add(resource_name(COMMON_TILES_RESOURCE), common_tile_file_bytes(level)) &&
-                 add(resource_name(GAME_IMAGE_TITLE_MUSIC), module) &&
-                 add(resource_name(GAME_IMAGE_LEVEL_MUSIC), module);
+                 add(game_image_resource_name(COMMON_TILES_RESOURCE), common_tile_file_bytes(level));
+  for (int music : MUSIC_RESOURCES) ok = ok && add(game_image_resource_name(music), module);
+  for (const GameImageFile& file : game_image_front_end_files()) ok = ok && add(file.name, file.data);
   return ok;
 }
 

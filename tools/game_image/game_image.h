@@ -14,9 +14,10 @@
 //   sprite tables and level tables at the places the memory picture names, with values of
 //   our own. Packed with our Huffman encoder.
 // - The data files beside it: start-up files #1-#4, the effects file, the sprite bank, the
-//   level file, backdrop, common tiles and two music modules, each packed with our encoders
+//   level file, backdrop, common tiles and the music modules, each packed with our encoders
 //   from the fixtures of the routine tests (sprite_bank, level_maker, status graphics,
-//   module builder).
+//   module builder); and the front end's pictures, palettes, texts, scripts and tables
+//   (front_end_files.h).
 //
 //   game_image.cpp, game_image_main.cpp (the `gk-game-image` program)
 #pragma once
@@ -45,6 +46,11 @@ constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0x5740;     // 16 DacPalette16, o
 constexpr uint16_t GAME_IMAGE_RAIN_SCHEDULES = 0x5A40;     // an empty schedule per level, 6 apart
 constexpr uint16_t GAME_IMAGE_SLOW_SCROLL_TABLE = 0x5B00;  // 256 bytes
 constexpr int GAME_IMAGE_SCROLL_STEPS = 256;               // bytes of each step table
+// The game's stack: from its top down to the slow step table's end, 840 bytes, filled with
+// GAME_IMAGE_STACK_FILL in the image.
+constexpr uint16_t GAME_IMAGE_STACK_TOP = 0x5F48;          // DS offset: the word below it first
+constexpr uint16_t GAME_IMAGE_STACK_BOTTOM = GAME_IMAGE_SLOW_SCROLL_TABLE + GAME_IMAGE_SCROLL_STEPS;
+constexpr uint8_t GAME_IMAGE_STACK_FILL = 0x5C;
 
 // The camera's two step tables (the one at scroll_step_table, and the slow one that
 // slow_scroll_table_ptr names): pixels to scroll for a distance of d pixels (0-255).
@@ -54,6 +60,8 @@ int game_image_slow_scroll_step(int d);
 int game_image_circle_x(int angle);
 int game_image_circle_y(int angle);
 
+// The file of resource n.
+std::string game_image_resource_name(int n);
 // The level's description for the level maker.
 std::string game_image_level_description();
 // The DAC palette of level n (16 colours x 3 six-bit values).
