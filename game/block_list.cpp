@@ -3,12 +3,13 @@
 //
 // Every block is generated from the listings (game/*/*.asm, see game/listing.inc) by
 // gk-codegen: one block per basic block of the game's code, with the bytes it was made from
-// (game/code_listing.h). A step is written by hand where the game's code has a fault to
-// mend (game/actors/spark_search_bound.h, game/actors/uncounted_heavy_items.h); its listing
-// leaves those bytes to it. A test
+// (game/code_listing.h). A few steps are written by hand where the game's code has a fault
+// to mend (game/actors/spark_search_bound.h, game/actors/uncounted_heavy_items.h,
+// game/actors/level5_boss_mends.h); their listings leave those bytes to them. A test
 // refuses an unsorted list and an IP with two blocks.
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
+#include "game/actors/level5_boss_mends.h"
 #include "game/actors/spark_search_bound.h"
 #include "game/actors/uncounted_heavy_items.h"
 #include "game/code_listing.h"
@@ -17,6 +18,7 @@ const BlockList* const game_block_lists[] = {
     &game_listing_block_list,  // generated from game/*/*.asm
     &spark_search_bound_block_list,  // written by hand: the free-spark search's bound
     &uncounted_heavy_items_block_list,  // written by hand: heavy items below the counted kinds
+    &level5_boss_mends_block_list,   // written by hand: the level-5 boss's two mends
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 
