@@ -36,6 +36,16 @@ platform_rider_limit    equ -16         ; rising at least this fast, no platform
 platform_lift_lines     equ 2           ; drawn this much higher without the player on it
 platform_box_sprite     equ 7           ; the player's box tested against a platform
 
+; AX -= the camera's tile (camera_x or camera_y) in pixels: the place in the view.
+%macro minus_camera_pixels 1
+        mov dx, [%1]
+        shl dx, 1
+        shl dx, 1
+        shl dx, 1
+        shl dx, 1
+        sub ax, dx
+%endmacro
+
 ; update_platforms: DS = data segment. AX, BX, CX, DX, SI, DI, ES changed.
 routine update_platforms
         mov si, platform_list
@@ -271,12 +281,7 @@ at 4A8Bh
 .show:                                  ; near the view?
         mov ax, [si + platform_x]
         mov [di + platform_slot_record], si
-        mov dx, [camera_x]
-        shl dx, 1
-        shl dx, 1
-        shl dx, 1
-        shl dx, 1
-        sub ax, dx
+        minus_camera_pixels camera_x
         cmp ax, platform_view_margin
         jle .next
 at 4AA3h
@@ -286,12 +291,7 @@ at 4AA8h
         mov ax, [byte si + platform_x]
         mov [di + sprite_object_x], ax
         mov ax, [si + platform_y]
-        mov dx, [camera_y]
-        shl dx, 1
-        shl dx, 1
-        shl dx, 1
-        shl dx, 1
-        sub ax, dx
+        minus_camera_pixels camera_y
         cmp ax, platform_view_margin
         jle .next
 at 4AC3h

@@ -50,6 +50,14 @@ class PlatformsTest : public GameHarness {
     });
   }
   static uint16_t record(int r) { return uint16_t(PLATFORM_LIST + r * PLATFORM_RECORD_SIZE); }
+  // Record r at (x, y) with the test's sprite, its flags and speed byte or word.
+  void place_platform(int r, int x, int y, uint8_t flags, uint16_t speed) {
+    set_ds_word(record(r) + PLATFORM_X, uint16_t(x));
+    set_ds_word(record(r) + PLATFORM_Y, uint16_t(y));
+    set_ds_word(record(r) + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
+    set_ds_byte(record(r) + PLATFORM_FLAGS, flags);
+    set_ds_word(record(r) + PLATFORM_SPEED, speed);
+  }
   static uint16_t slot(int s) { return uint16_t(PLATFORM_OBJECTS + s * SPRITE_OBJECT_SIZE); }
   int y_of(int r) const { return int16_t(ds_word(record(r) + PLATFORM_Y)); }
   int x_of(int r) const { return int16_t(ds_word(record(r) + PLATFORM_X)); }
@@ -72,11 +80,7 @@ class PlatformsTest : public GameHarness {
 // stops on a floor tile; 22 frames after he has left it rises home at 8 pixels a frame.
 TEST_F(PlatformsTest, AFallingPlatformDropsCarriesStopsAndRisesHome) {
   const uint16_t r0 = record(0);
-  set_ds_word(r0 + PLATFORM_X, 100);
-  set_ds_word(r0 + PLATFORM_Y, 120);
-  set_ds_word(r0 + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
-  set_ds_byte(r0 + PLATFORM_FLAGS, 8);
-  set_ds_byte(r0 + PLATFORM_SPEED, 0);
+  place_platform(0, 100, 120, 8, 0);
   set_ds_byte(r0 + 9, 3);      // countdown reload
   set_ds_byte(r0 + 10, 0);     // resting
   set_ds_word(r0 + 11, 0);     // displacement
@@ -122,12 +126,8 @@ TEST_F(PlatformsTest, AFallingPlatformDropsCarriesStopsAndRisesHome) {
 // A fall that does not stop at 12 pixels a frame: the steps keep at 12 (fall speed C0h).
 TEST_F(PlatformsTest, AFallingPlatformFallsAtMostTwelvePixelsAFrame) {
   const uint16_t r0 = record(0);
-  set_ds_word(r0 + PLATFORM_X, 100);
-  set_ds_word(r0 + PLATFORM_Y, 16);
-  set_ds_word(r0 + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
-  set_ds_byte(r0 + PLATFORM_FLAGS, 8);
+  place_platform(0, 100, 16, 8, 0xB8);
   set_ds_byte(r0 + 10, 1);
-  set_ds_byte(r0 + PLATFORM_SPEED, 0xB8);
   std::vector<int> steps;
   for (int f = 0; f < 4; ++f) {
     const int before = y_of(0);
@@ -141,12 +141,8 @@ TEST_F(PlatformsTest, AFallingPlatformFallsAtMostTwelvePixelsAFrame) {
 // A falling platform's fall in the map's last rows: it stops 3 rows below the last one.
 TEST_F(PlatformsTest, AFallingPlatformStopsThreeRowsBelowTheMap) {
   const uint16_t r0 = record(0);
-  set_ds_word(r0 + PLATFORM_X, 100);
-  set_ds_word(r0 + PLATFORM_Y, MAP_ROWS_TEST * 16 - 8);
-  set_ds_word(r0 + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
-  set_ds_byte(r0 + PLATFORM_FLAGS, 8);
+  place_platform(0, 100, MAP_ROWS_TEST * 16 - 8, 8, 0xC0);
   set_ds_byte(r0 + 10, 1);  // falling
-  set_ds_byte(r0 + PLATFORM_SPEED, 0xC0);
   for (int f = 0; f < 20 && ds_byte(r0 + 10) == 1; ++f) ASSERT_TRUE(call(UPDATE_PLATFORMS));
   EXPECT_EQ(ds_byte(r0 + 10), 2);
   EXPECT_EQ(y_of(0) >> 4, MAP_ROWS_TEST - 1 + 3);
@@ -157,11 +153,7 @@ TEST_F(PlatformsTest, AFallingPlatformStopsThreeRowsBelowTheMap) {
 // with it.
 TEST_F(PlatformsTest, AMovingPlatformTurnsAfterItsTravelAtFullSpeed) {
   const uint16_t r1 = record(1);
-  set_ds_word(r1 + PLATFORM_X, 100);
-  set_ds_word(r1 + PLATFORM_Y, 150);
-  set_ds_word(r1 + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
-  set_ds_byte(r1 + PLATFORM_FLAGS, 0x82);
-  set_ds_word(r1 + PLATFORM_SPEED, 2);
+  place_platform(1, 100, 150, 0x82, 2);
   set_ds_word(r1 + 10, 10);
   set_ds_word(r1 + 12, 0);
   set_ds_byte(r1 + 14, 0);
@@ -183,12 +175,7 @@ TEST_F(PlatformsTest, AMovingPlatformTurnsAfterItsTravelAtFullSpeed) {
 // While the player rises at a pixel a frame or faster no platform catches him; a platform
 // outside the window is moved but not shown; the display records not used are freed.
 TEST_F(PlatformsTest, NoCatchWhileRisingAndOnlyThePlatformsInTheWindowShown) {
-  for (int r : {0, 1}) {
-    set_ds_word(record(r) + PLATFORM_X, uint16_t(r ? 1000 : 100));
-    set_ds_word(record(r) + PLATFORM_Y, 150);
-    set_ds_word(record(r) + PLATFORM_SPRITE, PLATFORM_SPRITE_TEST);
-    set_ds_byte(record(r) + PLATFORM_FLAGS, 0x40);  // a moving platform, standing
-  }
+  for (int r : {0, 1}) place_platform(r, r ? 1000 : 100, 150, 0x40, 0);  // moving ones, standing
   for (int s = 0; s < PLATFORM_OBJECT_COUNT; ++s) set_ds_word(slot(s) + SPRITE_OBJECT_SPRITE_WORD, 0x1234);
   stand_on(0);
   set_ds_word(PLAYER_VY, uint16_t(-16));
