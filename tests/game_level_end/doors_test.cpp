@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "game/actors/entry_points.h"
 #include "game/graphics/entry_points.h"
@@ -145,6 +146,21 @@ TEST_F(DoorTest, TheLevelFiveDoorStartsTheBoss) {
     ASSERT_EQ(ds_byte(uint16_t(PLATFORM_OBJECTS + i)), 0xFF) << i;
   }
   EXPECT_EQ(ds_byte(uint16_t(PLATFORM_OBJECTS + 0x69)), 0x11);
+}
+
+// While the door moves the view the right limit is 236, whatever the level's (the scrolls
+// stand in here, recording it and moving the camera a column).
+TEST_F(DoorTest, TheDoorScrollsWithTheRightLimitAt236) {
+  std::vector<uint16_t> limits;
+  stub(SCROLL_RIGHT_TILE, [this, &limits](StubContext&) {
+    limits.push_back(ds_word(RIGHT_SCROLL_LIMIT));
+    set_ds_word(CAMERA_X, uint16_t(ds_word(CAMERA_X) + 1));
+  });
+  set_ds_word(RIGHT_SCROLL_LIMIT, 7);
+  set_door(0, uint16_t(DOOR_ROW << 8 | DOOR_COLUMN), 3, 0, 4, 4, 0);
+  ASSERT_TRUE(call(CHECK_DOOR_TELEPORT, 200));
+  EXPECT_EQ(limits, (std::vector<uint16_t>{236, 236, 236}));
+  EXPECT_EQ(ds_word(RIGHT_SCROLL_LIMIT), 7);
 }
 
 }  // namespace

@@ -120,12 +120,52 @@ TEST_F(LevelStateTest, TheLevelExitTalliesTheItemsInAscendingKinds) {
     int walk_off = 0;
     for (size_t p = passes.size(); p-- > 0 && !passes[p].tally_flip;) ++walk_off;
     EXPECT_EQ(walk_off, 103);
+    // In the walk-off the player goes 2 pixels a pass while the third actor's new x is not
+    // negative, 3 once it is.
+    for (size_t p = passes.size() - 102; p < passes.size(); ++p) {
+      const int step = passes[p - 1].actor_x[2] - 2 < 0 ? 3 : 2;
+      EXPECT_EQ(passes[p].player_x - passes[p - 1].player_x, step) << "walk-off pass " << p;
+    }
+    // The third actor shows the next of sprites 104-109 on the passes whose frame counter, as
+    // the draw before left it, AND 3 is 0.
+    size_t first = 0;
+    while (first < passes.size() && passes[first].actor_x[0] != ACTOR_START_X) ++first;
+    for (size_t p = first + 1; p < passes.size(); ++p) {
+      const int before = passes[p - 1].actor_3_sprite & SPRITE_WORD_NUMBER;
+      const int next = before + 1 >= 110 ? 104 : before + 1;
+      EXPECT_EQ(passes[p].actor_3_sprite & SPRITE_WORD_NUMBER, (passes[p - 1].frame_counter & 3) == 0 ? next : before)
+          << "pass " << p;
+    }
+    // A falling item: its speed grows by 8 a pass up to 80h, its y by the speed / 16.
+    size_t dropped_at = 0;
+    while (dropped_at < passes.size() && passes[dropped_at].item_sprite[0] == SPRITE_WORD_FREE) ++dropped_at;
+    ASSERT_LT(dropped_at, passes.size());
+    int speed = 0, y = 0;
+    for (size_t p = dropped_at + 1; p < passes.size() && passes[p].item_sprite[0] != SPRITE_WORD_FREE; ++p) {
+      if (speed < 0x80) speed += 8;
+      y += speed >> 4;
+      EXPECT_EQ(passes[p].item_y[0], y) << "pass " << p;
+    }
     EXPECT_EQ(passes.back().actor_x[0], 153 - 2 * 102);
     if (!demo) {
       EXPECT_EQ(ds_byte(ITEM_COUNTERS + 0), 0);
       EXPECT_EQ(ds_word(ITEMS_COLLECTED), 0);
     }
   }
+}
+
+// The walk to the panel: 2 pixels a pass toward x 60 and y 175, the last pixel straight on
+// (from x 59, d = -1 is taken unsigned: 2 more, then 61 becomes 60).
+TEST_F(LevelStateTest, ThePlayerWalksToThePanel) {
+  finish_level(2, 51, 190, 0, 0);
+  ASSERT_EQ(run_check(4000), 1);
+  ASSERT_GE(passes.size(), size_t(8));
+  const int x[8] = {53, 55, 57, 59, 61, 60, 60, 60}, y[8] = {188, 186, 184, 182, 180, 178, 176, 175};
+  for (int p = 0; p < 8; ++p) {
+    EXPECT_EQ(passes[size_t(p)].player_x, x[p]) << "pass " << p;
+    EXPECT_EQ(passes[size_t(p)].player_y, y[p]) << "pass " << p;
+  }
+  EXPECT_EQ(passes[8].actor_x[0], ACTOR_START_X) << "then the actors";
 }
 
 // Without counted items there is no slide and no tally: the walk-off follows the entrance.

@@ -27,6 +27,7 @@ constexpr int MAP_ROWS_TEST = 30;
 
 class PlatformsTest : public GameHarness {
  protected:
+  std::vector<uint16_t> tested_sprites;  // the player's sprite word at each box test
   void SetUp() override {
     GameHarness::SetUp();
     set_ds_word(MAP_SEGMENT, MAP_SEGMENT_TEST);
@@ -45,6 +46,7 @@ class PlatformsTest : public GameHarness {
       const int px = int16_t(ds_word(c.s.si)), py = int16_t(ds_word(uint16_t(c.s.si + 2)));
       const int x = int16_t(ds_word(c.s.di)), y = int16_t(ds_word(uint16_t(c.s.di + 2)));
       const int top = y - PLATFORM_HEIGHT;
+      tested_sprites.push_back(ds_word(uint16_t(c.s.si + SPRITE_OBJECT_SPRITE_WORD)));
       const int overlap = std::abs(px - x) < PLATFORM_HALF_WIDTH && py >= top && py < y;
       c.s.flags = uint16_t((c.s.flags & ~FLAG_CF) | (overlap ? FLAG_CF : 0));
     });
@@ -189,6 +191,41 @@ TEST_F(PlatformsTest, NoCatchWhileRisingAndOnlyThePlatformsInTheWindowShown) {
   set_ds_word(PLAYER_VY, uint16_t(-15));
   ASSERT_TRUE(call(UPDATE_PLATFORMS));
   EXPECT_EQ(ds_byte(ON_PLATFORM), 1);
+}
+
+// land_player_on_platform on its own: the player's box tested as sprite 7 with his sprite word
+// put back, AX, BX and SI kept, CF for a landing; the feet sunk into the platform lifted to a
+// line above its top.
+TEST_F(PlatformsTest, LandingTestsTheBoxOfSpriteSeven) {
+  place_platform(0, 100, 150, 0, 0);
+  set_ds_word(slot(0), 100);
+  set_ds_word(slot(0) + 2, 150);
+  set_ds_word(slot(0) + SPRITE_OBJECT_SPRITE_WORD, PLATFORM_SPRITE_TEST);
+  set_ds_word(PLAYER_FRAME, 0x8005);
+  set_ds_word(PLATFORM_DX, 3);
+  set_ds_word(PLATFORM_DY, 0);
+  struct Case {
+    int player_y, on_platform, lands, y_after, vy_after;
+  } cases[] = {{134, 0, 1, 134, 0}, {140, 0, 1, 133, 1}, {150, 0, 0, 150, 5}, {134, 1, 0, 134, 5}};
+  for (const Case& c : cases) {
+    tested_sprites.clear();
+    set_ds_word(PLAYER_X, 100);
+    set_ds_word(PLAYER_Y, uint16_t(c.player_y));
+    set_ds_word(PLAYER_VY, 5);
+    set_ds_byte(ON_PLATFORM, uint8_t(c.on_platform));
+    cpu.si = record(0);
+    cpu.di = slot(0);
+    ASSERT_TRUE(call(LAND_PLAYER_ON_PLATFORM));
+    EXPECT_EQ((returned.flags & FLAG_CF) ? 1 : 0, c.lands) << c.player_y;
+    EXPECT_EQ(returned.ax, called.ax);
+    EXPECT_EQ(returned.bx, called.bx);
+    EXPECT_EQ(returned.si, record(0));
+    EXPECT_EQ(player_y(), c.y_after) << c.player_y;
+    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after) << c.player_y;
+    EXPECT_EQ(ds_word(PLAYER_FRAME), 0x8005);
+    if (!tested_sprites.empty()) EXPECT_EQ(tested_sprites[0], 7);
+    EXPECT_EQ(player_x(), c.lands ? 103 : 100);
+  }
 }
 
 }  // namespace
