@@ -101,8 +101,10 @@ TEST_F(DoorTest, ADoorMovesThePlayerAndTheView) {
 // level's limit is back afterwards.
 TEST_F(DoorTest, ADoorTakesTheViewPastTheRightLimit) {
   set_ds_word(RIGHT_SCROLL_LIMIT, 4);
-  set_door(0, uint16_t(DOOR_ROW << 8 | DOOR_COLUMN), 9, 0, 12, 5, 0);
+  set_door(0, uint16_t(DOOR_ROW << 8 | DOOR_COLUMN), 9, 0, 17, 20, 0);
   ASSERT_TRUE(call(CHECK_DOOR_TELEPORT, 200));
+  EXPECT_EQ(ds_word(PLAYER_X), 17 * 16);
+  EXPECT_EQ(ds_word(PLAYER_Y), 20 * 16) << "a row past 15: the high byte counts";
   EXPECT_EQ(ds_word(CAMERA_X), 9);
   EXPECT_EQ(ds_word(RIGHT_SCROLL_LIMIT), 4);
   EXPECT_EQ(ds_byte(CAMERA_FREEZE), 0);

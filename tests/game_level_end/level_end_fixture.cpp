@@ -52,7 +52,11 @@ void LevelEndTest::SetUp() {
     p.frame_counter = ds_word(FRAME_COUNTER);
     p.player_x = ds_word(PLAYER_X);
     p.player_y = ds_word(PLAYER_Y);
-    for (int a = 0; a < 3; ++a) p.actor_x[a] = int16_t(ds_word(ACTOR_SLOTS[a]));
+    for (int a = 0; a < 3; ++a) {
+      p.actor_x[a] = int16_t(ds_word(ACTOR_SLOTS[a]));
+      p.actor_y[a] = ds_word(ACTOR_SLOTS[a] + SPRITE_OBJECT_Y);
+      p.actor_sprite[a] = ds_word(ACTOR_SLOTS[a] + SPRITE_OBJECT_SPRITE_WORD);
+    }
     p.actor_3_sprite = ds_word(ACTOR_SLOTS[2] + SPRITE_OBJECT_SPRITE_WORD);
     for (int i = 0; i < TALLY_ITEMS; ++i) {
       const uint16_t r = uint16_t(BONUS_ITEM_OBJECTS + i * SPRITE_OBJECT_SIZE);

@@ -21,6 +21,8 @@ struct DrawnPass {
   uint16_t player_x = 0, player_y = 0;
   int16_t actor_x[3] = {0, 0, 0};
   uint16_t actor_3_sprite = 0;
+  uint16_t actor_y[3] = {0, 0, 0};
+  uint16_t actor_sprite[3] = {0, 0, 0};
   uint16_t item_sprite[TALLY_ITEMS] = {};
   uint16_t item_x[TALLY_ITEMS] = {};
   uint16_t item_y[TALLY_ITEMS] = {};

@@ -158,4 +158,18 @@ TEST_F(LevelEndPictures, TheTallyPanelLeavesDiPastTheCounters) {
   }
 }
 
+// clear_draw_page: the back page's 8000 bytes zero in all four planes (all planes enabled,
+// write mode 0, no rotation), the bytes after it untouched.
+TEST_F(LevelEndPictures, ClearDrawPageClearsTheBackPageInAllPlanes) {
+  const uint16_t page = ds_word(DRAW_PAGE);
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i < 8000 + 16; ++i) vga.planes[p][page + i] = uint8_t(0x5A + p);
+  }
+  ASSERT_TRUE(call(CLEAR_DRAW_PAGE));
+  for (int p = 0; p < 4; ++p) {
+    for (int i = 0; i < 8000; ++i) ASSERT_EQ(vga.planes[p][page + i], 0) << "plane " << p << " byte " << i;
+    for (int i = 8000; i < 8000 + 16; ++i) EXPECT_EQ(vga.planes[p][page + i], 0x5A + p);
+  }
+}
+
 }  // namespace

@@ -48,6 +48,12 @@ class LevelStateTest : public LevelEndTest {
       ++n;
     }
     EXPECT_LT(i, passes.size());
+    const size_t entrance = i - size_t(n);
+    if (n > 0) {
+      const uint16_t y[3] = {175, 148, 155}, sprite[2] = {100, 98};
+      for (int a = 0; a < 3; ++a) EXPECT_EQ(passes[entrance].actor_y[a], y[a]) << "actor " << a;
+      for (int a = 0; a < 2; ++a) EXPECT_EQ(passes[entrance].actor_sprite[a], sprite[a]) << "actor " << a;
+    }
     if (i < passes.size()) EXPECT_EQ(passes[i].actor_x[0], 153) << "they stop at 153";
     return n;
   }
@@ -166,6 +172,15 @@ TEST_F(LevelStateTest, ThePlayerWalksToThePanel) {
     EXPECT_EQ(passes[size_t(p)].player_y, y[p]) << "pass " << p;
   }
   EXPECT_EQ(passes[8].actor_x[0], ACTOR_START_X) << "then the actors";
+  // From the right and from above.
+  passes.clear();
+  finish_level(2, 65, 170, 0, 0);
+  ASSERT_EQ(run_check(4000), 1);
+  const int x2[4] = {63, 61, 60, 60}, y2[4] = {172, 174, 176, 175};
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(passes[size_t(p)].player_x, x2[p]) << "pass " << p;
+    EXPECT_EQ(passes[size_t(p)].player_y, y2[p]) << "pass " << p;
+  }
 }
 
 // Without counted items there is no slide and no tally: the walk-off follows the entrance.
@@ -271,17 +286,23 @@ TEST_F(LevelStateTest, ARestartAtTheCheckpointAfterTheDeathSequence) {
   struct Placement {
     uint16_t pristine_sprite, sprite_now, sprite_after;
   };
-  const Placement placements[] = {
-      {0x35 + 0x0D, SPRITE_WORD_FREE, 0x35 + 0x0D},  // taken, back again
+  std::vector<Placement> placements = {
       {0x35 + 0x10, SPRITE_WORD_FREE, SPRITE_WORD_FREE},  // taken, stays taken
       {0x35 + 0x0D + 0x100, SPRITE_WORD_FREE, 0x35 + 0x0D + 0x100},  // the low byte counts
       {0x50, 0x50, 0x50},  // untaken
   };
+  for (int low : {0x0D, 0x2C, 0x41, 0xA9, 0xAA, 0xB6, 0xE0}) {  // back again
+    placements.push_back({uint16_t(0x35 + low), SPRITE_WORD_FREE, uint16_t(0x35 + low)});
+  }
+  for (int low : {0x0C, 0x0E, 0x2D, 0x42, 0xAB, 0xB7, 0xE1}) {  // their neighbours stay taken
+    placements.push_back({uint16_t(0x35 + low), SPRITE_WORD_FREE, SPRITE_WORD_FREE});
+  }
+  const int placed = int(placements.size());
   for (int i = 0; i < BONUS_PLACEMENT_COUNT; ++i) {
     const uint16_t at = uint16_t(BONUS_PLACEMENT_LIST + i * BONUS_PLACEMENT_SIZE + BONUS_SPRITE);
-    const uint16_t now = i < 4 ? placements[i].sprite_now : SPRITE_WORD_FREE;
+    const uint16_t now = i < placed ? placements[size_t(i)].sprite_now : SPRITE_WORD_FREE;
     set_ds_word(at, now);
-    set_ds_word(pristine(at), i < 4 ? placements[i].pristine_sprite : SPRITE_WORD_FREE);
+    set_ds_word(pristine(at), i < placed ? placements[size_t(i)].pristine_sprite : SPRITE_WORD_FREE);
   }
   for (int i = 0; i < BLOCK_COUNT; ++i) {
     const uint16_t at = uint16_t(BLOCK_LIST + i * BLOCK_ENTRY_SIZE + BLOCK_MAP_OFFSET);
@@ -321,7 +342,9 @@ TEST_F(LevelStateTest, ARestartAtTheCheckpointAfterTheDeathSequence) {
   EXPECT_EQ(ds_word(PLAYER_X), 300);
   EXPECT_EQ(ds_word(PLAYER_Y), 120);
   EXPECT_EQ(calls(SHOW_LEVEL_START).size(), size_t(1));
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(placement_sprite(i), placements[i].sprite_after) << "placement " << i;
+  for (int i = 0; i < placed; ++i) {
+    EXPECT_EQ(placement_sprite(i), placements[size_t(i)].sprite_after) << "placement " << i;
+  }
   EXPECT_EQ(block_position(0), NO_RECORD);
   EXPECT_EQ(block_position(1), 0x0511);
   EXPECT_EQ(ds_byte(ENERGY_HEARTS), 3);

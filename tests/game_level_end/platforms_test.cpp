@@ -228,4 +228,20 @@ TEST_F(PlatformsTest, LandingTestsTheBoxOfSpriteSeven) {
   }
 }
 
+// The eight directions: one frame at speed 3 (already at its target) moves by (0, -3),
+// (3, -3), (3, 0), (3, 3), (0, 3), (-3, 3), (-3, 0), (-3, -3).
+TEST_F(PlatformsTest, TheEightDirections) {
+  const int steps[8][2] = {{0, -3}, {3, -3}, {3, 0}, {3, 3}, {0, 3}, {-3, 3}, {-3, 0}, {-3, -3}};
+  for (int d = 0; d < 8; ++d) {
+    place_platform(2, 500, 100, uint8_t(0x80 | d), 3);
+    set_ds_byte(record(2) + 14, 3);
+    set_ds_word(record(2) + 10, 100);
+    ASSERT_TRUE(call(UPDATE_PLATFORMS));
+    EXPECT_EQ(x_of(2) - 500, steps[d][0]) << "direction " << d;
+    EXPECT_EQ(y_of(2) - 100, steps[d][1]) << "direction " << d;
+    EXPECT_EQ(int16_t(ds_word(PLATFORM_DX)), steps[d][0]);
+    EXPECT_EQ(int16_t(ds_word(PLATFORM_DY)), steps[d][1]);
+  }
+}
+
 }  // namespace
