@@ -73,3 +73,11 @@ constexpr uint16_t TILE_HANDLER_GROUND_SLIPPERY2 = 0x6660;
 constexpr uint16_t TILE_HANDLER_GROUND_SLIPPERY3 = 0x6669;
 constexpr uint16_t TILE_HANDLER_NONE = 0x6672;  // a lone RET
 constexpr uint16_t TILE_HANDLER_CEILING_OR_UNSTICK = 0x6673;
+// The level's end sequences, the platforms, the doors and the moving blocks: their routines
+// of their own.
+constexpr uint16_t LAND_PLAYER_ON_PLATFORM = 0x4B05;
+constexpr uint16_t DEATH_SEQUENCE = 0x509D;
+constexpr uint16_t CLEAR_ITEM_COUNTERS = 0x51DF;
+constexpr uint16_t ANIMATE_CUTSCENE_ACTOR = 0x51F0;
+constexpr uint16_t CLEAR_DRAW_PAGE = 0x520C;
+constexpr uint16_t GET_PLAYER_MAP_POS = 0x549A;
