@@ -106,15 +106,7 @@ at 37F6h
 ; place in draw_page, when the cell's first byte lies in page lines 0-159 (a cell cut by the
 ; top edge is never drawn). Every register kept.
 routine draw_foreground_tile
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         shl bx, 1
         mov si, [bx + foreground_graphic_table]
         mov cl, 7
@@ -191,13 +183,5 @@ routine draw_foreground_tile
         cmp bh, 4
         jb .plane
 .leave:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret

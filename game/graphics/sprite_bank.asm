@@ -11,15 +11,7 @@
 
 ; load_sprite_bank: every register kept; DF clear on return.
 routine load_sprite_bank
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         push ds
@@ -158,15 +150,7 @@ routine load_sprite_bank
         add bx, 2
         jmp .pointer
 .done:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; The bit-reverse table of the sprite renderer: entry v is v with its bits in reverse

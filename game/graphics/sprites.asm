@@ -27,15 +27,7 @@ code_area sprite_scratch, sprite_renderer_scratch
 ; byte elsewhere, so it is checked before it runs.
 routine draw_objects
 guarded
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         inc word [frame_counter]
@@ -700,13 +692,5 @@ guarded
         jb .finished
         jmp near .slot
 .finished:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret

@@ -8,15 +8,7 @@
 
 ; animate_tiles: every register kept.
 routine animate_tiles
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         mov es, [map_segment]
@@ -85,13 +77,5 @@ routine animate_tiles
         dec ch
         jnz .row
 .leave:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret

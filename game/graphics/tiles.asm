@@ -12,15 +12,7 @@
 ; tile may be in view. When camera_x moved, the second word of the memo is not updated, so
 ; a move in both directions gives a second pass the next frame.
 routine refresh_transparent_tiles
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         cmp byte [vertical_scroll_flag], 0
@@ -89,15 +81,7 @@ routine refresh_transparent_tiles
         dec ch
         jnz .row
 .leave:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; draw_tile_at_ring_offset: AL = tile, DI = the cell's offset in the ring (the single-tile

@@ -462,15 +462,7 @@ at 4F80h
         jmp near .game_over
 at 4F83h
 .restart:
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov es, ax
         mov si, bonus_placement_list
@@ -561,15 +553,7 @@ at 501Fh
 at 5024h
         call clear_item_counters
 at 5027h
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         xor ax, ax
         clc
         ret
@@ -632,15 +616,7 @@ at 5098h
 ; toward the view's middle column, for 60 frames while the level goes on around him (no
 ; platforms, no player update, no collisions, no camera); then the screen wipes closed.
 routine death_sequence
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov dx, death_effect
         call play_sound_effect
 at 50ACh
@@ -712,15 +688,7 @@ at 5122h
 at 512Ch
         call wipe_close_bands
 at 512Fh
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; clear_item_counters: ES = data segment. The tally's counters and items_collected cleared;

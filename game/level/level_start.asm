@@ -7,15 +7,7 @@
 ; the effect lists emptied, the rain's particles drawn anew, the moved map rectangles put
 ; back. Every register kept but the flags.
 routine init_level
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         mov es, ax
@@ -68,15 +60,7 @@ routine init_level
         mov ax, [bx + rain_schedule_table]
         mov [rain_schedule_ptr], ax
         mov word [rain_timer], 0
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; apply_map_patches: the map patch list at load_segment:0 (built by the level loader, one

@@ -27,15 +27,7 @@ run_sprite_step         equ 18h         ; running this long shows the part's nex
 ; and ES as they came.
 routine update_player
 at 5850h
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         mov word [held_weapon_sprite], 0FFFFh   ; the weapon slot shows nothing unless asked
@@ -294,15 +286,7 @@ at 5A47h
         adc word [power_up_timer], 0
 at 5A8Ch
 .leave:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; attach_power_up_sprite: in power-up mode the part sprite in the weapon slot beside the

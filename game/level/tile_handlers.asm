@@ -207,15 +207,7 @@ at 653Ch
 ; ring cell when it lies in the 20 x 12 view: CF 0; else nothing: CF 1. Every register kept.
 routine redraw_map_tile_if_visible
 at 653Dh
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov dx, di
         sub dl, [camera_x]
         cmp dl, ring_columns
@@ -271,15 +263,7 @@ at 65A4h
         stc
 at 65A5h
 .leave:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; lose_life: the player gives up a life, or the game is over.

@@ -32,15 +32,7 @@ at 204Ch
 ; sb_interrupt_handler: the card's interrupt at the end of every block. Every register
 ; kept.
 routine sb_interrupt_handler
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         cld
         mov ax, data_segment
         mov ds, ax
@@ -152,15 +144,7 @@ at 2140h
         mov al, end_of_interrupt
         out pic_command, al
 at 2144h
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         iret
 
 ; sb_kick_playback: starts the block of play_descriptor_ptr again (interrupts disabled by

@@ -8,15 +8,7 @@ code_area play_music_unchanged, 02C9h
 
 ; play_music: AX = resource number of the module (0-17), DS = 0B0Fh. Every register kept.
 routine play_music
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         add word [load_segment], 80h   ; a margin above the heap while loading
         cmp byte [cs:blaster_mode], 0
         je short play_music_unchanged
@@ -211,13 +203,5 @@ at 047Bh
 .done:
 at 0482h
         sub word [load_segment], 80h
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret

@@ -23,15 +23,7 @@ code_area dsp_port_words, sb_ports
 
 ; init_sound: every register kept.
 routine init_sound
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         in al, pic_mask
@@ -88,15 +80,7 @@ at 0843h
         out system_control, al
 .done:
 at 0849h
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 
 ; sb_dsp_write: AL to the DSP, once the write port's bit 7 reads 0; no time-out. AX and DX

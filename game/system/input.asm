@@ -153,15 +153,7 @@ routine read_joystick
 
 ; read_input: every register kept, the flags not. Loads DS with the data segment.
 routine read_input
-        push ax
-        push bx
-        push cx
-        push dx
-        push di
-        push si
-        push ds
-        push es
-        push bp
+        save_nine_registers
         mov ax, data_segment
         mov ds, ax
         cmp byte [demo_playback], 0
@@ -310,14 +302,6 @@ routine read_input
         add word [demo_position], 2
 at 0F75h
 .return:
-        pop bp
-        pop es
-        pop ds
-        pop si
-        pop di
-        pop dx
-        pop cx
-        pop bx
-        pop ax
+        restore_nine_registers
         ret
 at 0F7Fh
