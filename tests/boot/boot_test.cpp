@@ -514,7 +514,9 @@ TEST_F(BootGame, ABlockIsInstalledOnlyOverItsOwnBytes) {
     EXPECT_EQ(err, blocks_line(game_blocks().size() - 1));
     EXPECT_EQ(block_table[changed->ip], nullptr);
     for (const BlockListEntry& entry : game_blocks()) {
-      if (entry.ip != changed->ip) EXPECT_NE(block_table[entry.ip], nullptr) << std::hex << entry.ip;
+      if (entry.ip != changed->ip) {
+        EXPECT_NE(block_table[entry.ip], nullptr) << std::hex << entry.ip;
+      }
     }
   }
 }

@@ -365,7 +365,9 @@ TEST_F(Level5BossTest, AHitFlashesTheWeakPartAndInLaterPhasesTheOneBefore) {
     frame();
     EXPECT_EQ(placed(0).sprite, SPRITE_WORD_FREE);
     EXPECT_TRUE(placed(weak).sprite & SPRITE_WORD_FLASH);
-    if (p > 0) EXPECT_TRUE(placed(weak - 1).sprite & SPRITE_WORD_FLASH);
+    if (p > 0) {
+      EXPECT_TRUE(placed(weak - 1).sprite & SPRITE_WORD_FLASH);
+    }
     EXPECT_EQ(ds_byte(GROUP1_FRAME), p < 2 ? 3 : 1);
     EXPECT_EQ(ds_byte(GROUP2_FRAME), p < 2 ? 3 : 1);
     EXPECT_EQ(ds_byte(BOSS5_HITS_LEFT), 4);

@@ -248,8 +248,12 @@ TEST_F(RoamingBossTest, FallingAfterTheJumpAndLanding) {
     frame();
     EXPECT_EQ(state(), c.state_after);
     EXPECT_EQ(script(), c.script_after);
-    if (c.state_after == 3) EXPECT_EQ(ds_byte(BOSS_COUNTER), 11);
-    if (c.state_after == 1) EXPECT_EQ(ds_byte(BOSS_COUNTER), 3);
+    if (c.state_after == 3) {
+      EXPECT_EQ(ds_byte(BOSS_COUNTER), 11);
+    }
+    if (c.state_after == 1) {
+      EXPECT_EQ(ds_byte(BOSS_COUNTER), 3);
+    }
   }
 }
 

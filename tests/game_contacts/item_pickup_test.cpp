@@ -75,7 +75,9 @@ TEST_F(ItemPickupTest, ACountedItemCountsScoresAndUsesUpItsPlacement) {
     EXPECT_EQ(ds_dword(SCORE), popup_points_of(popup));
     EXPECT_EQ(sprite_of(at), SPRITE_WORD_FREE);
     EXPECT_EQ(ds_word(ITEM_SPAWN_SPRITE), c.sprite | DRAWN);
-    if (c.from_placement) EXPECT_EQ(ds_word(uint16_t(placement(4) + BONUS_SPRITE)), NO_RECORD);
+    if (c.from_placement) {
+      EXPECT_EQ(ds_word(uint16_t(placement(4) + BONUS_SPRITE)), NO_RECORD);
+    }
   }
 }
 
@@ -132,8 +134,12 @@ TEST_F(ItemPickupTest, SixEnergyUnitsMakeAHeartUnlessTheHeartsAreFull) {
     EXPECT_EQ(effects, std::vector<uint16_t>{8});
     EXPECT_EQ(ds_byte(ENERGY_HEARTS), c.hearts_after);
     EXPECT_EQ(ds_byte(ENERGY_UNITS), c.units_after);
-    if (c.placement_shown >= 0) EXPECT_EQ(ds_word(uint16_t(placement(c.placement_shown) + BONUS_SPRITE)), NO_RECORD);
-    if (c.placement_shown < 0) EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    if (c.placement_shown >= 0) {
+      EXPECT_EQ(ds_word(uint16_t(placement(c.placement_shown) + BONUS_SPRITE)), NO_RECORD);
+    }
+    if (c.placement_shown < 0) {
+      EXPECT_EQ(ds_word(uint16_t(NO_RECORD + BONUS_SPRITE)), 0x1234);
+    }
     if (c.popup) {
       ASSERT_EQ(popups().size(), 1u);
       EXPECT_EQ(popups()[0].sprite, 0xE2);

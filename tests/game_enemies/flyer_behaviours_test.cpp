@@ -555,7 +555,9 @@ TEST_F(FlyerTest, SevenThreadsInOneFrameKeepToTheSparkList) {
     const int16_t length = types[n] == DROPPER ? 22 : 20;  // the dropper moved 2 px first
     expect_thread(uint16_t(3 * n), n < 6 ? 3 : 2, uint16_t(100 + 10 * n), 40, 0, int8_t(length));
     EXPECT_EQ(y_of(n), types[n] == YOYO ? 60 : 62);
-    if (types[n] == YOYO) EXPECT_EQ(vy_of(n), 0x20);
+    if (types[n] == YOYO) {
+      EXPECT_EQ(vy_of(n), 0x20);
+    }
     EXPECT_EQ(state_of(n), types[n] == DROPPER ? 1 : 0);
   }
   for (uint16_t i = 0; i < after_list.size(); ++i) {

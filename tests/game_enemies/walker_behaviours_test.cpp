@@ -186,7 +186,9 @@ TEST_F(WalkerTest, TheJumperWaitsJumpsRisesFallsLandsAndJumpsAgain) {
   while (state_of(0) == 0x0A && frames < 20) {
     ASSERT_TRUE(run_frames(1));
     frames += 1;
-    if (state_of(0) == 0x0A) ASSERT_LT(vy_of(0), 0);
+    if (state_of(0) == 0x0A) {
+      ASSERT_LT(vy_of(0), 0);
+    }
   }
   EXPECT_EQ(state_of(0), 0x0B);
   EXPECT_GE(vy_of(0), 0);
@@ -231,7 +233,9 @@ TEST_F(WalkerTest, TheJumpersFirstJumpNeedsThePlayerInRange) {
     set_player(uint16_t(200 + c.dx), uint16_t(100 + c.dy));
     ASSERT_TRUE(update());
     EXPECT_EQ(state_of(0) == 0x0A, c.jumps);
-    if (c.jumps) EXPECT_EQ(vx_of(0), c.dx > 0 ? 0x20 : -0x20) << "left on a tie";
+    if (c.jumps) {
+      EXPECT_EQ(vx_of(0), c.dx > 0 ? 0x20 : -0x20) << "left on a tie";
+    }
   }
 }
 
@@ -266,7 +270,9 @@ TEST_F(WalkerTest, TheHopperFallsInRunsAndLeaves) {
     const int tick = (ds_word(FRAME_COUNTER) & 3) == 0;
     ASSERT_TRUE(run_frames(1));
     running += 1;
-    if (state_of(0) == 2) EXPECT_EQ(entry_byte(0, SPAWN_TIMER), timer - tick);
+    if (state_of(0) == 2) {
+      EXPECT_EQ(entry_byte(0, SPAWN_TIMER), timer - tick);
+    }
     ticks += tick;
   }
   EXPECT_EQ(ticks, 0x1E);
@@ -420,7 +426,9 @@ TEST_F(WalkerTest, SpeedsAreSignedParameterBytesTimesSixteen) {
       set_player(260, ENEMY_TEST_FLOOR_Y);
       ASSERT_TRUE(update());
       EXPECT_EQ(vx_of(0), int8_t(p) * 16);
-      if (b.leaps) EXPECT_EQ(vy_of(0), int16_t(-(int8_t(p) * 16)));
+      if (b.leaps) {
+        EXPECT_EQ(vy_of(0), int16_t(-(int8_t(p) * 16)));
+      }
     }
   }
 }

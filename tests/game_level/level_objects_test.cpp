@@ -55,7 +55,9 @@ class LevelObjectsTest : public GameHarness {
     cpu.es = 0x1357;
     ASSERT_TRUE(call(ip)) << std::hex << ip;
     EXPECT_EQ(returned.ds, DATA_SEGMENT);
-    if (ip != BUILD_BLOCK_PATCH_LIST) EXPECT_EQ(returned.es, called.es);
+    if (ip != BUILD_BLOCK_PATCH_LIST) {
+      EXPECT_EQ(returned.es, called.es);
+    }
   }
   void spawn_entry(uint16_t at, uint8_t length, uint16_t sprite) {
     set_ds_byte(at, length);

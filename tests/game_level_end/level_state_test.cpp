@@ -54,7 +54,9 @@ class LevelStateTest : public LevelEndTest {
       for (int a = 0; a < 3; ++a) EXPECT_EQ(passes[entrance].actor_y[a], y[a]) << "actor " << a;
       for (int a = 0; a < 2; ++a) EXPECT_EQ(passes[entrance].actor_sprite[a], sprite[a]) << "actor " << a;
     }
-    if (i < passes.size()) EXPECT_EQ(passes[i].actor_x[0], 153) << "they stop at 153";
+    if (i < passes.size()) {
+      EXPECT_EQ(passes[i].actor_x[0], 153) << "they stop at 153";
+    }
     return n;
   }
 };
@@ -121,7 +123,9 @@ TEST_F(LevelStateTest, TheLevelExitTalliesTheItemsInAscendingKinds) {
       score += kind_points(kinds[k]);
       EXPECT_EQ(effects[k].score, score);
     }
-    if (!demo) EXPECT_EQ(ds_dword(SCORE), score);
+    if (!demo) {
+      EXPECT_EQ(ds_dword(SCORE), score);
+    }
     // The walk-off: paced flips after the last tally pass.
     int walk_off = 0;
     for (size_t p = passes.size(); p-- > 0 && !passes[p].tally_flip;) ++walk_off;

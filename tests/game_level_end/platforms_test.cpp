@@ -223,7 +223,9 @@ TEST_F(PlatformsTest, LandingTestsTheBoxOfSpriteSeven) {
     EXPECT_EQ(player_y(), c.y_after) << c.player_y;
     EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after) << c.player_y;
     EXPECT_EQ(ds_word(PLAYER_FRAME), 0x8005);
-    if (!tested_sprites.empty()) EXPECT_EQ(tested_sprites[0], 7);
+    if (!tested_sprites.empty()) {
+      EXPECT_EQ(tested_sprites[0], 7);
+    }
     EXPECT_EQ(player_x(), c.lands ? 103 : 100);
   }
 }

@@ -199,7 +199,9 @@ TEST_F(PackedLoadTest, DosBusyIsRaisedForEveryDosCallOfThePackedLoaderOnly) {
       EXPECT_EQ(d.busy, c.busy_in_calls) << "function " << std::hex << int(d.function);
     }
     EXPECT_EQ(functions, c.functions);
-    if (c.loader == LOAD_PACKED_FILE) EXPECT_GT(dos_calls.size(), 5u) << "chunks read";
+    if (c.loader == LOAD_PACKED_FILE) {
+      EXPECT_GT(dos_calls.size(), 5u) << "chunks read";
+    }
     EXPECT_EQ(ds_byte(DOS_BUSY), c.busy_after);
   }
 }

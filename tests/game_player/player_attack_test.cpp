@@ -249,7 +249,9 @@ TEST_F(PlayerAttackTest, WithoutAProjectileTheReleaseShowsTheWeaponOnTheGround) 
     for (int slot = 2; slot < 6; ++slot) {
       const uint16_t record = uint16_t(SPRITE_OBJECTS + SPRITE_OBJECT_SIZE * slot);
       EXPECT_EQ(ds_word(uint16_t(record + PROJECTILE_VX)), 0) << "nothing thrown";
-      if (c.slots_free) EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), SPRITE_WORD_FREE);
+      if (c.slots_free) {
+        EXPECT_EQ(ds_word(uint16_t(record + SPRITE_OBJECT_SPRITE_WORD)), SPRITE_WORD_FREE);
+      }
     }
   }
 }
