@@ -42,23 +42,24 @@ constexpr uint16_t GAME_OVER_FRAME = 13;
 constexpr int DEATH_PASSES = 60;
 // Placement sprites: one whose sprite - 35h has the low byte 0Dh (it comes back), one
 // that does not (it stays taken), one never taken.
-constexpr uint16_t COMES_BACK_SPRITE = 0x35 + 0x0D;
-constexpr uint16_t STAYS_TAKEN_SPRITE = 0x35 + 0x10;
+constexpr uint16_t COMES_BACK_SPRITE = FIRST_RANGE_SPRITE + 0x0D;
+constexpr uint16_t STAYS_TAKEN_SPRITE = FIRST_RANGE_SPRITE + 0x10;
 constexpr uint16_t UNTAKEN_SPRITE = 0x50;
 
 // The level: a floor of row 10 over columns 0-11 and nothing right of it; the player starts
 // on it, the placements and the two breakable blocks lie far off to the right.
-const char* const FALL_LEVEL = R"(rows 16
-ground 1 1
-side 1 1
-map 10 0 1 1 1 1 1 1 1 1 1 1 1 1
-start 88 160
-bonus 0 3200 64 0x42
-bonus 1 3232 64 0x45
-bonus 2 3264 64 0x50
-block 0 1 4 200
-block 1 1 4 202
-)";
+std::string fall_level() {
+  return "rows 16\n"
+         "ground 1 1\n"
+         "side 1 1\n"
+         "map 10 0 1 1 1 1 1 1 1 1 1 1 1 1\n"
+         "start " + std::to_string(LEVEL_START_X) + " 160\n"
+         "bonus 0 3200 64 " + std::to_string(COMES_BACK_SPRITE) + "\n"
+         "bonus 1 3232 64 " + std::to_string(STAYS_TAKEN_SPRITE) + "\n"
+         "bonus 2 3264 64 " + std::to_string(UNTAKEN_SPRITE) + "\n"
+         "block 0 1 4 200\n"
+         "block 1 1 4 202\n";
+}
 
 // The frame loop's calls, in its order; check_level_state between the two parts.
 const uint16_t FRAME_LOGIC_AND_DRAWING[] = {
@@ -104,7 +105,7 @@ class FrameLoopTest : public LevelEndTest {
       set_ds_bytes(part.offset, part.bytes);
     }
     std::string error;
-    ASSERT_EQ(level_parse(FALL_LEVEL, &level, &error), 1) << error;
+    ASSERT_EQ(level_parse(fall_level(), &level, &error), 1) << error;
     set_ds_bytes(LEVEL_BLOCK, level.level_block);
     // The loader's pristine copy of the object part.
     const auto object_part = level.level_block.begin() + (LEVEL_OBJECT_PART - LEVEL_BLOCK);
