@@ -28,9 +28,7 @@ int boss5_flash_end(CpuState& s) {
 // The contact test of a minion's slot (DI) with the player (SI): a free slot touches nobody.
 int boss5_minion_contact(CpuState& s) {
   s.cycles += 1;
-  const uint16_t sprite = uint16_t(mem_read_byte(s.ds, uint16_t(s.di + SPRITE_OBJECT_SPRITE_WORD)) |
-                                   mem_read_byte(s.ds, uint16_t(s.di + SPRITE_OBJECT_SPRITE_WORD + 1)) << 8);
-  if (sprite == SPRITE_WORD_FREE) {
+  if (mem_read_word(s.ds, uint16_t(s.di + SPRITE_OBJECT_SPRITE_WORD)) == SPRITE_WORD_FREE) {
     clc(s);
     s.ip = BOSS5_MINION_CONTACT_RESULT;
     return 1;
