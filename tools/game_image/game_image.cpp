@@ -9,6 +9,7 @@
 
 #include "game/code_listing.h"
 #include "game/graphics/graphics_data.h"
+#include "game/level/entry_points.h"
 #include "game/level/level_file.h"
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
@@ -50,7 +51,8 @@ const char* const SPRITE_BANK_FILE = "SPRITES.DAT";
 const char* const LEVEL_FILE = "LEVEL1.DAT";    // the loader writes the level's character
 const char* const BACKDROP_FILE = "BACKA.DAT";  // and the backdrop's letter into these
 
-constexpr int LEVELS = 16;
+constexpr int LEVELS = GAME_IMAGE_LEVELS;
+constexpr uint8_t MOST_LIVES = 99;
 constexpr int RESOURCES = RESOURCE_COUNT;
 // resource_flags bit 3: delivered to the heap (not a music module).
 constexpr uint8_t RESOURCE_TO_HEAP_FLAG = 0x08;
@@ -153,6 +155,16 @@ void place_code_segment(Module* m) {
 
   // The failed adapter test: on to the error print.
   m->code_bytes(VIDEO_TEST_FAILED, near_jump(VIDEO_TEST_FAILED, VIDEO_ERROR_PRINT));
+  // A life more, up to 99 (add_life: AL and SI kept), run in the interpreter.
+  const uint8_t lives_lo = uint8_t(LIVES), lives_hi = uint8_t(LIVES >> 8);
+  m->code_bytes(ADD_LIFE, {
+                              0x56,                                       // push si
+                              0x80, 0x3E, lives_lo, lives_hi, MOST_LIVES,  // cmp byte [lives], 99
+                              0x73, 0x04,                                 // jae .done
+                              0xFE, 0x06, lives_lo, lives_hi,             // inc byte [lives]
+                              0x5E,                                       // .done: pop si
+                              0xC3,                                       // ret
+                          });
 }
 
 // The record copy at DS:0000 (called as CS:9DF0): 18 bytes from DS:SI to ES:DI, SI and DI
@@ -280,7 +292,7 @@ void place_graphics_and_level_tables(Module* m) {
   for (int n = 0; n < LEVELS; ++n) {
     const uint16_t schedule = uint16_t(GAME_IMAGE_RAIN_SCHEDULES + RAIN_ENTRY_SIZE * n);
     m->data_word(uint16_t(schedule + RAIN_ENTRY_START), RAIN_SCHEDULE_END);
-    m->data(uint16_t(LEVEL_ROWS_TABLE + n)) = uint8_t(GAME_IMAGE_MAP_ROWS);
+    m->data(uint16_t(LEVEL_ROWS_TABLE + n)) = uint8_t(game_image_level_rows(n));
     m->data(uint16_t(BACKDROP_LETTER_TABLE + n)) = uint8_t('A' + n);
     m->data_word(uint16_t(RAIN_SCHEDULE_TABLE + 2 * n), schedule);
     m->data(uint16_t(LEVEL_TUNE_TABLE + n)) = GAME_IMAGE_LEVEL_MUSIC;
@@ -400,35 +412,6 @@ std::vector<uint8_t> game_image_effect(int effect) {
   return samples;
 }
 
-std::string game_image_level_description() {
-  std::string text =
-      "# The synthetic level: a floor, columns every eight tiles, platforms, a backdrop\n"
-      "# behind the see-through tile 0, a moving block in a column (its map patch).\n"
-      "rows 12\n"
-      "tile 0 own clear\n"
-      "tile 1 own solid 6\n"
-      "tile 2 own checker 12\n"
-      "tile 3 own stripes 4 14\n"
-      "tile 4 common 0\n"
-      "tile 5 common 1\n"
-      "common 0 solid 2\n"
-      "common 1 stripes 9 10\n"
-      "start 48 176\n"
-      "sprite-bases 0x200 0x300\n";
-  std::string floor = "map 11 0";
-  for (int c = 0; c < 256; ++c) floor += c % 16 == 15 ? " 5" : " 1";
-  text += floor + "\n";
-  for (int c = 4; c < 256; c += 8) {
-    for (int r = 8; r <= 10; ++r) text += "map " + std::to_string(r) + " " + std::to_string(c) + " 3\n";
-  }
-  for (int c = 10; c < 250; c += 12) text += "map 5 " + std::to_string(c) + " 2 2 4 2\n";
-  text += "scroll-limit " + std::to_string(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
-  text += "moving 0 8 20 2 2 2\n";
-  // No roaming boss; the spawn list stays empty.
-  text += "byte " + std::to_string(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
-  return text;
-}
-
 std::vector<uint8_t> game_image_level_palette(int level) {
   std::vector<uint8_t> palette(DAC_PALETTE16_SIZE);
   for (int colour = 0; colour < 16; ++colour) {
@@ -492,6 +475,26 @@ std::vector<uint8_t> game_image_program() {
   return exe;
 }
 
+std::string game_image_level_file_name(int level) {
+  // The loader's level character: '1' for level 0, on through '9', then 'A' for level 9.
+  std::string name = "LEVEL?.DAT";
+  name[5] = char('1' + level <= '9' ? '1' + level : '1' + level + 7);
+  return name;
+}
+
+std::string game_image_backdrop_file_name(int level) {
+  std::string name = "BACK?.DAT";
+  name[4] = char('A' + level);
+  return name;
+}
+
+int game_image_level_rows(int level) {
+  LevelDescription description;
+  std::string error;
+  if (!level_parse(game_image_level_description(level), &description, &error)) return GAME_IMAGE_MAP_ROWS;
+  return description.rows;
+}
+
 int game_image_sqz(std::vector<uint8_t>* out) {
   const std::vector<uint8_t> exe = game_image_program();
   if (exe.empty()) return 0;
@@ -509,17 +512,25 @@ int game_image_files(std::vector<GameImageFile>* files) {
     files->push_back({name, file});
     return 1;
   };
-  LevelDescription level;
+  std::vector<LevelDescription> levels(LEVELS);
   std::string error;
-  if (!level_parse(game_image_level_description(), &level, &error)) return 0;
+  for (int n = 0; n < LEVELS; ++n) {
+    if (!level_parse(game_image_level_description(n), &levels[size_t(n)], &error)) {
+      std::fprintf(stderr, "level %d: %s\n", n, error.c_str());
+      return 0;
+    }
+  }
   const std::vector<uint8_t> module = game_image_music_module();
   int ok = add(DEMO_FILE, demo_file()) && add(STATUS_FILE, status_file()) &&
                  add(FOREGROUND_FILE, foreground_file()) &&
                  add(END_PICTURE_FILE, end_picture_file()) && add(EFFECTS_FILE, effects_file()) &&
                  add(SPRITE_BANK_FILE, sprite_bank_file(game_image_sprites())) &&
-                 add(LEVEL_FILE, level_file_bytes(level)) &&
-                 add(BACKDROP_FILE, backdrop_picture_bytes()) &&
-                 add(game_image_resource_name(COMMON_TILES_RESOURCE), common_tile_file_bytes(level));
+                 add(game_image_resource_name(COMMON_TILES_RESOURCE), common_tile_file_bytes(levels[0]));
+  // Every level's file and backdrop (the common tile file is level 0's: one for all).
+  for (int n = 0; n < LEVELS; ++n) {
+    ok = ok && add(game_image_level_file_name(n), level_file_bytes(levels[size_t(n)])) &&
+         add(game_image_backdrop_file_name(n), backdrop_picture_bytes());
+  }
   for (int music : MUSIC_RESOURCES) ok = ok && add(game_image_resource_name(music), module);
   for (const GameImageFile& file : game_image_front_end_files()) ok = ok && add(file.name, file.data);
   return ok;

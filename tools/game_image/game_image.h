@@ -62,8 +62,16 @@ int game_image_circle_y(int angle);
 
 // The file of resource n.
 std::string game_image_resource_name(int n);
-// The level's description for the level maker.
-std::string game_image_level_description();
+// The image's levels: 0-9 the main levels, 10-15 the secret ones.
+constexpr int GAME_IMAGE_LEVELS = 16;
+// Level n's description for the level maker (levels.cpp; level 0, the level the scripted
+// play runs through, in level_zero.cpp).
+std::string game_image_level_description(int level = GAME_IMAGE_LEVEL);
+std::string game_image_level_zero_description();
+// Level n's map rows (its description's), and its files' names as the loader makes them.
+int game_image_level_rows(int level);
+std::string game_image_level_file_name(int level);
+std::string game_image_backdrop_file_name(int level);
 // The DAC palette of level n (16 colours x 3 six-bit values).
 std::vector<uint8_t> game_image_level_palette(int level);
 // The music module the two music resources hold: one channel playing a one-shot square
