@@ -288,7 +288,9 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
   }
   block_dispatcher = run_translated_blocks;
   for (int ip = 0; ip < 65536; ++ip) stand_in_by_ip[ip] = nullptr;
-  for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
+  if (front_end != SYNTHETIC_WHOLE_GAME) {
+    for (const StandIn& s : STAND_INS) install(s.ip, s.effect);
+  }
   if (front_end == SYNTHETIC_FRONT_END_STANDS_IN) {
     for (const StandIn& s : FRONT_END_STAND_INS) install(s.ip, s.effect);
   }

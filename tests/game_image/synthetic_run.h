@@ -48,7 +48,8 @@ struct CodePatch {
 
 // The front-end screens (the year, the year notice, the logos, the title sequence, the
 // level map): stand-ins that go straight into a chosen game of level 0, or the game's own.
-enum SyntheticFrontEnd { SYNTHETIC_FRONT_END_STANDS_IN, SYNTHETIC_FRONT_END_OWN };
+// SYNTHETIC_WHOLE_GAME: no stand-in at all, the front end and the levels the game's own.
+enum SyntheticFrontEnd { SYNTHETIC_FRONT_END_STANDS_IN, SYNTHETIC_FRONT_END_OWN, SYNTHETIC_WHOLE_GAME };
 
 // Writes the synthetic game into `dir` (with `patch` applied to its code when given), boots
 // it and installs the stand-ins and the trap. 0 with the reason in `error`: a build or boot

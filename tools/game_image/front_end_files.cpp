@@ -294,6 +294,8 @@ std::vector<SyntheticSprite> game_image_sprites() {
     sprites[size_t(LETTER_SPRITE_BASE + *c)] = letter_sprite(*c, 14);
   }
   sprites[MARKER_SPRITE] = framed_sprite(16, 10, 0, 4, 15);
+  game_image_add_level_zero_sprites(&sprites);
+  game_image_add_level_sprites(&sprites);
   return sprites;
 }
 

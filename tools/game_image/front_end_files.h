@@ -71,6 +71,10 @@ extern const char* const GAME_IMAGE_GAME_OVER_LETTERS;  // the two words' eight 
 // The bank: sprite_bank's set, then up to the marker (457) the sprites the front end shows
 // at their numbers and a blank 8 x 1 sprite in every other place.
 std::vector<SyntheticSprite> game_image_sprites();
+// The sprites the levels' designs add to the bank (over blank ones): level 0's
+// (level_zero.cpp) and the other levels' (levels.cpp).
+void game_image_add_level_zero_sprites(std::vector<SyntheticSprite>* bank);
+void game_image_add_level_sprites(std::vector<SyntheticSprite>* bank);
 
 // ---- texts ----
 extern const char* const GAME_IMAGE_YEAR_NOTICE_TEXTS[5];

@@ -457,6 +457,8 @@ std::vector<uint8_t> game_image_program() {
   place_graphics_and_level_tables(&m);
   place_camera_and_effect_tables(&m);
   place_front_end_data(&m);
+  for (const GameImageDataPatch& patch : game_image_level_zero_data()) m.data_bytes(patch.offset, patch.bytes);
+  for (const GameImageDataPatch& patch : game_image_levels_data()) m.data_bytes(patch.offset, patch.bytes);
   // The stack's room, filled so that a run shows how deep the stack went.
   for (uint16_t at = GAME_IMAGE_STACK_BOTTOM; at < GAME_IMAGE_STACK_TOP; ++at) m.data(at) = GAME_IMAGE_STACK_FILL;
 

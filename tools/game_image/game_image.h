@@ -68,6 +68,15 @@ constexpr int GAME_IMAGE_LEVELS = 16;
 // play runs through, in level_zero.cpp).
 std::string game_image_level_description(int level = GAME_IMAGE_LEVEL);
 std::string game_image_level_zero_description();
+// Data-segment bytes the levels' designs add to the image (tables the levels' enemies,
+// bosses and items read), applied after the image's own tables: level 0's (level_zero.cpp)
+// and the other levels' (levels.cpp).
+struct GameImageDataPatch {
+  uint16_t offset = 0;
+  std::vector<uint8_t> bytes;
+};
+std::vector<GameImageDataPatch> game_image_level_zero_data();
+std::vector<GameImageDataPatch> game_image_levels_data();
 // Level n's map rows (its description's), and its files' names as the loader makes them.
 int game_image_level_rows(int level);
 std::string game_image_level_file_name(int level);

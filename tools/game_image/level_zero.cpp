@@ -1,9 +1,11 @@
 // Level 0 of the synthetic game: the level the attract demo and the scripted play run
 // through (game_image.h).
 #include <string>
+#include <vector>
 
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
+#include "tools/game_image/front_end_files.h"
 #include "tools/game_image/game_image.h"
 
 std::string game_image_level_zero_description() {
@@ -34,3 +36,7 @@ std::string game_image_level_zero_description() {
   text += "byte " + std::to_string(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
   return text;
 }
+
+std::vector<GameImageDataPatch> game_image_level_zero_data() { return {}; }
+
+void game_image_add_level_zero_sprites(std::vector<SyntheticSprite>*) {}
