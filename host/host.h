@@ -6,6 +6,7 @@
 //   folder.cpp        the game folder: acceptance, the folder picker, adopting a folder
 //   window.cpp        main window: class, creation, main_window_proc, system menu, full screen
 //   main_loop.cpp     the host main loop; clock, sleeping, message pump, quit flag, local time
+//   scripted_run.cpp  --keys and --frames: a key script replayed against emulated frames
 //   input.cpp         key_event, key_kept_by_window, release_all_keys, poll_gamepad
 //   display.cpp       present_frame, paint_frame (scaling and the CRT effect)
 //   audio_out.cpp     wave-out: audio_open, audio_push, audio_set_mute, audio_shutdown
@@ -21,6 +22,7 @@
 
 #include <cstdint>
 
+#include "host/logic/command_line_rules.h"
 #include "host/logic/folder_rules.h"
 #include "host/logic/settings_rules.h"  // HostSettings
 
@@ -99,6 +101,9 @@ LRESULT CALLBACK main_window_proc(HWND window, UINT message, WPARAM wparam, LPAR
 void build_system_menu();
 void update_menu_checks();
 void set_fullscreen(int on);
+// The title for the state the program is in: stopped at the end of a scripted run, paused
+// while inactive, or plain.
+void update_window_title();
 // Registers the window class and creates the main window at its starting size; 1 or 0.
 int create_main_window(HINSTANCE instance);
 
@@ -106,6 +111,19 @@ int create_main_window(HINSTANCE instance);
 // Runs frames, or pumps messages and waits while the emulation is held, until a quit; the
 // process's exit code (0, or 3 after a processor fault the user did not get past).
 int run_host_loop();
+
+// ---- scripted_run.cpp ----------------------------------------------------------
+// Takes the run's options; reads and parses the key script (the path as given). false when
+// the script cannot be used, after a box that says why.
+bool scripted_run_start(const CommandLine& command_line);
+// The game booted again: the script starts again from its first event.
+void scripted_run_restart();
+// Queues every event of the script whose frame the emulation has reached (before a frame).
+void scripted_run_queue_keys();
+// 1 once the emulation has run the --frames count: it is then held on the last picture.
+int scripted_run_ended();
+// The frame count of --frames (0: none).
+uint64_t scripted_run_frame_limit();
 
 // ---- input.cpp -----------------------------------------------------------------
 void key_event(WPARAM vk, LPARAM lparam, int down);

@@ -1,10 +1,11 @@
-// The program's entry: start-up in order (command line, COM, timers, settings, game files,
+// The program's entry: start-up in order (COM, timers, command line, settings, game files,
 // window, audio, first boot), the main loop, shut-down; restarting the game; message boxes
 // with the emulator's texts; reporting a processor fault.
 #include <objbase.h>
 #include <shellapi.h>
 
 #include <cstdio>
+#include <string>
 
 #include "host/host.h"
 #include "host/logic/window_rules.h"
@@ -42,12 +43,12 @@ int open_resource_pack() {
 
 // The first candidate folder that holds the game, else the user's choice. false when the
 // user gave up.
-bool find_game_folder(int argument_count, wchar_t** arguments, wchar_t* folder) {
+bool find_game_folder(const wchar_t* folder_argument, wchar_t* folder) {
   // A relative folder argument is made absolute, so that the saved GameDir does not
   // depend on the folder the program was started from.
   wchar_t argument_path[FOLDER_CHARS] = {};
-  if (argument_count >= 2 && arguments[1][0]) {
-    DWORD length = GetFullPathNameW(arguments[1], FOLDER_CHARS, argument_path, nullptr);
+  if (folder_argument && folder_argument[0]) {
+    DWORD length = GetFullPathNameW(folder_argument, FOLDER_CHARS, argument_path, nullptr);
     if (length == 0 || length >= FOLDER_CHARS) argument_path[0] = 0;
   }
   wchar_t saved_dir[FOLDER_CHARS] = {};
@@ -62,6 +63,7 @@ bool find_game_folder(int argument_count, wchar_t** arguments, wchar_t* folder) 
   if (current_length == 0 || current_length >= FOLDER_CHARS) current_folder[0] = 0;
 
   const wchar_t* candidates[4] = {};
+  const int argument_count = folder_argument ? 2 : 1;
   int count = collect_folder_candidates(argument_count, argument_path, saved_dir, executable_folder,
                                         current_folder, candidates);
   if (choose_game_folder(candidates, count, folder, path_has_attributes, nullptr) >= 0) return true;
@@ -90,6 +92,14 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
   timeBeginPeriod(1);
   create_wait_timer();
 
+  CommandLine command_line;
+  if (!parse_command_line(argument_count, arguments, &command_line)) {
+    const std::string message = std::string(command_line.error) + ".\n\n" + COMMAND_LINE_USAGE;
+    show_message(message.c_str(), CP_UTF8, L"Gronkel 2", MB_ICONERROR);
+    return 1;
+  }
+  if (!scripted_run_start(command_line)) return 1;
+
   locate_settings_file();
   load_settings();
 
@@ -97,7 +107,7 @@ int host_main(HINSTANCE instance, HINSTANCE, LPWSTR, int show_command) {
     std::snprintf(host_state.game_dir, sizeof(host_state.game_dir), ".");
   } else {
     wchar_t folder[FOLDER_CHARS] = {};
-    if (!find_game_folder(argument_count, arguments, folder)) return 1;
+    if (!find_game_folder(command_line.folder, folder)) return 1;
     // A folder that cannot be handed over in UTF-8 would fail in a misleading way later.
     if (!use_game_folder(folder)) return 1;
   }
@@ -139,6 +149,7 @@ bool boot_from_game_folder(char* error, size_t error_size) {
   release_all_keys();
   host_state.game_running = 0;
   if (!boot_game(error, error_size)) return false;
+  scripted_run_restart();
   host_state.game_running = 1;
   save_booted_game_folder();
   return true;

@@ -77,9 +77,16 @@ int run_one_frame(InternalErrorStop* fault) {
 }  // namespace
 
 int run_host_loop() {
+  int script_end_shown = 0;
   while (!host_state.quit_requested) {
+    // The end of a scripted run holds the emulation on its last picture.
+    const int script_ended = scripted_run_ended();
+    if (script_ended != script_end_shown) {  // also back after a restart of the game
+      script_end_shown = script_ended;
+      update_window_title();
+    }
     // While the sound device starts, the game waits (audio_warming_up, audio_out.cpp).
-    if (audio_warming_up() ||
+    if (audio_warming_up() || script_ended ||
         emulation_held(host_state.game_running, host_state.modal_depth,
                        IsIconic(host_state.main_window) ? 1 : 0, host_state.app_inactive,
                        host_settings.pause_inactive)) {
@@ -88,6 +95,7 @@ int run_host_loop() {
       wait_microseconds(HELD_WAIT_US);
       continue;
     }
+    scripted_run_queue_keys();
     InternalErrorStop fault;
     if (run_one_frame(&fault)) continue;
     if (fault.message[0]) {

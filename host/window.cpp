@@ -1,5 +1,7 @@
 // The main window: its class and starting size, the window procedure, the system menu with
 // the program's commands and checks, and the switch between window and full screen.
+#include <cwchar>
+
 #include "host/host.h"
 #include "host/logic/key_rules.h"
 #include "host/logic/window_rules.h"
@@ -118,12 +120,23 @@ void activate_app(WPARAM active) {
     release_all_keys();
     host_state.app_inactive = 1;
   }
-  int paused = host_state.app_inactive && host_settings.pause_inactive;
-  SetWindowTextW(host_state.main_window, paused ? WINDOW_TITLE_PAUSED : WINDOW_TITLE);
+  update_window_title();
   apply_mute();
 }
 
 }  // namespace
+
+void update_window_title() {
+  if (scripted_run_ended()) {
+    wchar_t title[64] = {};
+    swprintf(title, 64, L"%ls (stopped at frame %llu)", WINDOW_TITLE,
+             static_cast<unsigned long long>(scripted_run_frame_limit()));
+    SetWindowTextW(host_state.main_window, title);
+    return;
+  }
+  int paused = host_state.app_inactive && host_settings.pause_inactive;
+  SetWindowTextW(host_state.main_window, paused ? WINDOW_TITLE_PAUSED : WINDOW_TITLE);
+}
 
 int create_main_window(HINSTANCE instance) {
   WNDCLASSEXW window_class = {};

@@ -17,7 +17,8 @@ if ! GK_BLOCK_COVERAGE="$work/runs" ctest --test-dir "$build" -L game -j "$(npro
   echo "block_coverage: the game tests failed" >&2
   exit 1
 fi
-"$headless" --list-blocks >"$work/all.txt"
+# The block lines alone (the totals after them are left out).
+"$headless" --list-blocks | grep -E '^[0-9A-F]{4} ' >"$work/all.txt"
 cat "$work"/runs/*.txt 2>/dev/null | sort -u >"$work/run.txt" || true
 total=$(wc -l <"$work/all.txt")
 # The blocks of the list whose IP some test ran.

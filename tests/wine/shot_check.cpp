@@ -18,6 +18,10 @@
 //       picture-at with the CRT effect: every row of three columns of the picture darkened
 //       to the scan-line profile, whose line pitch is that of a picture REF_ROWS rows high
 //       (its height in full screen on the monitor)
+//   gk-shotcheck frame PPM CLIENT_X CLIENT_Y CW CH REFERENCE_PPM ASPECT INTEGER
+//       the picture REFERENCE_PPM (a frame gk-headless wrote, its size the picture's) in the
+//       rectangle the placement rule gives, without smoothing or the CRT effect: black bands
+//       around it and the centre of every one of its pixels showing that pixel
 //   gk-shotcheck column PPM X Y0 Y1 RRGGBB
 //       every pixel of column X from row Y0 to Y1 - 1 has this colour
 //   gk-shotcheck count PPM L T R B RRGGBB
@@ -65,27 +69,32 @@ int read_token(std::FILE* file, int* value) {
   return 1;  // the single white-space character after the number is consumed
 }
 
-int load_ppm(const char* path) {
+int load_ppm_into(const char* path, Screen* image) {
   std::FILE* file = std::fopen(path, "rb");
   if (!file) return 0;
   int maximum = 0;
-  int ok = std::fgetc(file) == 'P' && std::fgetc(file) == '6' && read_token(file, &screen.width) &&
-           read_token(file, &screen.height) && read_token(file, &maximum) && maximum == 255 &&
-           screen.width > 0 && screen.height > 0;
+  int ok = std::fgetc(file) == 'P' && std::fgetc(file) == '6' && read_token(file, &image->width) &&
+           read_token(file, &image->height) && read_token(file, &maximum) && maximum == 255 &&
+           image->width > 0 && image->height > 0;
   if (ok) {
-    screen.rgb.resize(size_t(screen.width) * size_t(screen.height) * 3);
-    ok = std::fread(screen.rgb.data(), 1, screen.rgb.size(), file) == screen.rgb.size();
+    image->rgb.resize(size_t(image->width) * size_t(image->height) * 3);
+    ok = std::fread(image->rgb.data(), 1, image->rgb.size(), file) == image->rgb.size();
   }
   std::fclose(file);
   return ok;
 }
 
-// 00RRGGBBh at (x, y) of the screen; FFFFFFFFh outside it.
-uint32_t pixel(int32_t x, int32_t y) {
-  if (x < 0 || y < 0 || x >= screen.width || y >= screen.height) return 0xFFFFFFFF;
-  const uint8_t* p = &screen.rgb[(size_t(y) * size_t(screen.width) + size_t(x)) * 3];
+int load_ppm(const char* path) { return load_ppm_into(path, &screen); }
+
+// 00RRGGBBh at (x, y) of an image; FFFFFFFFh outside it.
+uint32_t pixel_of(const Screen& image, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= image.width || y >= image.height) return 0xFFFFFFFF;
+  const uint8_t* p = &image.rgb[(size_t(y) * size_t(image.width) + size_t(x)) * 3];
   return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
+
+// 00RRGGBBh at (x, y) of the screen; FFFFFFFFh outside it.
+uint32_t pixel(int32_t x, int32_t y) { return pixel_of(screen, x, y); }
 
 constexpr uint32_t RED = 0xFF0000, GREEN = 0x00FF00, BLUE = 0x0000FF, WHITE = 0xFFFFFF;
 constexpr uint32_t YELLOW = 0xFFFF00, BLACK = 0x000000;
@@ -228,11 +237,36 @@ void check_crt(const Placement& p, int32_t reference_rows) {
   }
 }
 
+// Every pixel of the reference picture at the centre of its place in the rectangle; the
+// mismatches are counted, the first twenty printed.
+void check_frame(const Placement& p, const Screen& reference) {
+  const DisplayRect& r = p.rect;
+  const int32_t dw = r.right - r.left, dh = r.bottom - r.top;
+  long differing = 0;
+  for (int32_t sy = 0; sy < reference.height; ++sy) {
+    for (int32_t sx = 0; sx < reference.width; ++sx) {
+      const int32_t x = r.left + int32_t((sx + 0.5) * dw / reference.width);
+      const int32_t y = r.top + int32_t((sy + 0.5) * dh / reference.height);
+      if (x < 0 || y < 0 || x >= p.cw || y >= p.ch) continue;  // outside the client area
+      const uint32_t expected = pixel_of(reference, sx, sy);
+      const uint32_t got = pixel(p.client_x + x, p.client_y + y);
+      if (got == expected) continue;
+      if (++differing <= 20) {
+        std::printf("picture pixel (%d,%d) shows %06X, expected %06X\n", sx, sy, got, expected);
+      }
+    }
+  }
+  if (differing) {
+    std::printf("%ld of %d picture pixels differ\n", differing, reference.width * reference.height);
+    mismatches += 1;
+  }
+}
+
 uint32_t parse_colour(const char* text) { return uint32_t(std::strtoul(text, nullptr, 16)); }
 
 int usage() {
   std::fprintf(stderr,
-               "usage: gk-shotcheck picture-at|picture|crt|column|count|pixels PPM ... (see "
+               "usage: gk-shotcheck picture-at|picture|crt|frame|column|count|pixels PPM ... (see "
                "tests/wine/shot_check.cpp)\n");
   return 2;
 }
@@ -261,6 +295,25 @@ int main(int argc, char** argv) {
     if (p.rect.bottom - p.rect.top > CRT_MAX_ROWS) return usage();  // the effect stops there
     check_bands(p);
     check_crt(p, number(args[12]));
+  } else if (command == "frame" && count == 7) {
+    Screen reference;
+    if (!load_ppm_into(args[4], &reference)) {
+      std::fprintf(stderr, "gk-shotcheck: cannot read %s\n", args[4]);
+      return 2;
+    }
+    Placement p;
+    p.client_x = number(args[0]);
+    p.client_y = number(args[1]);
+    p.cw = number(args[2]);
+    p.ch = number(args[3]);
+    p.width = reference.width;
+    p.height = reference.height;
+    p.aspect = number(args[5]);
+    p.integer = number(args[6]);
+    p.rect = display_rect_for(p.width, p.height, p.aspect, p.integer, p.cw, p.ch);
+    std::printf("rect %d %d %d %d\n", p.rect.left, p.rect.top, p.rect.right, p.rect.bottom);
+    check_bands(p);
+    check_frame(p, reference);
   } else if (command == "column" && count == 4) {
     const int32_t x = std::atoi(args[0]);
     const uint32_t colour = parse_colour(args[3]);

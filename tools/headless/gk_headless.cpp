@@ -17,6 +17,7 @@
 #include "pc/pack.h"
 #include "pc/vga/vga.h"
 #include "tools/headless/block_check.h"
+#include "tools/headless/block_subsystems.h"
 #include "tools/headless/headless_driver.h"
 #include "tools/headless_host/headless_host.h"
 
@@ -42,7 +43,11 @@ const char USAGE[] =
     "                in hex, the number of game instructions it stands for in decimal),\n"
     "                one a line, sorted by IP, and exit; with GAME_DIR each line ends in\n"
     "                \"matches\" or \"differs\": whether that game's code holds the bytes the\n"
-    "                block was made from (only blocks that match are installed)\n"
+    "                block was made from (only blocks that match are installed); then\n"
+    "                per subsystem (the folder game/SUBSYSTEM/ of the block's listing)\n"
+    "                \"subsystem NAME N\" (\"subsystem NAME N, H by hand\" with H blocks\n"
+    "                written by hand), and last \"blocks N\" (\"blocks N, matching M\" with\n"
+    "                GAME_DIR)\n"
     "  --check-blocks  compare every translated block that runs with the interpreter\n"
     "                running the game's bytes over the same stretch; print each block that\n"
     "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
@@ -238,13 +243,24 @@ int list_blocks(const char* game_dir) {
       return 1;
     }
   }
+  size_t matching = 0;
   for (const BlockListEntry& entry : game_blocks()) {
     std::printf("%04X %u", entry.ip, unsigned(entry.instructions));
     if (game_dir != nullptr) {
-      std::printf(" %s", game_block_matches_loaded_code(entry) ? "matches" : "differs");
+      const int matches = game_block_matches_loaded_code(entry);
+      matching += size_t(matches);
+      std::printf(" %s", matches ? "matches" : "differs");
     }
     std::printf("\n");
   }
+  for (const SubsystemBlocks& count : count_blocks_by_subsystem(game_blocks())) {
+    std::printf("subsystem %s %zu", count.subsystem.c_str(), count.blocks);
+    if (count.by_hand) std::printf(", %zu by hand", count.by_hand);
+    std::printf("\n");
+  }
+  std::printf("blocks %zu", game_blocks().size());
+  if (game_dir != nullptr) std::printf(", matching %zu", matching);
+  std::printf("\n");
   return 0;
 }
 
