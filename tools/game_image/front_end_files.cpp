@@ -9,6 +9,7 @@
 #include "game/screens/level_map.h"
 #include "game/screens/menu_screens.h"
 #include "game/screens/title_sequence.h"
+#include "tools/game_image/game_data.h"
 #include "tools/game_image/game_image.h"
 
 namespace {
@@ -294,6 +295,7 @@ std::vector<SyntheticSprite> game_image_sprites() {
     sprites[size_t(LETTER_SPRITE_BASE + *c)] = letter_sprite(*c, 14);
   }
   sprites[MARKER_SPRITE] = framed_sprite(16, 10, 0, 4, 15);
+  game_image_add_game_data_sprites(&sprites);
   game_image_add_level_zero_sprites(&sprites);
   game_image_add_level_sprites(&sprites);
   return sprites;
