@@ -7,7 +7,6 @@
 #include "game/level/player_records.h"
 #include "game/memory_picture.h"
 #include "tools/enemy_data/enemy_data.h"
-#include "tools/player_data/player_data.h"
 
 namespace {
 
@@ -21,6 +20,7 @@ constexpr int WALK_FRAMES = 3, ATTACK_FRAMES = 4, WEAPON_LIST_FRAMES = 3;
 constexpr int PROJECTILE_FRAMES = 2;
 constexpr int PROJECTILE_BEHAVIOURS = 4;
 constexpr uint16_t PART_HEIGHT_UP = 0x14;
+constexpr size_t GROUND_CLASSES_AT = 3;     // the handler run: 3 side classes, then ground
 
 void put_word(std::vector<uint8_t>* bytes, uint16_t value) {
   bytes->push_back(uint8_t(value));
@@ -182,7 +182,10 @@ std::vector<GameImageDataPatch> game_image_game_data() {
   std::vector<uint16_t> impulses(player.jump_impulses.begin(), player.jump_impulses.end());
   out.push_back({JUMP_IMPULSE_TABLE, words_bytes(impulses)});
   out.push_back({IDLE_ANIM_WINDOWS, words_bytes(player.idle_windows)});
-  out.push_back({SIDE_TILE_HANDLER_TABLE, words_bytes(player.tile_handlers)});
+  std::vector<uint16_t> tile_handlers = player.tile_handlers;
+  tile_handlers[GROUND_CLASSES_AT + GAME_IMAGE_GROUND_FLOOR] = LAND_PLAYER_ON_TILE;
+  tile_handlers[GROUND_CLASSES_AT + GAME_IMAGE_GROUND_DOOR] = TILE_HANDLER_GROUND;
+  out.push_back({SIDE_TILE_HANDLER_TABLE, words_bytes(tile_handlers)});
   // The power-up part beside the standing frames: two of its own, the third by thrust.
   std::vector<uint8_t> parts;
   for (int n = 0; n < WALK_FRAMES; ++n) {

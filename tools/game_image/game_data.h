@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "tools/game_image/game_image.h"
+#include "tools/player_data/player_data.h"
 #include "tools/sprite_bank/sprite_bank.h"
 
 // The player's sprites, below the first range of the level's sprites (35h) where the game
@@ -44,6 +45,15 @@ constexpr int GAME_IMAGE_PLAYER_WIDTH = 16;
 constexpr int GAME_IMAGE_PLAYER_HEIGHT = 32;
 constexpr int GAME_IMAGE_PLAYER_JUMP_HEIGHT = 40;
 constexpr int GAME_IMAGE_PLAYER_CROUCH_HEIGHT = 16;
+
+// The tile classes of the image's levels (the level maker's `side`, `ground` and `attribute`
+// commands): as tools/player_data's synthetic classes, except that ground class 1 is a plain
+// floor (the landing alone) and class 6 the floor the player drops through while a door is
+// asked for (walking or braking asks for one).
+constexpr uint8_t GAME_IMAGE_SIDE_WALL = SYNTHETIC_SIDE_WALL;
+constexpr uint8_t GAME_IMAGE_GROUND_FLOOR = SYNTHETIC_GROUND_FLOOR;
+constexpr uint8_t GAME_IMAGE_GROUND_DOOR = SYNTHETIC_GROUND_NOTHING;
+constexpr uint8_t GAME_IMAGE_EDGE_CEILING = SYNTHETIC_EDGE_CEILING;
 
 // The tables at their places.
 std::vector<GameImageDataPatch> game_image_game_data();
