@@ -10,6 +10,7 @@
 
 #include "game/memory_picture.h"
 #include "tools/game_image/front_end_files.h"
+#include "tools/game_image/game_data.h"
 #include "tools/game_image/game_image.h"
 
 namespace {
@@ -64,6 +65,26 @@ TEST(ImageLayout, TheFrontEndsDataLiesApart) {
     for (const Area& own : image_tables()) EXPECT_FALSE(overlap(areas[i], own)) << "the part at " << areas[i].name << " on " << own.name;
     for (size_t j = i + 1; j < areas.size(); ++j) {
       EXPECT_FALSE(overlap(areas[i], areas[j])) << "the parts at " << areas[i].name << " and " << areas[j].name;
+    }
+  }
+}
+
+// The player's and the enemies' tables and scripts lie apart from one another, from the
+// front end's data and from the image's own tables.
+TEST(ImageLayout, ThePlayersAndTheEnemiesTablesLieApart) {
+  std::vector<Area> areas;
+  for (const GameImageDataPatch& part : game_image_game_data()) {
+    areas.push_back(area(std::to_string(part.offset), part.offset, uint32_t(part.bytes.size())));
+  }
+  for (size_t i = 0; i < areas.size(); ++i) {
+    EXPECT_LE(areas[i].to, DATA_SEGMENT_SIZE) << "the table at " << areas[i].name;
+    for (const Area& own : image_tables()) EXPECT_FALSE(overlap(areas[i], own)) << "the table at " << areas[i].name << " on " << own.name;
+    for (const DataSegmentBytes& part : game_image_front_end_data()) {
+      EXPECT_FALSE(overlap(areas[i], area("", part.offset, uint32_t(part.bytes.size()))))
+          << "the table at " << areas[i].name << " on the front end's part at " << part.offset;
+    }
+    for (size_t j = i + 1; j < areas.size(); ++j) {
+      EXPECT_FALSE(overlap(areas[i], areas[j])) << "the tables at " << areas[i].name << " and " << areas[j].name;
     }
   }
 }

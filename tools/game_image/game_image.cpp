@@ -18,6 +18,7 @@
 #include "tests/game_sound/module_builder.h"
 #include "tests/game_video/status_graphics.h"
 #include "tools/game_image/front_end_files.h"
+#include "tools/game_image/game_data.h"
 #include "tools/level_maker/level_maker.h"
 #include "tools/packers/file_io.h"
 #include "tools/packers/mz_build.h"
@@ -457,6 +458,7 @@ std::vector<uint8_t> game_image_program() {
   place_graphics_and_level_tables(&m);
   place_camera_and_effect_tables(&m);
   place_front_end_data(&m);
+  for (const GameImageDataPatch& patch : game_image_game_data()) m.data_bytes(patch.offset, patch.bytes);
   for (const GameImageDataPatch& patch : game_image_level_zero_data()) m.data_bytes(patch.offset, patch.bytes);
   for (const GameImageDataPatch& patch : game_image_levels_data()) m.data_bytes(patch.offset, patch.bytes);
   // The stack's room, filled so that a run shows how deep the stack went.
