@@ -53,7 +53,13 @@ int parse_command_line(int argument_count, const wchar_t* const* arguments, Comm
         }
       }
     } else if (argument[0] == L'-' && argument[1] == L'-') {
-      return refuse(out, "unknown option");
+      // Named in the message as far as it is plain ASCII (a '?' for each other character).
+      char name[40] = {};
+      for (size_t k = 0; k + 1 < sizeof(name) && argument[k]; ++k) {
+        name[k] = argument[k] < 0x80 ? char(argument[k]) : '?';
+      }
+      std::snprintf(out->error, sizeof(out->error), "unknown option %s", name);
+      return 0;
     } else if (out->folder) {
       return refuse(out, "only one game folder can be given");
     } else {

@@ -23,6 +23,6 @@ struct CommandLine {
 
 // Reads the arguments after the program's name (arguments[0]). 1 when they make sense;
 // otherwise 0 with the reason in out->error: an unknown option (an argument starting with
-// "--"), an option without its value, a frame count that is not a decimal number from 1 to
+// "--", named in the reason), an option without its value, a frame count that is not a decimal number from 1 to
 // 2^63, an option given twice, a second folder.
 int parse_command_line(int argument_count, const wchar_t* const* arguments, CommandLine* out);

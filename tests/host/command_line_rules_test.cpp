@@ -71,7 +71,8 @@ TEST(CommandLineRules, RefusesWhatItCannotTake) {
       {{L"--frames", L"99999999999999999999999"}, "--frames needs a number of at least 1"},
       {{L"--keys", L"a", L"--keys", L"b"}, "--keys is given twice"},
       {{L"--frames", L"5", L"--frames", L"5"}, "--frames is given twice"},
-      {{L"--fast"}, "unknown option"},
+      {{L"--fast"}, "unknown option --fast"},
+      {{L"--f\u00e4st"}, "unknown option --f?st"},
       {{L"D:\\one", L"D:\\two"}, "only one game folder can be given"},
   };
   for (const Case& c : cases) {
