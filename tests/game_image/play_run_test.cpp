@@ -30,6 +30,9 @@ constexpr int RUN_FRAMES = 15000;
 constexpr int TILE_PIXELS = 16;
 constexpr uint8_t NOBODY = 0xFF;  // an enemy state byte: dying
 constexpr uint8_t ONE_BOUNCE = 4;  // the enemy's stomp/bounce counter after one bounce
+constexpr uint16_t INTRO_FEET_Y = 169;  // the cut-scene's actors' feet line
+// Frames of the key script at which the title, the option menu and the level map are up.
+constexpr int TITLE_FRAME = 1050, MENU_FRAME = 1250, MAP_FRAME = 2000;
 
 // What the game's variables held after each presented frame.
 struct Sample {
@@ -79,28 +82,57 @@ int first(int from, Test holds) {
   return -1;
 }
 
-// The frames the strip shows, by name: set before the run from the frames this script
-// reaches the screens at.
-struct StripFrame {
-  int frame;
+// The strip's pictures: the front end's screens at frames of the script, the play's moments
+// as the game's variables show them happen (each a few frames on, when the picture shows it).
+struct StripMoment {
   const char* name;
+  int (*now)(int frame);  // 1 from the frame the moment has come
+  int after;      // frames to wait then
 };
-const StripFrame STRIP[] = {
-    {1050, "title"},         {1250, "option menu"},  {2000, "level map"},     {2450, "items"},
-    {2620, "block broken"},  {2805, "jump"},         {2885, "enemy struck"},  {3120, "platform"},
-    {3450, "door"},          {3700, "pit"},          {4250, "exit"},          {4700, "tally"},
-    {5300, "level 1 map"},   {7000, "game over"},    {10200, "intro"},        {11800, "demo"},
+int title_up(int frame) { return frame >= TITLE_FRAME; }
+int menu_up(int frame) { return frame >= MENU_FRAME; }
+int map_up(int frame) { return frame >= MAP_FRAME; }
+int two_items(int) { return ds_word(ITEMS_COLLECTED) == GAME_IMAGE_LEVEL_ZERO_ITEMS && ds_byte(DEMO_PLAYBACK) == 0; }
+int block_broken(int) { return ds_word(BLOCKS_DESTROYED) == 1; }
+int bounced(int) { return ds_byte(ENEMY_OBJECTS + ENEMY_STOMPS) == ONE_BOUNCE; }
+int struck(int) { return ds_byte(ENEMY_OBJECTS + ENEMY_STATE) == NOBODY; }
+int riding(int) { return ds_byte(ON_PLATFORM) == 1; }
+int through_door(int) { return ds_word(PLAYER_X) >= GAME_IMAGE_DOOR_TARGET_COLUMN * TILE_PIXELS; }
+int life_lost(int) { return ds_byte(DEATH_COUNTDOWN) != 0; }
+int restarted(int) { return ds_byte(DEATH_COUNTDOWN) == 0 && ds_byte(LIVES) == 1; }
+int exit_taken(int) { return ds_byte(LEVEL_DONE) == 1; }
+int next_map(int) { return ds_byte(LEVEL_NUMBER) == 1; }
+int quit(int) { return ds_byte(EXIT_REQUEST) == 1; }
+int intro(int) { return ds_word(PLAYER_Y) == INTRO_FEET_Y && ds_word(SCORE) == 0; }
+int demo(int) { return ds_byte(DEMO_PLAYBACK) == 1 && ds_byte(LEVEL_NUMBER) == 0 && ds_word(FRAME_COUNTER) == 1; }
+const StripMoment STRIP[] = {
+    {"title", title_up, 0},           {"option menu", menu_up, 0},         {"level map", map_up, 0},
+    {"items taken", two_items, 2},    {"block broken", block_broken, 12},   {"bounce", bounced, 1},
+    {"enemy struck", struck, 3},      {"platform", riding, 30},             {"door", through_door, 40},
+    {"pit", life_lost, 30},           {"restart", restarted, 100},          {"exit", exit_taken, 150},
+    {"tally", exit_taken, 500},       {"level 1 map", next_map, 300},       {"game over", quit, 700},
+    {"intro", intro, 60},             {"demo", demo, 600},
 };
+constexpr size_t STRIP_MOMENTS = sizeof STRIP / sizeof STRIP[0];
+struct StripProgress {
+  size_t next = 0;   // moments are met in this order
+  int due = -1;      // the frame the next one is kept at
+};
+StripProgress strip;
 
 const char* keep(int frame) {
-  for (const StripFrame& s : STRIP) {
-    if (s.frame == frame) return s.name;
-  }
-  return nullptr;
+  if (strip.next >= STRIP_MOMENTS) return nullptr;
+  const StripMoment& moment = STRIP[strip.next];
+  if (strip.due < 0 && moment.now(frame)) strip.due = frame + moment.after;
+  if (strip.due < 0 || frame < strip.due) return nullptr;
+  strip.due = -1;
+  ++strip.next;
+  return moment.name;
 }
 
 WholeGameRun play(SyntheticCode code) {
   samples.clear();
+  strip = StripProgress();
   TempFolder folder;
   WholeGameOptions options;
   options.code = code;
@@ -164,23 +196,6 @@ std::vector<std::pair<uint16_t, uint16_t>> places_taken(int from, int to) {
   return places;
 }
 
-class PlayRun : public testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    blocks = new WholeGameRun(play(SYNTHETIC_BLOCKS));
-    log = new std::vector<Sample>(samples);
-  }
-  static void TearDownTestSuite() {
-    delete blocks;
-    delete log;
-  }
-  void SetUp() override { samples = *log; }
-  static WholeGameRun* blocks;
-  static std::vector<Sample>* log;
-};
-WholeGameRun* PlayRun::blocks = nullptr;
-std::vector<Sample>* PlayRun::log = nullptr;
-
 // The frames of the run's milestones, found from the game's own variables.
 struct Milestones {
   int level_zero = -1;     // the level's first game frame (frame_counter 1)
@@ -204,7 +219,7 @@ Milestones milestones() {
   return m;
 }
 
-TEST_F(PlayRun, RunsToTheDemoWithoutATrapAndEveryIpHasABlock) {
+void runs_to_the_demo_without_a_trap(const WholeGameRun* blocks) {
   EXPECT_EQ(blocks->trap, "");
   EXPECT_EQ(blocks->frames, RUN_FRAMES);
   EXPECT_TRUE(whole_game_ips_without_block(*blocks).empty());
@@ -219,7 +234,7 @@ TEST_F(PlayRun, RunsToTheDemoWithoutATrapAndEveryIpHasABlock) {
 // '1' at the title opens the option menu (its ring scrolls left, 4 pixels a frame), Space
 // starts a game of level 0: the demo buffer is reset for the recording, which the level map
 // starts (its panorama scrolls right, a pixel a retrace).
-TEST_F(PlayRun, TheMenuStartsAGameAndTheLevelMapRecordsItsFirstInput) {
+void the_menu_starts_a_game() {
   const Milestones m = milestones();
   ASSERT_GE(m.level_zero, 0);
   int menu_frames = 0, map_frames = 0;
@@ -237,7 +252,7 @@ TEST_F(PlayRun, TheMenuStartsAGameAndTheLevelMapRecordsItsFirstInput) {
 // Level 0 played: the items taken, the block broken (its reward taken in the jump), the
 // bounce on the enemy, the strike that ends it (its points), the ride over the first pit,
 // the door, the checkpoint and the life lost, the restart there, the exit.
-TEST_F(PlayRun, LevelZeroIsPlayedThroughEachOfItsPlaces) {
+void level_zero_is_played_through() {
   const Milestones m = milestones();
   ASSERT_GE(m.level_zero, 0);
   ASSERT_GT(m.life_lost, m.level_zero);
@@ -314,7 +329,7 @@ TEST_F(PlayRun, LevelZeroIsPlayedThroughEachOfItsPlaces) {
 // The exit: the tally drops the level's counted items, each adding its points as it lands;
 // then level 1's map and level 1, where F2 ends the game: the game-over screen, the title
 // (a new game's lives, the score cleared) and the attract demo of the recorded level 0.
-TEST_F(PlayRun, TheTallyTheNextMapGameOverAndTheDemoFollow) {
+void the_tally_game_over_and_the_demo_follow() {
   const Milestones m = milestones();
   ASSERT_GE(m.exit, 0);
   ASSERT_GE(m.level_one_map, 0);
@@ -338,7 +353,7 @@ TEST_F(PlayRun, TheTallyTheNextMapGameOverAndTheDemoFollow) {
 // restart. (The emulator presents about three frames a game frame, and the two runs need not
 // present each at the same one of them: the pictures are compared as the sequence the
 // game showed.)
-TEST_F(PlayRun, TheDemoShowsTheRecordedPlayUpToTheLostLife) {
+void the_demo_shows_the_recorded_play(const WholeGameRun* blocks) {
   const Milestones m = milestones();
   ASSERT_GE(m.demo_level, 0);
   ASSERT_GT(m.life_lost, m.level_zero);
@@ -355,10 +370,38 @@ TEST_F(PlayRun, TheDemoShowsTheRecordedPlayUpToTheLostLife) {
   EXPECT_EQ(places_taken(m.level_zero, m.life_lost), places_taken(m.demo_level, demo_lost));
 }
 
-TEST_F(PlayRun, TheInterpreterPlaysTheSameRun) {
+// The run with the game's blocks, each step checked by the game's variables at its frames,
+// the strip and the sound written.
+TEST(PlayRun, LevelZeroIsPlayedThroughAndTheDemoReplaysIt) {
+  const WholeGameRun run = play(SYNTHETIC_BLOCKS);
+  {
+    SCOPED_TRACE("the run");
+    runs_to_the_demo_without_a_trap(&run);
+  }
+  {
+    SCOPED_TRACE("the title and the menu");
+    the_menu_starts_a_game();
+  }
+  {
+    SCOPED_TRACE("level 0");
+    level_zero_is_played_through();
+  }
+  {
+    SCOPED_TRACE("after the exit");
+    the_tally_game_over_and_the_demo_follow();
+  }
+  {
+    SCOPED_TRACE("the demo");
+    the_demo_shows_the_recorded_play(&run);
+  }
+}
+
+// All of the game's code interpreted: the same frames, sound and final memory.
+TEST(PlayRun, TheInterpreterPlaysTheSameRun) {
+  const WholeGameRun blocks = play(SYNTHETIC_BLOCKS);
   const WholeGameRun interpreted = play(SYNTHETIC_INTERPRETED);
   EXPECT_EQ(interpreted.trap, "");
-  EXPECT_TRUE(whole_game_runs_equal(*blocks, interpreted));
+  EXPECT_TRUE(whole_game_runs_equal(blocks, interpreted));
 }
 
 }  // namespace
