@@ -20,7 +20,7 @@ namespace {
 constexpr int TILE_PIXELS = 16;
 constexpr int FLOOR_ROW = GAME_IMAGE_MAP_ROWS - 1;  // its top is the start's feet line
 constexpr int MAP_COLUMNS_USED = 256;
-constexpr int CLEAR_TILE = 0, FLOOR_TILE = 1, WALL_TILE = 2, COLUMN_TILE = 3;
+constexpr int FLOOR_TILE = 1, WALL_TILE = 2, COLUMN_TILE = 3;
 constexpr int DOOR_TILE = 4;
 constexpr int EDGE_TILE = 5;  // the floor's look every 16 columns
 // The image's tile classes: the wall, the floor, and the floor the player drops through
@@ -29,6 +29,7 @@ constexpr int WALL_CLASS = GAME_IMAGE_SIDE_WALL;
 constexpr int FLOOR_CLASS = GAME_IMAGE_GROUND_FLOOR;
 constexpr int DOOR_FLOOR_CLASS = GAME_IMAGE_GROUND_DOOR;
 constexpr uint8_t STANDING_PATROL_SPEED = 0;  // the enemy stands (between its two limits)
+constexpr int PATROL_REACH = 8;                // its limits, pixels either side of its place
 constexpr uint8_t PATROLLER_HIT_POINTS = 0x10;  // one strike of the first weapon (14h) ends it
 constexpr uint8_t NO_RESPAWN = 0x00;  // once killed, the entry is used up
 constexpr int PLATFORM_RIGHT = 2;          // direction byte: to the right
@@ -40,6 +41,8 @@ constexpr uint16_t PLATFORM_TRAVEL_COUNT_AT = PLATFORM_MOTION + 2;  // +12
 constexpr uint16_t CAMERA_ROW_IN_PLAY = GAME_IMAGE_MAP_ROWS - 11;  // the view's 11 rows end at the floor
 
 std::string number(int v) { return std::to_string(v); }
+// A word of a spawn entry's parameters: its two bytes, low first.
+std::string word_parameter(int v) { return number(v & 0xFF) + " " + number((v >> 8) & 0xFF); }
 
 // The level block offset of a record's field.
 int block_offset(uint16_t list, int record_size, int n, int field) {
@@ -48,7 +51,10 @@ int block_offset(uint16_t list, int record_size, int n, int field) {
 
 std::string floor_columns(int from, int to) {
   std::string line = "map " + number(FLOOR_ROW) + " " + number(from);
-  for (int c = from; c < to; ++c) line += c % 16 == 15 ? " " + number(EDGE_TILE) : " " + number(FLOOR_TILE);
+  for (int c = from; c < to; ++c) {
+    line += ' ';
+    line += number(c % 16 == 15 ? EDGE_TILE : FLOOR_TILE);
+  }
   return line + "\n";
 }
 
@@ -104,8 +110,8 @@ std::string game_image_level_zero_description() {
   const int enemy_x = GAME_IMAGE_ENEMY_X;
   text += "enemy " + number(GAME_IMAGE_ENEMY_TYPE) + " " + number(enemy_data_sprite(GAME_IMAGE_ENEMY_TYPE, 0)) + " " +
           number(NO_RESPAWN) + " " + number(PATROLLER_HIT_POINTS) + " 0 " + number(enemy_x) + " " +
-          number(GAME_IMAGE_START_Y) + " " + number((enemy_x - 8) & 0xFF) + " " + number((enemy_x - 8) >> 8) + " " +
-          number((enemy_x + 8) & 0xFF) + " " + number((enemy_x + 8) >> 8) + " 0 " + number(STANDING_PATROL_SPEED) + "\n";
+          number(GAME_IMAGE_START_Y) + " " + word_parameter(enemy_x - PATROL_REACH) + " " +
+          word_parameter(enemy_x + PATROL_REACH) + " 0 " + number(STANDING_PATROL_SPEED) + "\n";
   // The platform over the first pit: it waits for the player, then carries him right.
   text += "platform 0 " + number(GAME_IMAGE_PLATFORM_X) + " " + number(GAME_IMAGE_PLATFORM_Y) + " " +
           number(GAME_IMAGE_PLATFORM_SPRITE) + "\n";
@@ -122,8 +128,9 @@ std::string game_image_level_zero_description() {
   text += "byte " + number(door + DOOR_PLAYER_COLUMN) + " " + number(GAME_IMAGE_DOOR_TARGET_COLUMN) + "\n";
   text += "byte " + number(door + DOOR_PLAYER_ROW) + " " + number(FLOOR_ROW) + "\n";
   text += "scroll-limit " + number(GAME_IMAGE_RIGHT_SCROLL_LIMIT) + "\n";
-  // A moving block high up (idle: no trigger), kept in the map patch list.
-  text += "moving 0 1 20 2 2 2\n";
+  // A moving block of see-through tiles in the open columns (idle: no trigger), kept in the
+  // map patch list.
+  text += "moving 0 8 20 2 2 2\n";
   // No roaming boss.
   text += "byte " + number(ROAMING_BOSS + BOSS_STATE - LEVEL_BLOCK) + " 0xFF\n";
   return text;
@@ -155,30 +162,16 @@ std::vector<GameImageDataPatch> game_image_level_zero_data() {
 }
 
 void game_image_add_level_zero_sprites(std::vector<SyntheticSprite>* bank) {
-  auto framed = [](int width, int height, uint8_t x_hotspot, uint8_t fill, uint8_t frame) {
-    SyntheticSprite s;
-    s.width = width;
-    s.height = height;
-    s.x_hotspot = x_hotspot;
-    s.y_hotspot = uint8_t(height);
-    for (int y = 0; y < height; ++y) {
-      for (int x = 0; x < width; ++x) {
-        const int edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-        s.colours.push_back(edge ? frame : fill);
-      }
-    }
-    return s;
-  };
   std::vector<SyntheticSprite>& b = *bank;
-  b[GAME_IMAGE_ITEM_SPRITE] = framed(12, 12, 6, 13, 15);
-  b[POPUP_FIRST_SPRITE + GAME_IMAGE_ITEM_POPUP] = framed(12, 6, 6, 11, 15);
-  b[POPUP_FIRST_SPRITE + GAME_IMAGE_KILL_POPUP] = framed(12, 6, 6, 10, 15);
-  b[CHECKPOINT_SPRITE] = framed(8, 32, 4, 2, 15);
-  b[CHECKPOINT_SPRITE - 1] = framed(8, 32, 4, 4, 15);  // the checkpoint touched last
-  b[LEVEL_EXIT_SPRITE] = framed(24, 40, 12, 5, 15);
-  b[GAME_IMAGE_PLATFORM_SPRITE] = framed(48, 8, 24, 7, 15);
-  for (int k = 0; k < GAME_IMAGE_REWARDS; ++k) b[GAME_IMAGE_REWARD_SPRITE + k] = framed(14, 14, 7, uint8_t(1 + k), 15);
-  b[FIRST_RANGE_SPRITE] = framed(8, 6, 4, 7, 7);  // a dust puff
-  for (int k : {0, 1, 2}) b[enemy_data_sprite(GAME_IMAGE_ENEMY_TYPE, k)] = framed(24, 24, 12, uint8_t(12 + k), 15);
-  for (int k : {6, 7}) b[enemy_data_sprite(GAME_IMAGE_ENEMY_TYPE, k)] = framed(24, 16, 12, 4, 15);
+  b[GAME_IMAGE_ITEM_SPRITE] = framed_sprite(12, 12, 6, 13, 15);
+  b[POPUP_FIRST_SPRITE + GAME_IMAGE_ITEM_POPUP] = framed_sprite(12, 6, 6, 11, 15);
+  b[POPUP_FIRST_SPRITE + GAME_IMAGE_KILL_POPUP] = framed_sprite(12, 6, 6, 10, 15);
+  b[CHECKPOINT_SPRITE] = framed_sprite(8, 32, 4, 2, 15);
+  b[CHECKPOINT_SPRITE - 1] = framed_sprite(8, 32, 4, 4, 15);  // the checkpoint touched last
+  b[LEVEL_EXIT_SPRITE] = framed_sprite(24, 40, 12, 5, 15);
+  b[GAME_IMAGE_PLATFORM_SPRITE] = framed_sprite(48, 8, 24, 7, 15);
+  for (int k = 0; k < GAME_IMAGE_REWARDS; ++k) b[GAME_IMAGE_REWARD_SPRITE + k] = framed_sprite(14, 14, 7, uint8_t(1 + k), 15);
+  b[FIRST_RANGE_SPRITE] = framed_sprite(8, 6, 4, 7, 7);  // a dust puff
+  for (int k : {0, 1, 2}) b[enemy_data_sprite(GAME_IMAGE_ENEMY_TYPE, k)] = framed_sprite(24, 24, 12, uint8_t(12 + k), 15);
+  for (int k : {6, 7}) b[enemy_data_sprite(GAME_IMAGE_ENEMY_TYPE, k)] = framed_sprite(24, 16, 12, 4, 15);
 }
