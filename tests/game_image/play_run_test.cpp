@@ -28,7 +28,7 @@ namespace {
 
 constexpr int RUN_FRAMES = 15000;
 constexpr int TILE_PIXELS = 16;
-constexpr uint8_t NOBODY = 0xFF;  // an enemy state byte: dying
+constexpr uint8_t ENEMY_DYING = 0xFF;  // an enemy state byte: dying
 constexpr uint8_t ONE_BOUNCE = 4;  // the enemy's stomp/bounce counter after one bounce
 constexpr uint16_t INTRO_FEET_Y = 169;  // the cut-scene's actors' feet line
 // Frames of the key script at which the title, the option menu and the level map are up.
@@ -95,7 +95,7 @@ int map_up(int frame) { return frame >= MAP_FRAME; }
 int two_items(int) { return ds_word(ITEMS_COLLECTED) == GAME_IMAGE_LEVEL_ZERO_ITEMS && ds_byte(DEMO_PLAYBACK) == 0; }
 int block_broken(int) { return ds_word(BLOCKS_DESTROYED) == 1; }
 int bounced(int) { return ds_byte(ENEMY_OBJECTS + ENEMY_STOMPS) == ONE_BOUNCE; }
-int struck(int) { return ds_byte(ENEMY_OBJECTS + ENEMY_STATE) == NOBODY; }
+int struck(int) { return ds_byte(ENEMY_OBJECTS + ENEMY_STATE) == ENEMY_DYING; }
 int riding(int) { return ds_byte(ON_PLATFORM) == 1; }
 int through_door(int) { return ds_word(PLAYER_X) >= GAME_IMAGE_DOOR_TARGET_COLUMN * TILE_PIXELS; }
 int life_lost(int) { return ds_byte(DEATH_COUNTDOWN) != 0; }
@@ -271,8 +271,8 @@ void level_zero_is_played_through() {
   // The jump lands on the enemy: one bounce counted, the enemy unharmed; then the strike.
   const int bounced = first(m.level_zero, [](const Sample& s) { return s.enemy_stomps == ONE_BOUNCE; });
   ASSERT_GE(bounced, 0);
-  EXPECT_NE(samples[size_t(bounced)].enemy_state, NOBODY);
-  const int struck = first(bounced, [](const Sample& s) { return s.enemy_state == NOBODY; });
+  EXPECT_NE(samples[size_t(bounced)].enemy_state, ENEMY_DYING);
+  const int struck = first(bounced, [](const Sample& s) { return s.enemy_state == ENEMY_DYING; });
   ASSERT_GE(struck, 0);
   EXPECT_EQ(samples[size_t(struck)].score - samples[size_t(struck - 1)].score, uint32_t(GAME_IMAGE_KILL_POINTS));
   // The body falls away and the spawn entry is used up: the enemy is gone for good.
