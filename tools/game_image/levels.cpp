@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/actors/enemy_records.h"
 #include "game/level/level_file.h"
 #include "game/level/level_records.h"
 #include "game/memory_picture.h"
@@ -15,6 +16,7 @@
 #include "tools/game_image/game_data.h"
 #include "tools/game_image/game_image.h"
 #include "game/screens/level_map.h"
+#include "tools/enemy_data/enemy_data.h"
 #include "tools/sprite_bank/sprite_bank.h"
 
 namespace {
@@ -204,11 +206,75 @@ std::string level_nine() {
   return text;
 }
 
+// ---- enemies: one of each type the game's dispatch tables drive, over the other levels ----
+
+// The types (the index into the behaviour and spawn handler tables of the code segment) and
+// what their entries hold: where they come in (a point, or a tile box around the start for
+// the handlers that spawn by the player's tile), their flags and their parameter bytes.
+struct EnemyDesign {
+  int type = 0;
+  const char* kind = "";
+  int box = 0;     // 1: +9 to +0Ch are a tile box
+  int height = 0;  // pixels above the floor
+  uint8_t flags = 0;
+  std::vector<int> parameters;
+};
+constexpr uint8_t WALKER_FLAGS = SPAWN_FLAG_DIES_FALLING | SPAWN_FLAG_MAY_RESPAWN | SPAWN_FLAG_MAP_COLLISION;
+constexpr uint8_t FLYER_FLAGS = SPAWN_FLAG_DIES_FALLING | SPAWN_FLAG_MAY_RESPAWN;
+// Flyers come in 64 pixels above the floor; the diver, which comes only while the player is
+// 180 to 360 pixels lower, 200 above it (over the map's top).
+constexpr int FLYER_HEIGHT = 64;
+constexpr int DIVER_HEIGHT = 200;
+const EnemyDesign ENEMY_DESIGNS[ENEMY_DATA_TYPES] = {
+    {0, "charger: runs at the player", 0, 0, WALKER_FLAGS, {3}},
+    {1, "leaper: leaps at him", 0, 0, WALKER_FLAGS, {3, 4, 2}},
+    {2, "hopper: from above when he is in its box", 1, 0, WALKER_FLAGS, {0x20}},
+    {3, "patroller: between two x", 0, 0, WALKER_FLAGS, {0xA0, 0, 0x60, 1, 0, 0x10, 0x10}},
+    {4, "jumper: jumps when he is near", 0, 0, WALKER_FLAGS, {5, 4, 2, 3}},
+    {5, "diver: dives when he is below", 0, DIVER_HEIGHT, FLYER_FLAGS, {3, 0x20}},
+    {6, "flyer: wanders toward him", 0, FLYER_HEIGHT, FLYER_FLAGS, {3, 2, 0x20}},
+    {7, "swooper", 0, FLYER_HEIGHT, FLYER_FLAGS, {3, 2, 3}},
+    {8, "pendulum: swings on its thread", 0, FLYER_HEIGHT, FLYER_FLAGS, {0x30, 0x20, 0, 2}},
+    {9, "dropper: drops when he is near", 0, FLYER_HEIGHT, FLYER_FLAGS, {3}},
+    {10, "yo-yo: up and down its thread", 0, FLYER_HEIGHT, FLYER_FLAGS, {0x40, 2}},
+    {11, "standing still", 0, 0, WALKER_FLAGS, {}},
+    {12, "faller: comes up out of the ground near him", 1, 0, WALKER_FLAGS, {}},
+};
+constexpr int ENEMY_HIT_POINTS = 0x10;
+constexpr int ENEMY_FIRST_X = 220;  // pixels: the first enemy of a level, the second 80 on
+constexpr int ENEMY_SPACING = 80;
+// The tile box around the start: columns 0-30, rows 0-11.
+constexpr int BOX_COLUMNS = 30;
+
+std::string enemy(const EnemyDesign& e, int x) {
+  const int at_x = e.box ? 0 : x;  // column 0, row 0
+  const int at_y = e.box ? (BOX_COLUMNS | FLOOR_ROW << 8) : uint16_t(FLOOR_Y - e.height);
+  std::vector<int> numbers = {e.type, enemy_data_sprite(e.type, 0), e.flags, ENEMY_HIT_POINTS, 0, at_x, at_y};
+  numbers.insert(numbers.end(), e.parameters.begin(), e.parameters.end());
+  return line("enemy", numbers);
+}
+
+// The levels that hold enemies, and the two types each holds.
+const int ENEMY_LEVELS[] = {1, 2, 3, 4, 6, 7, 10, 11, 12, 13, 14, 15};
+
+std::string enemies_of(int level) {
+  std::string text;
+  int n = 0;
+  for (int l : ENEMY_LEVELS) {
+    if (l == level) {
+      for (int k = 0; k < 2; ++k) text += enemy(ENEMY_DESIGNS[(2 * n + k) % ENEMY_DATA_TYPES], ENEMY_FIRST_X + ENEMY_SPACING * k);
+    }
+    n += 1;
+  }
+  return text;
+}
+
 // ---- the other levels: a few objects each ----
 
 std::string level_with_objects(int level) {
   std::string text = level_frame(40, 20);
   text += no_doors(0);
+  text += enemies_of(level);
   switch (level % 5) {
     case 1:  // items to take and blocks to break
       for (int k = 0; k < 4; ++k) text += bonus(k, 96 + 32 * k, FLOOR_Y - 8, uint16_t(COUNTED_ITEM + k));
