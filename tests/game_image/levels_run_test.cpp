@@ -3,8 +3,9 @@
 // screen takes it, the chosen level and the second game mode (which plays levels 8 and 9)
 // are set in its place, so the game starts that level as a code would. In the level the
 // player walks right, jumps, strikes or throws and walks back, while the level's enemies,
-// items, platforms, doors and blocks do what they do: no F1h byte is executed and every IP
-// reached has a block.
+// items, platforms, doors, blocks and roaming boss do what they do: no F1h byte is executed
+// and every IP reached has a block; the enemies of the levels that have them come into play,
+// over all levels an enemy of every type, and the roaming boss comes into range.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +35,8 @@ const char* const LEVEL_ZERO_CODE_KEYS =
 constexpr uint8_t SCAN_RIGHT = 0x4D, SCAN_LEFT = 0x4B, SCAN_UP = 0x48, SCAN_FIRE = 0x39;
 constexpr uint8_t SECOND_GAME_MODE = 1;
 constexpr uint16_t SLOT_SPRITE = 4;  // a SpriteObject's sprite word
+constexpr uint16_t BOSS_BODY_SLOT = 0x5648;  // slot 103, the first of a boss's body
+constexpr uint8_t NO_ROAMING_BOSS = 0xFF;
 constexpr int ENEMY_TYPES = 13;
 
 // The player's keys, by frame of the level: a scan code pressed (1) or let go (0).
@@ -56,6 +59,8 @@ struct LevelPlay {
   int spawn_entries = 0;   // the level's spawn list holds entries
   int enemies_seen = 0;    // the most enemy records in use at once
   uint32_t types_seen = 0;  // bit t: an enemy of type t came into play
+  int roaming_boss = 0;     // the level's record holds a roaming boss
+  int roaming_boss_shown = 0;  // frames its body stood in its slots
 };
 LevelPlay play_look;
 
@@ -68,7 +73,10 @@ void choose_and_play(int) {
     mem_write_byte(DATA_SEGMENT, GAME_MODE, SECOND_GAME_MODE);
     p.chosen = 1;
   }
-  if (!p.chosen || ds_byte(LEVEL_NUMBER) != p.level || mem_read_word(DATA_SEGMENT, PLAYER_X) == 0) return;
+  // In the level once its file is loaded (the loader leaves the sprite bases at the game's
+  // own numbers; no level was loaded before in this run).
+  const int loaded = mem_read_word(DATA_SEGMENT, LEVEL_SPRITE_BASES) == FIRST_RANGE_SPRITE;
+  if (!p.chosen || ds_byte(LEVEL_NUMBER) != p.level || !loaded) return;
   for (const LevelKey& k : PLAY) {
     if (k.frame == p.frames_in_level) kbd_enqueue_scancode(k.code, k.pressed, k.extended);
   }
@@ -83,12 +91,17 @@ void choose_and_play(int) {
     p.types_seen |= 1u << (ds_byte(uint16_t(entry + SPAWN_TYPE)) & 0x7F);
   }
   p.enemies_seen = std::max(p.enemies_seen, enemies);
+  if (ds_byte(uint16_t(ROAMING_BOSS + BOSS_STATE)) != NO_ROAMING_BOSS) p.roaming_boss = 1;
+  if (p.roaming_boss && mem_read_word(DATA_SEGMENT, uint16_t(BOSS_BODY_SLOT + SLOT_SPRITE)) != SPAWN_USED_UP) {
+    p.roaming_boss_shown += 1;
+  }
 }
 
 int played_enough(int) { return play_look.frames_in_level >= LEVEL_FRAMES; }
 
 TEST(LevelsRun, EveryLevelLoadsAndPlaysWithoutATrapAndWithABlockAtEveryIp) {
   uint32_t types_seen = 0;
+  int roaming_levels = 0;
   for (int level = 0; level < GAME_IMAGE_LEVELS; ++level) {
     SCOPED_TRACE(level);
     TempFolder folder;
@@ -106,8 +119,11 @@ TEST(LevelsRun, EveryLevelLoadsAndPlaysWithoutATrapAndWithABlockAtEveryIp) {
     EXPECT_TRUE(whole_game_ips_without_block(run).empty());
     if (play_look.spawn_entries) EXPECT_GT(play_look.enemies_seen, 0) << "the level's enemies came into play";
     types_seen |= play_look.types_seen;
+    if (play_look.roaming_boss) EXPECT_GT(play_look.roaming_boss_shown, 0) << "the roaming boss came into range";
+    roaming_levels += play_look.roaming_boss;
   }
   EXPECT_EQ(types_seen, (1u << ENEMY_TYPES) - 1) << "an enemy of every type the dispatch tables drive";
+  EXPECT_GT(roaming_levels, 0) << "a level with the roaming boss";
 }
 
 }  // namespace

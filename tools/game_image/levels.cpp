@@ -206,6 +206,42 @@ std::string level_nine() {
   return text;
 }
 
+// The roaming boss (level 7): a body of five parts whose anchor shows one of two frames; the
+// torso hangs on the anchor, the target (where weapons hurt it), the guard and the contact
+// part on the torso. Its scripts show the two frames (a frame byte and a jump back to it);
+// its variables start on the first script, so the frame of its first coming into range
+// (which keeps the script left from before) shows a frame of its own.
+constexpr int ROAMING_PARTS = 5;
+constexpr int ROAMING_FRAMES = 2;
+constexpr uint16_t ROAMING_ANCHOR_SPRITE = 0x1A5;  // and 0x1A6
+constexpr uint16_t ROAMING_TORSO_SPRITE = 0x1A7;
+constexpr uint16_t ROAMING_TARGET_SPRITE = 0x1A8;
+constexpr uint16_t ROAMING_GUARD_SPRITE = 0x1A9;
+constexpr uint16_t ROAMING_CONTACT_SPRITE = 0x1AA;
+constexpr uint16_t BOSS_FRAME_SIZE = 20;
+// The offsets: the torso 24 pixels above the anchor's feet, the target on it, the guard in
+// front, the contact part below.
+struct PartOffset {
+  uint16_t anchor = 0, carried = 0;
+  int8_t dx = 0, dy = 0;
+};
+const PartOffset ROAMING_OFFSETS[] = {
+    {ROAMING_ANCHOR_SPRITE, ROAMING_TORSO_SPRITE, 0, -24},
+    {uint16_t(ROAMING_ANCHOR_SPRITE + 1), ROAMING_TORSO_SPRITE, 2, -26},
+    {ROAMING_TORSO_SPRITE, ROAMING_TARGET_SPRITE, 0, -20},
+    {ROAMING_TORSO_SPRITE, ROAMING_GUARD_SPRITE, 16, 0},
+    {ROAMING_TORSO_SPRITE, ROAMING_CONTACT_SPRITE, -12, 20},
+};
+// The script starts the state machine names (A427-A480), and the frame each shows.
+const uint16_t ROAMING_SCRIPT_STARTS[] = {0xA427, 0xA434, 0xA43B, 0xA45E, 0xA460, 0xA462,
+                                          0xA464, 0xA46B, 0xA470, 0xA475, 0xA47E, 0xA480};
+constexpr uint8_t ROAMING_BOB = 0x40;  // a frame byte's bob flag
+constexpr uint8_t JUMP_BACK_ONE = 0xFF;
+constexpr int ROAMING_LEVEL = 7;
+constexpr int ROAMING_X = 300, ROAMING_X_MIN = 200, ROAMING_X_MAX = 560;
+constexpr int ROAMING_LEAP_REACH = 2;       // * 50h pixels
+constexpr int ROAMING_HIT_POINTS = 0x50;
+
 // ---- enemies: one of each type the game's dispatch tables drive, over the other levels ----
 
 // The types (the index into the behaviour and spawn handler tables of the code segment) and
@@ -271,10 +307,20 @@ std::string enemies_of(int level) {
 
 // ---- the other levels: a few objects each ----
 
+// The roaming boss's record: its stretch of the level, leap reach, hit points, state 0
+// (waiting) and where it stands.
+std::string roaming_boss() {
+  const int at = ROAMING_BOSS - LEVEL_BLOCK;
+  return line("word", {at + BOSS_X_MINIMUM, ROAMING_X_MIN}) + line("word", {at + BOSS_X_MAXIMUM, ROAMING_X_MAX}) +
+         line("byte", {at + BOSS_LEAP, ROAMING_LEAP_REACH}) + line("word", {at + BOSS_HIT_POINTS, ROAMING_HIT_POINTS}) +
+         line("byte", {at + BOSS_STATE, 0}) + line("word", {at + BOSS_X, ROAMING_X}) + line("word", {at + BOSS_Y, FLOOR_Y});
+}
+
 std::string level_with_objects(int level) {
   std::string text = level_frame(40, 20);
   text += no_doors(0);
   text += enemies_of(level);
+  if (level == ROAMING_LEVEL) text += roaming_boss();
   switch (level % 5) {
     case 1:  // items to take and blocks to break
       for (int k = 0; k < 4; ++k) text += bonus(k, 96 + 32 * k, FLOOR_Y - 8, uint16_t(COUNTED_ITEM + k));
@@ -423,6 +469,31 @@ std::vector<GameImageDataPatch> game_image_levels_data() {
   bytes(BOSS9_HURT_SCRIPT, boss9_looping_script({}, 1, BOSS9_HURT_SCRIPT_BYTES - 1));
   bytes(BOSS9_FOURTH_HIT_SCRIPT, boss9_looping_script({BOSS9_SOUND}, 1, BOSS9_HURT_SCRIPT_BYTES - 2));
 
+  // The roaming boss's frames, offsets and scripts, and its variables' start.
+  for (int f = 0; f < ROAMING_FRAMES; ++f) {
+    const uint16_t at = uint16_t(BOSS_FRAME_TABLE + BOSS_FRAME_SIZE * f);
+    words(at, {uint16_t(ROAMING_ANCHOR_SPRITE + f), ROAMING_TORSO_SPRITE, ROAMING_TARGET_SPRITE, ROAMING_GUARD_SPRITE,
+               ROAMING_CONTACT_SPRITE});
+    // Slot 103 (drawn last, on top) gets the target, then the guard, the contact part, the
+    // torso and the anchor.
+    std::vector<uint16_t> order;
+    for (int part : {2, 3, 4, 1, 0}) order.push_back(uint16_t(BOSS_PART_TRIPLES + BOSS_PART_TRIPLE_SIZE * part));
+    words(uint16_t(at + 2 * ROAMING_PARTS), order);
+  }
+  for (size_t n = 0; n < std::size(ROAMING_OFFSETS); ++n) {
+    const PartOffset& o = ROAMING_OFFSETS[n];
+    GameImageDataPatch patch{uint16_t(PART_OFFSET_TABLE + 6 * n), {}};
+    patch.bytes = {uint8_t(o.anchor), uint8_t(o.anchor >> 8), uint8_t(o.carried), uint8_t(o.carried >> 8),
+                   uint8_t(o.dx), uint8_t(o.dy)};
+    patches.push_back(patch);
+  }
+  for (size_t n = 0; n < std::size(ROAMING_SCRIPT_STARTS); ++n) {
+    const uint8_t frame = uint8_t((n % ROAMING_FRAMES) | (n % 3 == 2 ? ROAMING_BOB : 0));
+    bytes(ROAMING_SCRIPT_STARTS[n], {frame, JUMP_BACK_ONE});
+  }
+  words(ROAMING_BOSS_SCRIPT_MEMO, {ROAMING_SCRIPT_STARTS[0]});
+  words(ROAMING_BOSS_SCRIPT_POS, {ROAMING_SCRIPT_STARTS[0], ROAMING_SCRIPT_STARTS[0]});
+
   // Level 9's secret exit (the boss's reward) leads to the last secret level.
   bytes(uint16_t(SECRET_LEVEL_TABLE + 9), {LEVEL9_SECRET_LEVEL});
   return patches;
@@ -459,4 +530,8 @@ void game_image_add_level_sprites(std::vector<SyntheticSprite>* bank) {
   put(ENERGY_ITEM, 10, 10, 5);
   put(EXTRA_LIFE, 14, 14, 7);
   put(PLANK_SPRITE, 48, 8, 24);
+  const int roaming_sizes[ROAMING_PARTS + 1][2] = {{40, 24}, {40, 22}, {32, 28}, {20, 20}, {12, 24}, {24, 12}};
+  for (int k = 0; k <= ROAMING_PARTS; ++k) {
+    put(uint16_t(ROAMING_ANCHOR_SPRITE + k), roaming_sizes[k][0], roaming_sizes[k][1], uint8_t(roaming_sizes[k][0] / 2));
+  }
 }
