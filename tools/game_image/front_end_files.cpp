@@ -136,23 +136,6 @@ std::vector<uint8_t> anim_script(const std::vector<uint16_t>& frames, int loop_t
   return bytes;
 }
 
-// A sprite of one colour with a frame of another and a transparent corner, so that its
-// place and its mirroring show.
-SyntheticSprite framed_sprite(int width, int height, uint8_t x_hotspot, uint8_t fill, uint8_t frame) {
-  SyntheticSprite s;
-  s.width = width;
-  s.height = height;
-  s.x_hotspot = x_hotspot;
-  s.y_hotspot = uint8_t(height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-      const int corner = x < 4 && y < 4;
-      s.colours.push_back(corner ? 0 : edge ? frame : fill);
-    }
-  }
-  return s;
-}
 
 // A letter of the game-over words: the 8x12 glyph doubled across, in `colour`.
 SyntheticSprite letter_sprite(char c, uint8_t colour) {
@@ -169,6 +152,22 @@ SyntheticSprite letter_sprite(char c, uint8_t colour) {
 }
 
 }  // namespace
+
+SyntheticSprite framed_sprite(int width, int height, uint8_t x_hotspot, uint8_t fill, uint8_t frame) {
+  SyntheticSprite s;
+  s.width = width;
+  s.height = height;
+  s.x_hotspot = x_hotspot;
+  s.y_hotspot = uint8_t(height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int edge = x == 0 || y == 0 || x == width - 1 || y == height - 1;
+      const int corner = x < 4 && y < 4;
+      s.colours.push_back(corner ? 0 : edge ? frame : fill);
+    }
+  }
+  return s;
+}
 
 uint8_t game_image_faded_in(uint8_t target) {
   uint8_t v = 0;

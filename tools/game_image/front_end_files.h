@@ -71,6 +71,9 @@ extern const char* const GAME_IMAGE_GAME_OVER_LETTERS;  // the two words' eight 
 // The bank: sprite_bank's set, then up to the marker (457) the sprites the front end shows
 // at their numbers and a blank 8 x 1 sprite in every other place.
 std::vector<SyntheticSprite> game_image_sprites();
+// A sprite of one colour with a frame of another and a transparent corner, so that its
+// place and its mirroring show; its hotspot at (x_hotspot, height).
+SyntheticSprite framed_sprite(int width, int height, uint8_t x_hotspot, uint8_t fill, uint8_t frame);
 // The sprites the levels' designs add to the bank (over blank ones): level 0's
 // (level_zero.cpp) and the other levels' (levels.cpp).
 void game_image_add_level_zero_sprites(std::vector<SyntheticSprite>* bank);

@@ -7,6 +7,7 @@
 #include "game/level/player_records.h"
 #include "game/memory_picture.h"
 #include "tools/enemy_data/enemy_data.h"
+#include "tools/game_image/front_end_files.h"
 
 namespace {
 
@@ -135,20 +136,6 @@ SyntheticSprite player_figure(int height, int frame, uint8_t body, int arm) {
   return s;
 }
 
-SyntheticSprite filled_sprite(int width, int height, uint8_t fill, uint8_t edge) {
-  SyntheticSprite s;
-  s.width = width;
-  s.height = height;
-  s.x_hotspot = uint8_t(width / 2);
-  s.y_hotspot = uint8_t(height);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const int border = x == 0 || y == 0 || x == width - 1 || y == height - 1;
-      s.colours.push_back(border ? edge : fill);
-    }
-  }
-  return s;
-}
 
 }  // namespace
 
@@ -229,13 +216,13 @@ void game_image_add_game_data_sprites(std::vector<SyntheticSprite>* bank) {
   b[GAME_IMAGE_PLAYER_RISE] = player_figure(GAME_IMAGE_PLAYER_HEIGHT, 1, 12, 0);
   for (int n = 0; n < GLIDE_FRAMES; ++n) b[size_t(GAME_IMAGE_PLAYER_GLIDE + n)] = player_figure(GAME_IMAGE_PLAYER_HEIGHT, n, 12, 14);
   for (int w = 0; w < WEAPON_COUNT; ++w) {
-    b[size_t(GAME_IMAGE_WEAPON_SPRITE + w)] = filled_sprite(12, 4, uint8_t(7 + w), 15);
+    b[size_t(GAME_IMAGE_WEAPON_SPRITE + w)] = framed_sprite(12, 4, 6, uint8_t(7 + w), 15);
     for (int k = 0; k < PROJECTILE_FRAMES; ++k) {
-      b[size_t(GAME_IMAGE_PROJECTILE_SPRITE + PROJECTILE_FRAMES * w + k)] = filled_sprite(6 + 2 * k, 6 + 2 * k, uint8_t(10 + w), 15);
+      b[size_t(GAME_IMAGE_PROJECTILE_SPRITE + PROJECTILE_FRAMES * w + k)] = framed_sprite(6 + 2 * k, 6 + 2 * k, uint8_t(3 + k), uint8_t(10 + w), 15);
     }
   }
-  b[GAME_IMAGE_POWER_UP_PART] = filled_sprite(6, 10, 12, 15);
-  b[GAME_IMAGE_THRUST_SPRITE] = filled_sprite(6, 6, 4, 14);
+  b[GAME_IMAGE_POWER_UP_PART] = framed_sprite(6, 10, 3, 12, 15);
+  b[GAME_IMAGE_THRUST_SPRITE] = framed_sprite(6, 6, 3, 4, 14);
 
   // The enemies' frames where nothing else of ours stands.
   const std::vector<SyntheticSprite> enemies = enemy_data_sprite_set();
