@@ -15,7 +15,6 @@
 #include "tools/game_image/front_end_files.h"
 #include "tools/game_image/game_data.h"
 #include "tools/game_image/game_image.h"
-#include "game/screens/level_map.h"
 #include "tools/enemy_data/enemy_data.h"
 #include "tools/sprite_bank/sprite_bank.h"
 
@@ -219,6 +218,7 @@ constexpr uint16_t ROAMING_TARGET_SPRITE = 0x1A8;
 constexpr uint16_t ROAMING_GUARD_SPRITE = 0x1A9;
 constexpr uint16_t ROAMING_CONTACT_SPRITE = 0x1AA;
 constexpr uint16_t BOSS_FRAME_SIZE = 20;
+constexpr uint16_t PART_OFFSET_SIZE = 6;
 // The offsets: the torso 24 pixels above the anchor's feet, the target on it, the guard in
 // front, the contact part below.
 struct PartOffset {
@@ -241,6 +241,15 @@ constexpr int ROAMING_LEVEL = 7;
 constexpr int ROAMING_X = 300, ROAMING_X_MIN = 200, ROAMING_X_MAX = 560;
 constexpr int ROAMING_LEAP_REACH = 2;       // * 50h pixels
 constexpr int ROAMING_HIT_POINTS = 0x50;
+
+// The roaming boss's record: its stretch of the level, leap reach, hit points, state 0
+// (waiting) and where it stands.
+std::string roaming_boss() {
+  const int at = ROAMING_BOSS - LEVEL_BLOCK;
+  return line("word", {at + BOSS_X_MINIMUM, ROAMING_X_MIN}) + line("word", {at + BOSS_X_MAXIMUM, ROAMING_X_MAX}) +
+         line("byte", {at + BOSS_LEAP, ROAMING_LEAP_REACH}) + line("word", {at + BOSS_HIT_POINTS, ROAMING_HIT_POINTS}) +
+         line("byte", {at + BOSS_STATE, 0}) + line("word", {at + BOSS_X, ROAMING_X}) + line("word", {at + BOSS_Y, FLOOR_Y});
+}
 
 // ---- enemies: one of each type the game's dispatch tables drive, over the other levels ----
 
@@ -306,15 +315,6 @@ std::string enemies_of(int level) {
 }
 
 // ---- the other levels: a few objects each ----
-
-// The roaming boss's record: its stretch of the level, leap reach, hit points, state 0
-// (waiting) and where it stands.
-std::string roaming_boss() {
-  const int at = ROAMING_BOSS - LEVEL_BLOCK;
-  return line("word", {at + BOSS_X_MINIMUM, ROAMING_X_MIN}) + line("word", {at + BOSS_X_MAXIMUM, ROAMING_X_MAX}) +
-         line("byte", {at + BOSS_LEAP, ROAMING_LEAP_REACH}) + line("word", {at + BOSS_HIT_POINTS, ROAMING_HIT_POINTS}) +
-         line("byte", {at + BOSS_STATE, 0}) + line("word", {at + BOSS_X, ROAMING_X}) + line("word", {at + BOSS_Y, FLOOR_Y});
-}
 
 std::string level_with_objects(int level) {
   std::string text = level_frame(40, 20);
@@ -482,7 +482,7 @@ std::vector<GameImageDataPatch> game_image_levels_data() {
   }
   for (size_t n = 0; n < std::size(ROAMING_OFFSETS); ++n) {
     const PartOffset& o = ROAMING_OFFSETS[n];
-    GameImageDataPatch patch{uint16_t(PART_OFFSET_TABLE + 6 * n), {}};
+    GameImageDataPatch patch{uint16_t(PART_OFFSET_TABLE + PART_OFFSET_SIZE * n), {}};
     patch.bytes = {uint8_t(o.anchor), uint8_t(o.anchor >> 8), uint8_t(o.carried), uint8_t(o.carried >> 8),
                    uint8_t(o.dx), uint8_t(o.dy)};
     patches.push_back(patch);
