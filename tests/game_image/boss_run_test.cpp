@@ -25,6 +25,8 @@ namespace {
 
 constexpr int RUN_FRAMES = 6000;
 constexpr uint8_t LEVEL5_BEATEN = 3;
+constexpr int LEVEL5_FIRST_PHASE_HITS = 5, LEVEL5_LATER_PHASE_HITS = 7;
+constexpr int LEVEL5_HITS = LEVEL5_FIRST_PHASE_HITS + 2 * LEVEL5_LATER_PHASE_HITS;
 constexpr uint8_t LEVEL9_HIT_POINTS = 0x18;
 constexpr int BAR_SEGMENTS = 8;
 constexpr int LEVEL5_BAR_AFTER_DOOR = 2;  // frames
@@ -86,7 +88,7 @@ BossLook look;
 int level5_health() {
   const int phase = ds_word(BOSS5_PHASE);
   if (phase >= LEVEL5_BEATEN) return 0;
-  return ds_byte(BOSS5_HITS_LEFT) + 7 * (2 - phase);
+  return ds_byte(BOSS5_HITS_LEFT) + LEVEL5_LATER_PHASE_HITS * (2 - phase);
 }
 
 void look_at_the_code_screen(int frame) {
@@ -165,6 +167,8 @@ struct BossRunCase {
   const char* keys;
   void (*after_frame)(int);
   int (*done)(int);
+  uint16_t code;  // the code typed, and the level and mode it stands for
+  uint8_t level, mode;
 };
 
 struct BossRunResult {
@@ -196,6 +200,9 @@ BossRunResult play_both_ways(const BossRunCase& c) {
   EXPECT_FALSE(whole_game_keys(std::string(GK_BOSS_RUN_KEYS) + "/" + c.keys).empty()) << c.keys;
   EXPECT_EQ(blocks.run.trap, "");
   EXPECT_EQ(blocks.run.done, 1) << "the run reached its end";
+  EXPECT_EQ(blocks.look.accepted_code, c.code);
+  EXPECT_EQ(blocks.look.accepted_level, c.level);
+  EXPECT_EQ(blocks.look.accepted_mode, c.mode);
   EXPECT_TRUE(whole_game_ips_without_block(blocks.run).empty());
   EXPECT_EQ(whole_game_write_strip(blocks.run, c.name), 1);
   EXPECT_EQ(whole_game_write_wav(blocks.run, c.name), 1);
@@ -210,19 +217,17 @@ BossRunResult play_both_ways(const BossRunCase& c) {
 // 7 hits bring it down phase by phase, the bar's four segments to two and none; the last
 // hit frees its body's slots and throws out the power-set piece.
 TEST(BossRun, LevelFivesBossIsBeatenThroughItsThreePhasesAfterItsOwnLevelCode) {
-  const BossRunResult r = play_both_ways({"boss_run_level5", "boss_run_level5.keys", look_at_level5, level5_done});
+  const BossRunResult r = play_both_ways(
+      {"boss_run_level5", "boss_run_level5.keys", look_at_level5, level5_done, LEVEL5_CODE, 5, 0});
   const BossLook& l = r.look;
-  EXPECT_EQ(l.accepted_code, LEVEL5_CODE);
-  EXPECT_EQ(l.accepted_level, 5);
-  EXPECT_EQ(l.accepted_mode, 0);
   ASSERT_FALSE(l.health.empty()) << "the arena's door woke the boss";
-  EXPECT_EQ(l.health.front(), 5 + 7 + 7);
+  EXPECT_EQ(l.health.front(), LEVEL5_HITS);
   // The bar is drawn before the frame's hit: it shows the phase of the health before it.
-  auto bar_of = [](int health) { return health > 14 ? 4 : health > 7 ? 2 : 0; };
+  auto bar_of = [](int health) { return health > 2 * LEVEL5_LATER_PHASE_HITS ? 4 : health > LEVEL5_LATER_PHASE_HITS ? 2 : 0; };
   std::vector<int> every_hit, bars;
-  for (int h = 5 + 7 + 7; h >= 0; --h) {
+  for (int h = LEVEL5_HITS; h >= 0; --h) {
     every_hit.push_back(h);
-    bars.push_back(bar_of(h == 5 + 7 + 7 ? h : h + 1));
+    bars.push_back(bar_of(h == LEVEL5_HITS ? h : h + 1));
   }
   EXPECT_EQ(l.health, every_hit) << "one hit at a time";
   EXPECT_EQ(l.bar, bars);
@@ -236,11 +241,9 @@ TEST(BossRun, LevelFivesBossIsBeatenThroughItsThreePhasesAfterItsOwnLevelCode) {
 // are gone; the beaten face throws out the four items of the secret exit, and one of them
 // takes the player to the secret level the image names for level 9.
 TEST(BossRun, LevelNinesBossIsBeatenAfterLevelEightsCodeInTheSecondMode) {
-  const BossRunResult r = play_both_ways({"boss_run_level9", "boss_run_level9.keys", look_at_level9, level9_done});
+  const BossRunResult r = play_both_ways(
+      {"boss_run_level9", "boss_run_level9.keys", look_at_level9, level9_done, LEVEL8_MODE1_CODE, 8, 1});
   const BossLook& l = r.look;
-  EXPECT_EQ(l.accepted_code, LEVEL8_MODE1_CODE);
-  EXPECT_EQ(l.accepted_level, 8);
-  EXPECT_EQ(l.accepted_mode, 1);
   ASSERT_FALSE(l.health.empty());
   EXPECT_EQ(l.health.front(), LEVEL9_HIT_POINTS);
   EXPECT_EQ(l.health.back(), 0);

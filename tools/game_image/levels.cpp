@@ -27,20 +27,18 @@ constexpr int FLOOR_Y = FLOOR_ROW * TILE_PIXELS;  // the feet line on the floor
 constexpr int START_X = 48;
 
 // The tiles every level of this file uses: 0 see-through, 1 the floor, 2 a block, 3 a
-// column (the three: a floor and a wall, game_data.h's classes), 4 and 5 common graphics
-// (5: a door's floor, which he drops through while he asks for a door).
-// 6-10 the level-9 face.
+// column (the three: a floor and a wall, game_data.h's classes), 4 and 5 graphics of the
+// common tile file (level 0's, one for all; 5: a door's floor, which the player drops
+// through while he asks for a door). 6-10 the level-9 face.
 std::string level_tiles() {
   const std::string floor = std::to_string(GAME_IMAGE_GROUND_FLOOR), wall = std::to_string(GAME_IMAGE_SIDE_WALL);
   std::string text =
       "tile 0 own clear\n"
-      "tile 1 own solid 6\n"
-      "tile 2 own checker 12\n"
-      "tile 3 own stripes 4 14\n"
+      "tile 1 own solid 5\n"
+      "tile 2 own checker 11\n"
+      "tile 3 own stripes 3 13\n"
       "tile 4 common 0\n"
-      "tile 5 common 1\n"
-      "common 0 solid 2\n"
-      "common 1 stripes 9 10\n";
+      "tile 5 common 1\n";
   for (const char* tile : {"1", "2", "3"}) text += std::string("ground ") + tile + " " + floor + "\nside " + tile + " " + wall + "\n";
   return text + "ground 5 " + std::to_string(GAME_IMAGE_GROUND_DOOR) + "\n";
 }
