@@ -62,7 +62,7 @@ constexpr int FIRE_PASSES = 6;
 constexpr double SAMPLE_RATE_HZ = 8403.0;  // the game's Sound Blaster rate
 constexpr size_t WINDOW_FRAMES = AUDIO_RATE_HZ / 10;
 // The whole first picture of level 1 (status bar and all), as image_checksum gives it.
-constexpr uint64_t LEVEL_START_PICTURE = 0x718D3C1DE3316ADFull;
+constexpr uint64_t LEVEL_START_PICTURE = 0x407C609C9C15D447ull;
 // The image's record copy at DS:0000 (game_image.cpp): no stray write may touch it.
 const uint8_t RECORD_COPY_BYTES[] = {0x56, 0x57, 0x51, 0xB9, 0x09, 0x00,
                                      0xF3, 0xA5, 0x59, 0x5F, 0x5E, 0xC3};

@@ -1,7 +1,8 @@
 // Where the synthetic game puts its data: the image's own tables (the level palettes, the
 // rain schedules, the slow step table) and its stack lie in free room of the data segment,
 // off every area the game's routines own; the front end's texts, palettes, scripts and
-// tables lie at their places without running into one another or into the image's own.
+// tables lie at their places without running into one another or into the image's own, and
+// so do the player's, the enemies' and the levels' tables.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -83,6 +84,31 @@ TEST(ImageLayout, ThePlayersAndTheEnemiesTablesLieApart) {
       EXPECT_FALSE(overlap(areas[i], area("", part.offset, uint32_t(part.bytes.size()))))
           << "the table at " << areas[i].name << " on the front end's part at " << part.offset;
     }
+    for (size_t j = i + 1; j < areas.size(); ++j) {
+      EXPECT_FALSE(overlap(areas[i], areas[j])) << "the tables at " << areas[i].name << " and " << areas[j].name;
+    }
+  }
+}
+
+// The levels' own tables (the bosses' key frames, scripts and body, the secret levels) lie
+// apart from one another, from the image's own tables, the front end's data and the player's
+// and the enemies' tables.
+TEST(ImageLayout, TheLevelsTablesLieApart) {
+  std::vector<Area> others = image_tables();
+  for (const DataSegmentBytes& part : game_image_front_end_data()) {
+    others.push_back(area("the front end's part at " + std::to_string(part.offset), part.offset, uint32_t(part.bytes.size())));
+  }
+  for (const GameImageDataPatch& part : game_image_game_data()) {
+    others.push_back(area("the game's table at " + std::to_string(part.offset), part.offset, uint32_t(part.bytes.size())));
+  }
+  std::vector<Area> areas;
+  for (const GameImageDataPatch& part : game_image_levels_data()) {
+    areas.push_back(area(std::to_string(part.offset), part.offset, uint32_t(part.bytes.size())));
+  }
+  ASSERT_FALSE(areas.empty());
+  for (size_t i = 0; i < areas.size(); ++i) {
+    EXPECT_LE(areas[i].to, DATA_SEGMENT_SIZE) << "the table at " << areas[i].name;
+    for (const Area& other : others) EXPECT_FALSE(overlap(areas[i], other)) << "the table at " << areas[i].name << " on " << other.name;
     for (size_t j = i + 1; j < areas.size(); ++j) {
       EXPECT_FALSE(overlap(areas[i], areas[j])) << "the tables at " << areas[i].name << " and " << areas[j].name;
     }

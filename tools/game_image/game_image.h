@@ -39,7 +39,45 @@ constexpr uint16_t GAME_IMAGE_PLAYER_SPRITE = 4;    // the synthetic bank's 32x2
 constexpr int GAME_IMAGE_MAP_ROWS = 12;
 constexpr uint16_t GAME_IMAGE_START_X = 48;         // the player's start, world pixels
 constexpr uint16_t GAME_IMAGE_START_Y = 176;        // (y at the feet: the floor's top line)
-constexpr uint16_t GAME_IMAGE_RIGHT_SCROLL_LIMIT = 200;  // last camera_x the level allows
+constexpr uint16_t GAME_IMAGE_RIGHT_SCROLL_LIMIT = 118;  // last camera_x the level allows
+// Level 0's places (level_zero.cpp), in world pixels or map columns. The first columns hold
+// the floor alone: the start's views show the map, the backdrop and the player only.
+constexpr int GAME_IMAGE_OPEN_COLUMNS = 28;
+constexpr int GAME_IMAGE_OPEN_PIXELS = 16 * GAME_IMAGE_OPEN_COLUMNS;
+constexpr int GAME_IMAGE_LEVEL_ZERO_ITEMS = 2;          // counted items at the floor (twice)
+constexpr uint16_t GAME_IMAGE_FIRST_ITEM_X = GAME_IMAGE_OPEN_PIXELS + 104;
+constexpr uint16_t GAME_IMAGE_ITEM_SPACING = 24;
+constexpr uint16_t GAME_IMAGE_ITEM_Y = 170;             // the bob takes it down to 176
+constexpr int GAME_IMAGE_BLOCK_COLUMN = GAME_IMAGE_OPEN_COLUMNS + 11;  // on the floor
+constexpr uint8_t GAME_IMAGE_BLOCK_HITS = 0x80;         // a bonus block: one hit drops its reward
+constexpr int GAME_IMAGE_ENEMY_TYPE = 3;                // a patroller
+constexpr uint16_t GAME_IMAGE_ENEMY_X = GAME_IMAGE_OPEN_PIXELS + 320;
+constexpr int GAME_IMAGE_PLATFORM_PIT_COLUMN = GAME_IMAGE_OPEN_COLUMNS + 28;  // 6 columns wide
+constexpr int GAME_IMAGE_PLATFORM_PIT_END = GAME_IMAGE_PLATFORM_PIT_COLUMN + 6;
+constexpr uint16_t GAME_IMAGE_PLATFORM_X = GAME_IMAGE_OPEN_PIXELS + 472;  // its middle
+constexpr uint16_t GAME_IMAGE_PLATFORM_Y = 184;         // its top at the floor's
+constexpr int GAME_IMAGE_DOOR_COLUMN = GAME_IMAGE_OPEN_COLUMNS + 44;  // a floor tile
+constexpr int GAME_IMAGE_DOOR_TARGET_COLUMN = GAME_IMAGE_OPEN_COLUMNS + 80;
+constexpr int GAME_IMAGE_DOOR_CAMERA_COLUMN = GAME_IMAGE_DOOR_TARGET_COLUMN - 3;
+constexpr uint16_t GAME_IMAGE_CHECKPOINT_X = GAME_IMAGE_OPEN_PIXELS + 1352;
+constexpr int GAME_IMAGE_DEATH_PIT_COLUMN = GAME_IMAGE_OPEN_COLUMNS + 90;  // 3 columns wide
+constexpr int GAME_IMAGE_DEATH_PIT_END = GAME_IMAGE_DEATH_PIT_COLUMN + 3;
+constexpr uint16_t GAME_IMAGE_LAST_ITEMS_X = GAME_IMAGE_OPEN_PIXELS + 1520;  // before the exit
+constexpr uint16_t GAME_IMAGE_EXIT_X = GAME_IMAGE_OPEN_PIXELS + 1584;
+// Sprites level 0 shows: the items' kinds are the game's (a counted item, the checkpoint,
+// the exit, a bonus block's rewards), the platform one of ours.
+constexpr uint16_t GAME_IMAGE_ITEM_SPRITE = 0x80;        // a counted item
+constexpr uint16_t CHECKPOINT_SPRITE = 0x119;            // 118h: the one touched last
+constexpr uint16_t LEVEL_EXIT_SPRITE = 0x117;
+constexpr uint16_t FIRST_COUNTED_KIND = 57;              // item_counters' first kind
+constexpr uint16_t GAME_IMAGE_PLATFORM_SPRITE = 0x120;
+constexpr uint16_t GAME_IMAGE_REWARD_SPRITE = 0x6F;      // to 75h: a bonus block's rewards
+constexpr int GAME_IMAGE_REWARDS = 7;
+// The pop-ups' points: the kill's pop-up (the spawn entry's base 0) and the items'.
+constexpr int GAME_IMAGE_KILL_POPUP = 0;
+constexpr int GAME_IMAGE_ITEM_POPUP = 1;
+constexpr uint16_t GAME_IMAGE_KILL_POINTS = 200;
+constexpr uint16_t GAME_IMAGE_ITEM_POINTS = 100;
 // Where the image keeps its own tables in the data segment's free room (after the display
 // list, off the game's boss and enemy tables).
 constexpr uint16_t GAME_IMAGE_LEVEL_PALETTES = 0x5740;     // 16 DacPalette16, one per level
