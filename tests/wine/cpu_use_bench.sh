@@ -6,10 +6,10 @@
 #
 #   GK_BUILD_DIR=build bash tests/wine/cpu_use_bench.sh
 #
-# The play is tests/game_image/play_run.keys replayed (--keys), measured from five seconds
-# after its first key to its last; until that script is written, the front end's run
-# (front_end_run.keys) over the intro cut-scene and the level map (frames 2300-3500). The
-# title: the year notice left with F4 and the title shown, frames 1100-1950. Frame f of a run
+# The play is tests/game_image/play_run.keys replayed (--keys), measured over level 0 (frames
+# 2400-4900: walking, the block broken, the enemy stomped and struck, the platform, the door,
+# the life lost and the restart, the run to the exit). The title: the year notice left with
+# F4 and the title shown, frames 1100-1950. Frame f of a run
 # is taken to show f / 70.086 seconds after the window appeared (the emulation keeps real
 # time; the run's stop at its last frame, seen in the title, confirms it kept up).
 source "$(dirname "$0")/rig.sh"
@@ -77,18 +77,9 @@ measure() {
 title_keys=$RIG_WORK/title.keys
 printf '300 press 3E\n305 release 3E\n' >"$title_keys"
 play_keys=$SCRIPTED_KEYS_DIR/play_run.keys
-if [ -f "$play_keys" ]; then
-  first=$(sed 's/#.*//' "$play_keys" | awk 'NF { print $1; exit }')
-  last=$(sed 's/#.*//' "$play_keys" | awk 'NF { frame = $1 } END { print frame + 0 }')
-  play_from=$((first + 5 * SCRIPTED_FRAMES_PER_SECOND))
-  play_to=$last
-  play_what=play_run
-else
-  play_keys=$SCRIPTED_KEYS_DIR/front_end_run.keys
-  play_from=2300
-  play_to=3500
-  play_what=front_end_run_intro_and_map
-fi
+play_from=2400
+play_to=4900
+play_what=play_run_level_0
 echo "Gronk2.exe under Wine playing the synthetic game in real time ($(nproc) processors):"
 measure "$play_what" "$play_keys" "$play_from" "$play_to"
 measure title "$title_keys" 1100 1950
