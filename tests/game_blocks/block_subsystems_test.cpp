@@ -68,6 +68,8 @@ TEST(BlockSubsystems, EveryBlockCountedOnceTheHandWrittenOnesAsSuch) {
   EXPECT_EQ(by_hand, hand_written);
   // They are all the actors' mends.
   for (const SubsystemBlocks& count : counts) {
-    if (count.subsystem != "actors") EXPECT_EQ(count.by_hand, 0u) << count.subsystem;
+    if (count.subsystem != "actors") {
+      EXPECT_EQ(count.by_hand, 0u) << count.subsystem;
+    }
   }
 }

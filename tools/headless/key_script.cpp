@@ -46,10 +46,16 @@ constexpr size_t QUOTED_BYTES = 32;
 // The word in quotes for a message, cut after QUOTED_BYTES bytes (never inside a UTF-8
 // character) and then marked with "...".
 std::string quoted(const std::string& word) {
-  if (word.size() <= QUOTED_BYTES) return "\"" + word + "\"";
-  size_t cut = QUOTED_BYTES;
-  while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) cut--;
-  return "\"" + word.substr(0, cut) + "...\"";
+  size_t cut = word.size();
+  if (cut > QUOTED_BYTES) {
+    cut = QUOTED_BYTES;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) cut--;
+  }
+  std::string text(1, '"');
+  text.append(word, 0, cut);
+  if (cut < word.size()) text.append("...");
+  text.push_back('"');
+  return text;
 }
 
 }  // namespace
