@@ -374,6 +374,20 @@ TEST_F(BlockCheck, ReportsEveryWrongBlockAndPassesTheRightOnes) {
   EXPECT_GT(end.idle_skipped_cycles, 0u);
 }
 
+// Blocks named as not compared (a mend differs from the game's bytes on purpose) run
+// unwrapped: wrong as they are, they are neither checked nor reported.
+TEST_F(BlockCheck, BlocksNotComparedAreLeftAlone) {
+  BlockCheckOptions options;
+  options.not_compared = {SUM_BYTES_WRONG_WRAP, MAP_MASK_WRONG_ORDER};
+  EndState end;
+  ASSERT_TRUE(run_routines(1, options, &end));
+  const std::vector<BlockCheckFinding> findings = block_check_findings();
+  EXPECT_EQ(finding_at(findings, SUM_BYTES_WRONG_WRAP), nullptr);
+  EXPECT_EQ(finding_at(findings, MAP_MASK_WRONG_ORDER), nullptr);
+  EXPECT_NE(finding_at(findings, PUT_WORD_WRONG_MISSED), nullptr);
+  EXPECT_NE(block_check_report().find("blocks checked 18, differing 2\n"), std::string::npos);
+}
+
 TEST_F(BlockCheck, TheRunGoesOnAsWithoutTheCheck) {
   EndState plain;
   ASSERT_TRUE(run_routines(0, BlockCheckOptions{}, &plain));

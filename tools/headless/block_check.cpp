@@ -348,8 +348,10 @@ void block_check_start_unwrapped(const TranslatedBlock* blocks, const BlockCheck
 
 void block_check_start(const BlockCheckOptions& options) {
   block_check_start_unwrapped(block_table, options);
+  std::vector<uint8_t> left_alone(65536, 0);
+  for (uint16_t ip : options.not_compared) left_alone[ip] = 1;
   for (int ip = 0; ip < 65536; ++ip) {
-    if (block_table[ip] != nullptr) block_table[ip] = checked_block;
+    if (block_table[ip] != nullptr && !left_alone[size_t(ip)]) block_table[ip] = checked_block;
   }
 }
 

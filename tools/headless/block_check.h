@@ -35,6 +35,9 @@
 struct BlockCheckOptions {
   uint32_t checks_per_ip = 4;         // executions of one block IP compared
   uint32_t max_instructions = 10000;  // the longest stretch the interpreter runs
+  // Block IPs block_check_start leaves unwrapped, so never compared: the blocks written by
+  // hand where the game's code has a fault to mend differ from its bytes on purpose.
+  std::vector<uint16_t> not_compared;
 };
 
 // What the check found at one block IP (the first differing execution; a difference of
@@ -53,8 +56,8 @@ struct BlockCheckSummary {
   uint32_t flags_differing = 0;  // of those: the flags alone differed
 };
 
-// Wraps every block now in block_table (installed by boot or by a test). Clears the results
-// of an earlier check.
+// Wraps every block now in block_table (installed by boot or by a test) but those of
+// `not_compared`. Clears the results of an earlier check.
 void block_check_start(const BlockCheckOptions& options);
 // Puts the real blocks back into block_table; the results stay until the next start.
 void block_check_stop();

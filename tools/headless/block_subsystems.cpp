@@ -53,3 +53,13 @@ std::vector<SubsystemBlocks> count_blocks_by_subsystem(const std::vector<BlockLi
   for (const auto& [name, count] : counts) out.push_back(count);
   return out;
 }
+
+std::vector<uint16_t> hand_written_block_ips() {
+  std::vector<uint16_t> ips;
+  for (size_t i = 0; i < game_block_list_count; ++i) {
+    const BlockList* list = game_block_lists[i];
+    if (list == &game_listing_block_list) continue;
+    for (size_t j = 0; j < list->count; ++j) ips.push_back(list->entries[j].ip);
+  }
+  return ips;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -30,3 +31,5 @@ struct SubsystemBlocks {
 // The blocks of `blocks` (the game's joined list) per subsystem, sorted by name; a block
 // neither a listing's nor in a named block list of the game counts under "other".
 std::vector<SubsystemBlocks> count_blocks_by_subsystem(const std::vector<BlockListEntry>& blocks);
+// The IPs of the game's blocks written by hand (every list of the game but the listings').
+std::vector<uint16_t> hand_written_block_ips();

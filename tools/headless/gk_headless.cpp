@@ -51,7 +51,8 @@ const char USAGE[] =
     "  --check-blocks  compare every translated block that runs with the interpreter\n"
     "                running the game's bytes over the same stretch; print each block that\n"
     "                differs (registers, cycles, memory, port or VGA traffic, successor; flags\n"
-    "                apart), once per IP, then \"blocks checked N, differing N\"\n"
+    "                apart), once per IP, then \"blocks checked N, differing N\"; the\n"
+    "                blocks written by hand to mend the game's code are not compared\n"
     "  --checks-per-block N  executions of each block IP compared (default 4)\n"
     "\n"
     "Key script: one event per line, '#' starts a comment.\n"
@@ -319,6 +320,7 @@ int run_headless(int argc, char** argv) {
     }
     BlockCheckOptions check;
     if (o.checks_per_block) check.checks_per_ip = uint32_t(o.checks_per_block);
+    check.not_compared = hand_written_block_ips();
     block_check_start(check);
   }
 
