@@ -278,6 +278,9 @@ rig_init() {
   rm -rf "$RIG_WORK"
   mkdir -p "$RIG_WORK/home"
   trap rig_exit EXIT
+  # A command that fails outside a test's own checks ends the script (set -e): say which.
+  set -E
+  trap '[[ $- == *e* ]] && echo "FAIL ${RIG_NAME}: line $LINENO: \"$BASH_COMMAND\" failed" >&2' ERR
   trap 'exit 130' INT
   trap 'exit 143' TERM
   rig_create_prefix || rig_fail "could not make the Wine prefix"
@@ -471,8 +474,12 @@ rig_wait_check() {
   local name=$1 what=$2 check=$3 tries output=""
   shift 3
   for tries in $(seq 40); do
-    rig_shot_ppm "$name"
-    output=$("$RIG_SHOTCHECK" "$check" "$RIG_WORK/$name.ppm" "$@") && return 0
+    # A screenshot taken while X changes a window can fail: one more try then.
+    if rig_shot_ppm "$name"; then
+      output=$("$RIG_SHOTCHECK" "$check" "$RIG_WORK/$name.ppm" "$@") && return 0
+    else
+      output="the screenshot could not be taken"
+    fi
     sleep 0.25
   done
   timeout 30 convert "$RIG_WORK/$name.ppm" "$RIG_WORK/$name.png"
