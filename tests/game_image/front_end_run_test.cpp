@@ -32,6 +32,7 @@
 #include "pc/vga/vga.h"
 #include "tests/devices/devices_fixture.h"
 #include "tests/game_image/synthetic_run.h"
+#include "tests/game_image/whole_game_run.h"
 #include "tests/support/image_checksum.h"
 #include "tests/support/temp_folder.h"
 #include "tools/game_image/front_end_files.h"
@@ -399,22 +400,11 @@ uint16_t word_of(const FrontEndPlay& run, uint16_t offset) {
 
 // The screens side by side in one PNG, in the order of the run.
 void write_strip(const std::vector<Screen>& shown) {
-  uint32_t width = 0, height = 0;
+  std::vector<WholeGamePicture> pictures;
   for (const Screen& s : shown) {
-    width += s.width;
-    height = std::max(height, s.height);
+    pictures.push_back({s.frame, s.name, int(s.width), int(s.height), s.pixels});
   }
-  std::vector<uint32_t> strip(size_t(width) * height, 0);
-  uint32_t left = 0;
-  for (const Screen& s : shown) {
-    for (uint32_t y = 0; y < s.height; ++y) {
-      std::copy_n(&s.pixels[size_t(y) * s.width], s.width, &strip[size_t(y) * width + left]);
-    }
-    left += s.width;
-  }
-  std::filesystem::create_directories(GK_PICTURE_DIR);
-  const std::string path = std::string(GK_PICTURE_DIR) + "/front_end_run.png";
-  EXPECT_EQ(write_png(path.c_str(), strip.data(), width, height), 1) << path;
+  EXPECT_EQ(whole_game_write_pictures(pictures, "front_end_run"), 1);
 }
 
 // With the clock at 2026 the year notice comes first; its key wait reads the controls over

@@ -123,7 +123,9 @@ TEST(LevelsRun, EveryLevelLoadsAndPlaysWithoutATrapAndWithABlockAtEveryIp) {
       EXPECT_GT(play_look.enemies_seen, 0) << "the level's enemies came into play";
     }
     types_seen |= play_look.types_seen;
-    if (play_look.roaming_boss) EXPECT_GT(play_look.roaming_boss_shown, 0) << "the roaming boss came into range";
+    if (play_look.roaming_boss) {
+      EXPECT_GT(play_look.roaming_boss_shown, 0) << "the roaming boss came into range";
+    }
     roaming_levels += play_look.roaming_boss;
   }
   EXPECT_EQ(types_seen, (1u << ENEMY_TYPES) - 1) << "an enemy of every type the dispatch tables drive";

@@ -170,16 +170,16 @@ std::vector<uint16_t> whole_game_ips_without_block(const WholeGameRun& run) {
   return outside;
 }
 
-int whole_game_write_strip(const WholeGameRun& run, const std::string& name) {
+int whole_game_write_pictures(const std::vector<WholeGamePicture>& pictures, const std::string& name) {
   uint32_t width = 0, height = 0;
-  for (const WholeGamePicture& p : run.kept) {
+  for (const WholeGamePicture& p : pictures) {
     width += uint32_t(p.width);
     height = std::max(height, uint32_t(p.height));
   }
   if (width == 0) return 0;
   std::vector<uint32_t> strip(size_t(width) * height, 0);
   uint32_t left = 0;
-  for (const WholeGamePicture& p : run.kept) {
+  for (const WholeGamePicture& p : pictures) {
     for (int y = 0; y < p.height; ++y) {
       std::copy_n(&p.pixels[size_t(y) * size_t(p.width)], size_t(p.width), &strip[size_t(y) * width + left]);
     }
@@ -188,6 +188,10 @@ int whole_game_write_strip(const WholeGameRun& run, const std::string& name) {
   std::filesystem::create_directories(GK_PICTURE_DIR);
   const std::string path = std::string(GK_PICTURE_DIR) + "/" + name + ".png";
   return write_png(path.c_str(), strip.data(), width, height);
+}
+
+int whole_game_write_strip(const WholeGameRun& run, const std::string& name) {
+  return whole_game_write_pictures(run.kept, name);
 }
 
 int whole_game_write_wav(const WholeGameRun& run, const std::string& name) {

@@ -62,7 +62,8 @@ testing::AssertionResult whole_game_runs_equal(const WholeGameRun& blocks, const
 // in (the manifest's islands, the listings' interpreted stretches, the image's own code):
 // empty when every IP reached has a block.
 std::vector<uint16_t> whole_game_ips_without_block(const WholeGameRun& run);
-// The kept pictures side by side (scaled to one height) in one PNG under pictures/; the
-// sound as a WAV beside it.
+// Pictures side by side, top-aligned (black below the shorter ones), in one PNG
+// pictures/NAME.png; the run's kept pictures so; the sound as a WAV beside them.
+int whole_game_write_pictures(const std::vector<WholeGamePicture>& pictures, const std::string& name);
 int whole_game_write_strip(const WholeGameRun& run, const std::string& name);
 int whole_game_write_wav(const WholeGameRun& run, const std::string& name);
