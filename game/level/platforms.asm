@@ -381,7 +381,7 @@ at 4B51h
 at 4B6Ah
         dec dx                          ; sunk in: lifted above its top
         mov [player_y], dx
-        mov byte [player_vy], 1
+        mov word [si + player_vy - player_x], 1   ; SI: still the player's record
         jmp short .landed
 at 4B76h
 .on_top:

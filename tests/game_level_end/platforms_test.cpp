@@ -204,24 +204,28 @@ TEST_F(PlatformsTest, LandingTestsTheBoxOfSpriteSeven) {
   set_ds_word(PLAYER_FRAME, 0x8005);
   set_ds_word(PLATFORM_DX, 3);
   set_ds_word(PLATFORM_DY, 0);
+  // A slow rise (FFF1h-FFFFh passes the landing gate) sunk into the platform: the whole
+  // speed word becomes 1, not only its low byte.
   struct Case {
-    int player_y, on_platform, lands, y_after, vy_after;
-  } cases[] = {{134, 0, 1, 134, 0}, {140, 0, 1, 133, 1}, {150, 0, 0, 150, 5}, {134, 1, 0, 134, 5}};
+    int player_y, vy_before, on_platform, lands, y_after, vy_after;
+  } cases[] = {{134, 5, 0, 1, 134, 0},  {140, 5, 0, 1, 133, 1}, {140, -8, 0, 1, 133, 1},
+               {150, 5, 0, 0, 150, 5},  {134, 5, 1, 0, 134, 5}, {150, -8, 0, 0, 150, -8}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "y " << c.player_y << ", vy " << c.vy_before);
     tested_sprites.clear();
     set_ds_word(PLAYER_X, 100);
     set_ds_word(PLAYER_Y, uint16_t(c.player_y));
-    set_ds_word(PLAYER_VY, 5);
+    set_ds_word(PLAYER_VY, uint16_t(c.vy_before));
     set_ds_byte(ON_PLATFORM, uint8_t(c.on_platform));
     cpu.si = record(0);
     cpu.di = slot(0);
     ASSERT_TRUE(call(LAND_PLAYER_ON_PLATFORM));
-    EXPECT_EQ((returned.flags & FLAG_CF) ? 1 : 0, c.lands) << c.player_y;
+    EXPECT_EQ((returned.flags & FLAG_CF) ? 1 : 0, c.lands);
     EXPECT_EQ(returned.ax, called.ax);
     EXPECT_EQ(returned.bx, called.bx);
     EXPECT_EQ(returned.si, record(0));
-    EXPECT_EQ(player_y(), c.y_after) << c.player_y;
-    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after) << c.player_y;
+    EXPECT_EQ(player_y(), c.y_after);
+    EXPECT_EQ(int16_t(ds_word(PLAYER_VY)), c.vy_after);
     EXPECT_EQ(ds_word(PLAYER_FRAME), 0x8005);
     if (!tested_sprites.empty()) {
       EXPECT_EQ(tested_sprites[0], 7);
