@@ -217,8 +217,8 @@ at 6E74h
         jnz .flashing
 at 6E76h
         ; the flash ends: the groups leave their hurt pose, and the beat comes later (the
-        ; hand-written block here keeps group 2 at frame 0 rather than below it:
-        ; game/actors/level5_boss_mends.h)
+        ; hand-written block here turns group 2's frame 0 into 2 rather than FFh, which the
+        ; next beat steps to 0 all the same: game/actors/level5_boss_mends.h)
 interpreted
         mov byte [group1_frame], last_beat_frame
         dec byte [group2_frame]

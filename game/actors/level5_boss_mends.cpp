@@ -13,13 +13,15 @@ constexpr uint16_t GROUP2_FRAME = BOSS5_PART_FRAMES + 2;
 constexpr uint8_t LAST_BEAT_FRAME = 2;
 constexpr uint8_t FLASH_END_DELAY = 5;
 
-// Group 1 back to its last beat frame, group 2 one frame back (not below 0), the beat later.
+// Group 1 back to its last beat frame, group 2 one frame back, the beat later. Group 2 at
+// frame 0 goes to the last beat frame instead of FFh: the next beat steps either to 0, so
+// that beat and every one after it fall as the game's own do.
 int boss5_flash_end(CpuState& s) {
   s.cycles += 3;
   mem_write_byte(s.ds, GROUP1_FRAME, LAST_BEAT_FRAME);
   const uint8_t group2 = mem_read_byte(s.ds, GROUP2_FRAME);
   // the game's DEC leaves CF alone, and the ADD after it sets every flag the DEC set
-  if (group2 != 0) mem_write_byte(s.ds, GROUP2_FRAME, uint8_t(group2 - 1));
+  mem_write_byte(s.ds, GROUP2_FRAME, group2 != 0 ? uint8_t(group2 - 1) : LAST_BEAT_FRAME);
   mem_write_byte(s.ds, BOSS5_DROP_TIMER, add8(s, mem_read_byte(s.ds, BOSS5_DROP_TIMER), FLASH_END_DELAY));
   s.ip = BOSS5_FLASH_COUNT_DOWN;
   return 1;

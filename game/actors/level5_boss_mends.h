@@ -6,7 +6,9 @@
 //   frame] / add byte [boss5_drop_timer], 5). In the last phase a hit sets no hurt pose, so
 //   the group-2 frame may be 0 when the flash ends; the game lowers it to FFh and then reads
 //   the two part triples of slots 107 and 106 from 12 * FFh bytes past its 4-entry key-frame
-//   table until the next beat. Here the frame stays at 0 (the table's first entry) instead.
+//   table until the next beat, which steps FFh to 0. Here the frame goes to 2 instead, the
+//   last frame of the beat, which the next beat also steps to 0: the key frames stay inside
+//   the table and the beat that follows stamps (or lifts) as the game's does.
 // - The minion contact test (6D5Bh: call sprites_overlap_with_stomp). The test reads the
 //   minion's slot as placed in the previous frame; in the frame after a minion is dropped
 //   into a record, that slot still holds the free marker FFFFh and the last position of the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <vector>
 
 #include "game/actors/entry_points.h"
@@ -389,20 +390,63 @@ TEST_F(Level5BossTest, TheFlashHoldsTheBeatAndItsEndDelaysItFiveFrames) {
   EXPECT_EQ(ds_byte(BOSS5_DROP_TIMER), 4);
 }
 
-TEST_F(Level5BossTest, GroupTwoStaysAtFrameZeroWhenTheLastPhasesFlashEnds) {
-  // In the last phase a hit sets no hurt pose; from frame 0 the game would lower group 2's
-  // frame to FFh, outside its key frames.
-  set_ds_word(BOSS5_PHASE, 2);
-  set_ds_byte(BOSS5_FLASH_TIMER, 1);
-  set_ds_byte(BOSS5_DROP_TIMER, 0x20);
-  set_ds_byte(GROUP2_FRAME, 0);
-  frame();
-  EXPECT_EQ(ds_byte(GROUP2_FRAME), 0);
-  EXPECT_EQ(ds_byte(GROUP1_FRAME), 2);
-  EXPECT_EQ(ds_byte(BOSS5_DROP_TIMER), 0x24);
-  frame();
-  EXPECT_EQ(placed(107), key_frame(4, 0));
-  EXPECT_EQ(placed(106), key_frame(3, 0));
+// In the last phase a hit sets no hurt pose, so the flash may end with group 2 at frame 0;
+// the game then lowers it to FFh and reads its two key-frame triples from far past their
+// table until the next beat steps it to 0. Group 2 goes to frame 2 instead, which the next
+// beat also steps to 0: the frame stays in the table and that beat stamps as the game's does.
+struct BeatAfterFlash {
+  uint8_t group1 = 0, group2 = 0, shake = 0, drop_timer = 0;
+  uint16_t player_x = 0, minion_x = 0, minion_sprite = 0;
+  bool operator==(const BeatAfterFlash&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BeatAfterFlash& b) {
+  return out << "groups " << int(b.group1) << "/" << int(b.group2) << ", shake " << int(b.shake)
+             << ", drop timer " << int(b.drop_timer) << ", player x " << b.player_x << ", minion "
+             << b.minion_sprite << " at x " << b.minion_x;
+}
+
+TEST_F(Level5BossTest, TheBeatAfterTheLastPhasesFlashStampsAsTheGamesOwn) {
+  std::vector<BeatAfterFlash> beats;
+  for (const int games_bytes : {0, 1}) {
+    SCOPED_TRACE(games_bytes ? "the game's bytes, interpreted" : "the mended block");
+    restart();
+    if (games_bytes) {
+      block_table[BOSS5_FLASH_END] = nullptr;
+      place_code(BOSS5_FLASH_END, std::vector<uint8_t>(game_code_listing + BOSS5_FLASH_END,
+                                                       game_code_listing + BOSS5_FLASH_END + BOSS5_FLASH_END_LENGTH));
+    }
+    set_ds_word(BOSS5_PHASE, 2);
+    set_ds_byte(BOSS5_FLASH_TIMER, 1);
+    set_ds_byte(BOSS5_DROP_TIMER, 0);
+    set_ds_byte(GROUP1_FRAME, 1);
+    set_ds_byte(GROUP2_FRAME, 0);
+    random_bytes = {0x18};
+    frame();  // the flash ends: the beat 5 frames later
+    EXPECT_EQ(ds_byte(BOSS5_DROP_TIMER), 4);
+    if (!games_bytes) {
+      EXPECT_EQ(ds_byte(GROUP2_FRAME), 2);
+      frame();
+      EXPECT_EQ(placed(107), key_frame(4, 2));
+      EXPECT_EQ(placed(106), key_frame(3, 2));
+    } else {
+      EXPECT_EQ(ds_byte(GROUP2_FRAME), 0xFF);
+      frame();
+    }
+    for (int f = 0; f < 4; ++f) {
+      EXPECT_EQ(ds_byte(SCREEN_SHAKE_COUNTER), 0) << "no beat yet";
+      frame();
+    }
+    beats.push_back({ds_byte(GROUP1_FRAME), ds_byte(GROUP2_FRAME), ds_byte(SCREEN_SHAKE_COUNTER),
+                     ds_byte(BOSS5_DROP_TIMER), ds_word(PLAYER_X), ds_word(minion(0)),
+                     ds_word(uint16_t(minion(0) + 4))});
+    frame();
+    EXPECT_EQ(placed(107), key_frame(4, 0));
+    EXPECT_EQ(placed(106), key_frame(3, 0));
+  }
+  // a stamp: the screen shaken, the player pushed, a minion dropped, the next beat in three
+  const BeatAfterFlash stamp{0, 0, 4, 2, PLAYER_HOME_X + 2, PLAYER_HOME_X + 2 + 0x18, 0x1B3};
+  EXPECT_EQ(beats[0], stamp);
+  EXPECT_EQ(beats[1], stamp);
 }
 
 TEST_F(Level5BossTest, RightOfTheArenaEdgeThePlayerLosesAUnitEveryFrame) {
