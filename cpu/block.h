@@ -29,15 +29,19 @@
 //     the ROM area are routed as for the interpreter.
 //  4. End. A block never covers more than one basic block: it ends after a transfer (a
 //     jump, branch, call, return, LOOP, INT n, a far transfer), after an instruction that
-//     can set `irq_check` or `halted` (STI, POPF, IRET, HLT), and before the next basic-block
-//     start (a jump or call target, the instruction after a transfer, an IP the game's code
-//     is known by). The run loop looks at `irq_check`, `stop` and `halted` only between
-//     blocks, so interrupts are taken between blocks, as between the instructions of the
-//     interpreter. An OUT, IN or memory access may stand anywhere in a block; after one in
-//     the middle, when the device made the run loop's work due (`run_loop_due`: an
-//     interrupt check, a stopped slice, an idle skip to the slice's end), the block sets `ip`
-//     to the next instruction and returns, leaving the rest to the interpreter, so that an
-//     interrupt is taken at the same instruction as without blocks.
+//     can set `irq_check` or `halted` (STI, POPF, IRET, HLT), after a port access (IN, OUT,
+//     INS, OUTS: the game's own blocks end after every IN and OUT), and before the next
+//     basic-block start (a jump or call target, the instruction after a transfer or a port
+//     access, an IP the game's code is known by). The run loop looks at `irq_check`, `stop`
+//     and `halted` only between blocks, so interrupts are taken between blocks, as between
+//     the instructions of the interpreter; a device that a port access made ask for the run
+//     loop (an end of interrupt, a mask, a line raised, an event scheduled inside the slice)
+//     is seen right after that instruction. A repeated string instruction or a memory access
+//     may stand anywhere in a block; after a repeated string instruction in the middle, when
+//     the run loop's work became due (`run_loop_due`: the repetitions carried the count past
+//     the run's target), the block sets `ip` to the next instruction and returns, leaving the
+//     rest to the interpreter, so that the run stops at the same instruction as without
+//     blocks.
 //  5. Successor. It sets `s.ip` (and `s.cs` for far transfers) to the next instruction:
 //     the fall-through or jump target, a call's target after pushing the return IP, a
 //     popped return address, or the handler `cpu_interrupt` entered. Then it returns 1.
@@ -481,13 +485,12 @@ constexpr Condition CC_NZ = CC_NE;
   io_port_out(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-// After a port access or a repeated string instruction in the middle of a block, with
-// `remaining` instructions of the block still to run: 1 when the run loop must look at the
-// processor before they all have run, as it would in the interpreter: the device asked for
-// an interrupt check (an end of interrupt, a mask, a line raised) or stopped the slice (an
-// event scheduled before its end), or the run's target comes before the block's end (an
-// idle skip, or the repetitions). The block then leaves its remaining instructions to the
-// interpreter, which stops exactly at the target.
+// After a repeated string instruction in the middle of a block, with `remaining`
+// instructions of the block still to run: 1 when the run loop must look at the processor
+// before they all have run, as it would in the interpreter: the run's target comes before
+// the block's end (the repetitions carried the count past it), or something asked for the
+// run loop (an interrupt check, a stopped slice, a halt). The block then leaves its
+// remaining instructions to the interpreter, which stops exactly at the target.
 [[gnu::always_inline]] inline int run_loop_due(const CpuState& s, uint16_t remaining) {
   return (s.irq_check | s.stop | s.halted) != 0 || s.cycles + remaining > block_run_target;
 }

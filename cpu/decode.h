@@ -51,3 +51,26 @@ int decode_instruction(const uint8_t* code, uint16_t ip, Instruction* out,
 
 // 1 when the transfer ends a basic block: every flow kind but FLOW_NEXT.
 inline int flow_ends_block(FlowKind flow) { return flow != FLOW_NEXT; }
+
+// The port instructions: IN and OUT with the port as an immediate byte (E4h-E7h) or in DX
+// (ECh-EFh), and the 80186's INS and OUTS (6Ch-6Fh).
+enum PortOpcode : uint8_t {
+  OP_IN_IMM_FIRST = 0xE4,   // IN AL/AX, imm8; OUT imm8, AL/AX
+  OP_OUT_IMM_LAST = 0xE7,
+  OP_IN_DX_FIRST = 0xEC,    // IN AL/AX, DX; OUT DX, AL/AX
+  OP_OUT_DX_LAST = 0xEF,
+  OP_INS_FIRST = 0x6C,      // INSB, INSW, OUTSB, OUTSW
+  OP_OUTS_LAST = 0x6F,
+};
+inline int is_port_access(const Instruction& insn) {
+  const uint8_t op = insn.opcode;
+  return (op >= OP_IN_IMM_FIRST && op <= OP_OUT_IMM_LAST) || (op >= OP_IN_DX_FIRST && op <= OP_OUT_DX_LAST) ||
+         (op >= OP_INS_FIRST && op <= OP_OUTS_LAST);
+}
+
+// 1 when the instruction ends a translated block: a transfer, or a port access. The game's
+// own blocks end after every IN and OUT, whatever follows, so the run loop sees at once what
+// the device did (an interrupt raised or acknowledged, the slice ended by an event).
+inline int ends_translated_block(const Instruction& insn) {
+  return flow_ends_block(insn.flow) || is_port_access(insn);
+}

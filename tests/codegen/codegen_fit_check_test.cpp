@@ -2,6 +2,7 @@
 // and small listings made to break it, each failure named by its IP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,36 @@ TEST(FitCheck, ARoutineThatFitsItsBlocks) {
   const std::vector<std::string> problems =
       check(std::string(GK_FIT_FIXTURES) + "/fit_base", std::string(GK_FIT_SOURCES) + "/fit_manifest.txt");
   EXPECT_TRUE(problems.empty()) << joined(problems);
+}
+
+// Every IN and OUT of the game's code ends its block, as the game's own blocks do, and the
+// instruction after it starts the next one (a block the end chains into).
+TEST(BlockPlan, EveryPortAccessOfTheGamesCodeEndsItsBlock) {
+  CodeImage image;
+  Manifest manifest;
+  BlockPlan plan;
+  std::string error;
+  const std::string code = std::string(GK_GAME_CODE_DIR) + "/game_code";
+  ASSERT_EQ(read_listing(code + ".bin", code + ".map", code + ".lst", &image, &error), 1) << error;
+  ASSERT_EQ(read_manifest(GK_GAME_CODE_MANIFEST, &manifest, &error), 1) << error;
+  plan_blocks(image, manifest, &plan);
+  int ending = 0;
+  for (const PlannedBlock& block : plan.blocks) {
+    for (size_t i = 0; i < block.instructions.size(); ++i) {
+      const Instruction& insn = block.instructions[i];
+      if (!is_port_access(insn)) continue;
+      ASSERT_EQ(i + 1, block.instructions.size()) << std::hex << insn.ip << " inside the block at " << block.ip;
+      EXPECT_TRUE(block.falls_through) << std::hex << block.ip;
+      const bool kept_by_interpreter =
+          std::any_of(image.interpreted.begin(), image.interpreted.end(),
+                      [&](const IpRange& r) { return block.next_ip >= r.from && block.next_ip < r.to; });
+      if (plan.instructions.count(block.next_ip) && !kept_by_interpreter) {
+        EXPECT_TRUE(plan.starts.count(block.next_ip)) << std::hex << block.next_ip << " after a port access";
+      }
+      ++ending;
+    }
+  }
+  EXPECT_GT(ending, 200) << "the sound, video and timer code's port accesses";
 }
 
 // Each misreading is named by the IP where it shows.

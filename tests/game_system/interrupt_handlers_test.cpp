@@ -301,9 +301,10 @@ TEST_F(EmergencyExitTest, IfDosCameBackTheKeyboardControllerResetsThePc) {
   ASSERT_TRUE(run_until(reset_pulse, 30));
   ASSERT_EQ(calls(DOS_STUB).size(), 1u);
   EXPECT_EQ(calls(DOS_STUB)[0].regs.ax, 0x4C00);
-  // The jump to F000:FFF0 leaves the game's code: 196D is the last block that ran.
+  // The reset pulse ends the block at 196D (every port access ends one); the far jump to
+  // F000:FFF0 after it leaves the game's code, so 1971 is the last block that ran.
   const std::string trail = where();
-  EXPECT_NE(trail.find("196D;"), std::string::npos) << trail;
+  EXPECT_NE(trail.find("196D 1971;"), std::string::npos) << trail;
 }
 
 // tick_bios_clock is entered with the timer interrupt's frame on the stack.

@@ -2,9 +2,10 @@
 //
 // A block starts at every routine entry, every IP the manifest knows (a listed block, a
 // named IP), every target of a direct jump, branch or call, every word of a jump table, and
-// the instruction after every transfer and after STI, POPF and HLT (the return address of a
-// call or INT included). It ends after a transfer, STI, POPF or HLT, or before the next
-// start. No block starts in code the interpreter keeps (`interpreted`).
+// the instruction after every transfer, port access (IN, OUT, INS, OUTS), STI, POPF and HLT
+// (the return address of a call or INT included). It ends after a transfer, a port access,
+// STI, POPF or HLT, or before the next start. No block starts in code the interpreter keeps
+// (`interpreted`).
 #include <algorithm>
 #include <cstdio>
 
@@ -86,7 +87,7 @@ void plan_blocks(const CodeImage& image, const Manifest& manifest, BlockPlan* pl
     }
   }
   for (const auto& [ip, insn] : plan->instructions) {
-    if (!flow_ends_block(insn.flow)) continue;
+    if (!ends_translated_block(insn)) continue;
     if (insn.flow == FLOW_JUMP || insn.flow == FLOW_BRANCH || insn.flow == FLOW_CALL) {
       add_start(insn.target);
     }
@@ -104,8 +105,8 @@ void plan_blocks(const CodeImage& image, const Manifest& manifest, BlockPlan* pl
       block.length = uint16_t(block.length + insn.length);
       const uint16_t next = uint16_t(ip + insn.length);
       block.next_ip = next;
-      if (flow_ends_block(insn.flow)) {
-        block.falls_through = insn.flow == FLOW_IRQ_CHECK || insn.flow == FLOW_HALT;
+      if (ends_translated_block(insn)) {
+        block.falls_through = insn.flow == FLOW_NEXT || insn.flow == FLOW_IRQ_CHECK || insn.flow == FLOW_HALT;
         break;
       }
       if (plan->starts.count(next) || !is_instruction(next) || in_ranges(image.interpreted, next) ||

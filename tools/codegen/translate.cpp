@@ -105,20 +105,16 @@ struct Context {
   uint16_t next = 0;  // the IP after the instruction
 };
 
-// Instructions whose effect depends on the emulated time, or that can leave the block early:
-// when they run, `cycles` must count exactly the instructions up to and including them, as
-// the interpreter's does (a timer or DSP port reads time; a divide error enters interrupt 0
-// with the instructions after it not run).
-int is_port_access(const Instruction& insn) {
-  const uint8_t op = insn.opcode;
-  return (op >= 0xE4 && op <= 0xE7) || (op >= 0xEC && op <= 0xEF) || (op >= 0x6C && op <= 0x6F);
-}
 // A repeated string instruction: its repetitions add cycles beyond the block's count.
 int is_repeated_string(const Instruction& insn) {
   const uint8_t op = insn.opcode;
   const int string = (op >= 0x6C && op <= 0x6F) || (op >= 0xA4 && op <= 0xA7) || op >= 0xAA && op <= 0xAF;
   return string && insn.repeat != 0;
 }
+// Instructions whose effect depends on the emulated time, or that can leave the block early:
+// when they run, `cycles` must count exactly the instructions up to and including them, as
+// the interpreter's does (a timer or DSP port reads time; a divide error enters interrupt 0
+// with the instructions after it not run).
 int needs_exact_cycles(const Instruction& insn) {
   const int divide = (insn.opcode == 0xF6 || insn.opcode == 0xF7) && insn.reg >= 6;
   return is_port_access(insn) || is_repeated_string(insn) || divide;
@@ -431,10 +427,10 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
       out << "\n";
     }
     if (lines.empty() && !comment.empty()) out << "  // " << comment << "\n";
-    // After a port access or a repeated string instruction (whose repetitions may carry the
-    // count past the run's target) the run loop may be due, as after that instruction in the
-    // interpreter.
-    if ((is_port_access(insn) || is_repeated_string(insn)) && i + 1 < count) {
+    // After a repeated string instruction (whose repetitions may carry the count past the
+    // run's target, or whose INS and OUTS reach a device) the run loop may be due, as after
+    // that instruction in the interpreter. A plain port access always ends its block.
+    if (is_repeated_string(insn) && i + 1 < count) {
       out << "  if (run_loop_due(s, " << (count - 1 - i) << ")) {\n    s.ip = " << hex16(c.next)
           << ";\n    return 1;\n  }\n";
     }
