@@ -35,6 +35,7 @@ constexpr const char* GAME_FILE_NAME = "GRKL.SQZ";
 constexpr const char* MESSAGE_NOT_FOUND = "GRKL.SQZ was not found in\n%s";
 constexpr const char* MESSAGE_NOT_A_FILE =
     "GRKL.SQZ in\n%s\nis a folder or a device, not the game file.";
+constexpr const char* MESSAGE_UNREADABLE = "GRKL.SQZ in\n%s\ncannot be opened.";
 constexpr const char* MESSAGE_DAMAGED = "GRKL.SQZ is damaged or not the expected version.";
 // The program inside GRKL.SQZ is named by the file the user has: there is no GRKL.EXE.
 constexpr const char* MESSAGE_TRUNCATED =
@@ -215,6 +216,7 @@ enum GameFileRead {
   GAME_FILE_MISSING = 0,
   GAME_FILE_TOO_LARGE = -1,   // far too large to be the game
   GAME_FILE_NOT_A_FILE = -2,  // a folder or a device of that name
+  GAME_FILE_UNREADABLE = -3,  // there, but it cannot be opened (a link to itself)
 };
 
 // GRKL.SQZ from the pack, else from the game folder (found without regard to case).
@@ -228,8 +230,12 @@ static GameFileRead boot_read_game_file(std::vector<uint8_t>* bytes) {
   }
   std::ifstream file;
   if (!host_open_file(game_dir_utf8(), GAME_FILE_NAME, &file)) {
-    return host_name_is_not_a_file(game_dir_utf8(), GAME_FILE_NAME) ? GAME_FILE_NOT_A_FILE
-                                                                    : GAME_FILE_MISSING;
+    switch (host_name_kind(game_dir_utf8(), GAME_FILE_NAME)) {
+      case HOST_NAME_NOT_A_FILE: return GAME_FILE_NOT_A_FILE;
+      case HOST_NAME_UNREADABLE: return GAME_FILE_UNREADABLE;
+      case HOST_NAME_ABSENT: break;
+    }
+    return GAME_FILE_MISSING;
   }
   int64_t file_size = host_file_size(&file);
   if (file_size < 0) return GAME_FILE_MISSING;
@@ -246,6 +252,9 @@ static int boot_missing_game_file(GameFileRead found, char* error, size_t error_
   if (found == GAME_FILE_TOO_LARGE) return boot_fail(error, error_size, MESSAGE_DAMAGED);
   if (found == GAME_FILE_NOT_A_FILE) {
     return boot_fail(error, error_size, MESSAGE_NOT_A_FILE, game_dir_utf8());
+  }
+  if (found == GAME_FILE_UNREADABLE) {
+    return boot_fail(error, error_size, MESSAGE_UNREADABLE, game_dir_utf8());
   }
   return boot_fail(error, error_size, MESSAGE_NOT_FOUND, game_dir_utf8());
 }

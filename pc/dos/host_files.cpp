@@ -170,22 +170,28 @@ int host_find_file(const char* folder_utf8, const char* name, std::filesystem::p
   return folder_listing_find(&listing, name, path);
 }
 
-int host_name_is_not_a_file(const char* folder_utf8, const char* name) {
-  if (!host_plain_file_name(name)) return 0;
+HostNameKind host_name_kind(const char* folder_utf8, const char* name) {
+  if (!host_plain_file_name(name)) return HOST_NAME_ABSENT;
   FolderListing listing;
-  if (!folder_listing_read(&listing, folder_utf8)) return 0;
+  if (!folder_listing_read(&listing, folder_utf8)) return HOST_NAME_ABSENT;
   auto it = listing.names.find(ascii_upper_text(name));
-  if (it == listing.names.end()) return 0;
+  if (it == listing.names.end()) return HOST_NAME_ABSENT;
+  HostNameKind kind = HOST_NAME_ABSENT;
   for (const std::string& spelling : it->second) {
     std::filesystem::path entry;
     if (!host_path_from_utf8(spelling.c_str(), &entry)) continue;
     std::error_code ec;
     const std::filesystem::file_status status = std::filesystem::status(listing.folder / entry, ec);
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-      return 1;
+      return HOST_NAME_NOT_A_FILE;
     }
+    // A file that did not open, or a link the host cannot follow to its end (too many
+    // levels of links); a link to nothing is nothing there.
+    const bool nothing_there = ec == std::errc::no_such_file_or_directory ||
+                               (!ec && !std::filesystem::exists(status));
+    if (!nothing_there) kind = HOST_NAME_UNREADABLE;
   }
-  return 0;
+  return kind;
 }
 
 int host_open_file(const char* folder_utf8, const char* name, std::ifstream* file) {

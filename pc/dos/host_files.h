@@ -73,10 +73,15 @@ int folder_listing_holds(const FolderListing* listing, const std::filesystem::pa
 // listing, folder_listing_find). 1 with the entry's path in *path.
 int host_find_file(const char* folder_utf8, const char* name, std::filesystem::path* path);
 
-// 1 when the folder holds something of the plain name `name` (any case) that is there but no
-// regular file: a folder, a device, a pipe (a link is followed; one to nothing counts as
-// nothing there).
-int host_name_is_not_a_file(const char* folder_utf8, const char* name);
+// What the folder holds under a plain name that host_open_file could not open.
+enum HostNameKind : int {
+  HOST_NAME_ABSENT = 0,      // nothing of that name (a link to nothing counts as nothing)
+  HOST_NAME_NOT_A_FILE = 1,  // a folder, a device, a pipe (a link is followed)
+  HOST_NAME_UNREADABLE = 2,  // there, but the host cannot open it: a link that leads back to
+                             // itself, a file the user may not read
+};
+// The kind of what the folder `folder_utf8` holds under the plain name `name` (any case).
+HostNameKind host_name_kind(const char* folder_utf8, const char* name);
 
 // host_find_file, then opens the file for binary reading. 1 when open.
 int host_open_file(const char* folder_utf8, const char* name, std::ifstream* file);

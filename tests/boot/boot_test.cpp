@@ -298,12 +298,14 @@ TEST_F(BootGame, MissingFileNamesTheFolder) {
   EXPECT_TRUE(all_memory_zero());
 }
 
-// A GRKL.SQZ that is there but no file is not reported missing: the user would look for a
-// file that is in plain sight. A link to nothing leaves nothing there.
+// A GRKL.SQZ that is there but no file, or that cannot be opened, is not reported missing:
+// the user would look for a file that is in plain sight. A link to nothing leaves nothing
+// there.
 TEST_F(BootGame, AFolderOrDeviceOfTheNameIsNoFile) {
   const std::string not_a_file =
       "GRKL.SQZ in\n" + folder.str() + "\nis a folder or a device, not the game file.";
   const std::string not_found = "GRKL.SQZ was not found in\n" + folder.str();
+  const std::string unreadable = "GRKL.SQZ in\n" + folder.str() + "\ncannot be opened.";
   struct Case {
     const char* what;
     void (*make)(const std::filesystem::path& at);
@@ -321,6 +323,15 @@ TEST_F(BootGame, AFolderOrDeviceOfTheNameIsNoFile) {
       {"a link to nothing",
        [](const std::filesystem::path& at) { std::filesystem::create_symlink("missing", at); },
        not_found},
+      {"a link to itself",
+       [](const std::filesystem::path& at) { std::filesystem::create_symlink("grkl.sqz", at); },
+       unreadable},
+      {"a loop of two links",
+       [](const std::filesystem::path& at) {
+         std::filesystem::create_symlink("other", at);
+         std::filesystem::create_symlink("grkl.sqz", at.parent_path() / "other");
+       },
+       unreadable},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
