@@ -2,8 +2,6 @@
 #include "tests/support/game_harness.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -14,6 +12,7 @@
 #include "game/sound/entry_points.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
+#include "tests/support/block_coverage.h"
 #include "tests/support/game_run.h"
 #include "tools/headless/block_check.h"
 #include "tools/packers/mz_build.h"
@@ -245,14 +244,7 @@ void GameHarness::TearDown() {
                   << block_check_report();
   }
   block_check_stop();
-  if (const char* dir = std::getenv("GK_BLOCK_COVERAGE")) {
-    std::ofstream out(std::string(dir) + "/" + std::to_string(getpid()) + ".txt", std::ios::app);
-    for (uint16_t ip : harness->executed) {
-      char line[8];
-      std::snprintf(line, sizeof line, "%04X\n", ip);
-      out << line;
-    }
-  }
+  block_coverage_append(harness->executed.begin(), harness->executed.end());
   build_block_table_from(nullptr, 0, 0);
 }
 
