@@ -58,6 +58,10 @@ struct HarnessState {
 };
 
 HarnessState* harness = nullptr;
+// 1 from SetUp to TearDown: a test that sets the fixture up again without tearing it down
+// (a table of cases, each on a fresh machine) has the run before it finished first, so that
+// its failures, block differences and coverage are not lost.
+int run_open = 0;
 
 void remember(uint16_t ip) {
   harness->history[harness->history_count % HISTORY_SIZE] = ip;
@@ -191,6 +195,8 @@ std::vector<uint8_t> harness_program() {
 }  // namespace
 
 void GameHarness::SetUp() {
+  if (run_open) GameHarness::TearDown();
+  run_open = 1;
   static HarnessState state;
   state = HarnessState();
   harness = &state;
@@ -236,6 +242,7 @@ void GameHarness::SetUp() {
 }
 
 void GameHarness::TearDown() {
+  run_open = 0;
   bus_observer = nullptr;
   if (!harness->contract_failures.empty()) ADD_FAILURE() << harness->contract_failures;
   const BlockCheckSummary check = block_check_summary();
@@ -245,6 +252,8 @@ void GameHarness::TearDown() {
   }
   block_check_stop();
   block_coverage_append(harness->executed.begin(), harness->executed.end());
+  harness->executed.clear();
+  harness->contract_failures.clear();
   build_block_table_from(nullptr, 0, 0);
 }
 
