@@ -1,17 +1,23 @@
 #!/usr/bin/env bash
-# Block coverage: runs the tests of the game's routines (ctest label "game") and prints how
-# many of the registered translated blocks they executed, then every block none of them
-# executed, as "IP COUNT" lines like gk-headless --list-blocks.
+# Block coverage: runs the game tests (ctest label "game") and prints how many of the
+# registered translated blocks they executed, then every block none of them executed, as
+# "IP COUNT" lines like gk-headless --list-blocks. The game tests are the routine tests of
+# the game-routine harness (tests/support/game_harness.h) and the synthetic game's runs of
+# tests/game_image (the whole-game runs: front end, play, attract demo, bosses, levels; and
+# the end-to-end runs with stand-ins); each records the IPs of the game's blocks it ran under
+# GK_BLOCK_COVERAGE (tests/support/block_coverage.h). A block counts when it ran to its end
+# in a run with the translated blocks installed.
 #
-#   bash tools/block_coverage.sh [BUILD_DIR]      (default: build)
+#   bash tools/block_coverage.sh [BUILD_DIR [JOBS]]   (default: build, one job per processor)
 set -euo pipefail
 build=${1:-build}
+jobs=${2:-$(nproc)}
 headless="$build/tools/headless/gk-headless"
 [ -x "$headless" ] || { echo "block_coverage: no $headless; build first" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/runs"
-if ! GK_BLOCK_COVERAGE="$work/runs" ctest --test-dir "$build" -L game -j "$(nproc)" \
+if ! GK_BLOCK_COVERAGE="$work/runs" ctest --test-dir "$build" -L game -j "$jobs" \
     >"$work/ctest.txt" 2>&1; then
   cat "$work/ctest.txt" >&2
   echo "block_coverage: the game tests failed" >&2

@@ -223,6 +223,7 @@ TEST_F(RoamingBossTest, TheLeapAimsAtThePlayerWithinTheBossesReach) {
 
 TEST_F(RoamingBossTest, FallingAfterTheJumpAndLanding) {
   // falling: the heavy or light script; near the player it fights, else it lands and watches
+  // (past the leap's frame only once it has landed)
   struct Case {
     uint16_t hit_points;
     int dx;
@@ -234,6 +235,7 @@ TEST_F(RoamingBossTest, FallingAfterTheJumpAndLanding) {
   const Case cases[] = {
       {0x64, 0x80, 0x30, 0x20, 2, SCRIPT_FALL_HEAVY}, {0x63, 0x80, 0x30, 0x20, 2, SCRIPT_FALL_LIGHT},
       {0x63, 0x50, 0x30, 0x20, 3, SCRIPT_FALL_LIGHT}, {0x47, 0x80, 0x60, 0, 1, SCRIPT_STAMP},
+      {0x64, 0x80, 0x60, 0x20, 2, SCRIPT_FALL_HEAVY},  // past the leap, still falling
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.hit_points << " " << c.dx << " " << c.timer);
@@ -357,20 +359,23 @@ TEST_F(RoamingBossTest, FightingHopsStampsRetreatsAndTiresByItsHitPoints) {
     uint16_t hit_points, timer;
     uint8_t counter;
     int dx;
+    int16_t vy_before;  // not 0: in the air, above the floor
     uint8_t state_after;
     uint16_t script_after;
     int16_t vx, vy;
   };
   const Case cases[] = {
-      {"hop toward", 0x47, 5, 0, 0x64, 3, SCRIPT_STAMP, 0x50, -0x51},
-      {"hop toward, left", 0x47, 5, 0, -0x64, 3, SCRIPT_STAMP, -0x50, -0x51},
-      {"close", 0x47, 5, 0, 0x19, 3, SCRIPT_FIGHT_CLOSE, 0, 0},
-      {"stamp", 0x47, 5, 0, 0x23, 4, SCRIPT_STAMP, 0, 0},
-      {"retreat", 0x47, 5, 0, 0x24, 7, SCRIPT_FIGHT_NEAR, 0, 0},
-      {"near, provoked", 0x47, 5, 1, 0x63, 3, SCRIPT_FIGHT_NEAR, 0, 0},
-      {"tired at 42h", 0x18, 0x42, 1, 0x40, 2, SCRIPT_STAMP, 0, 0},
-      {"not tired at 9Ah", 0x19, 0x99, 1, 0x40, 3, SCRIPT_FIGHT_NEAR, 0, 0},
-      {"tired after 9Ah", 0x4B, 0x9A, 1, 0x40, 2, SCRIPT_STAMP, 0, 0},
+      {"hop toward", 0x47, 5, 0, 0x64, 0, 3, SCRIPT_STAMP, 0x50, -0x51},
+      {"hop toward, left", 0x47, 5, 0, -0x64, 0, 3, SCRIPT_STAMP, -0x50, -0x51},
+      {"close", 0x47, 5, 0, 0x19, 0, 3, SCRIPT_FIGHT_CLOSE, 0, 0},
+      {"stamp", 0x47, 5, 0, 0x23, 0, 4, SCRIPT_STAMP, 0, 0},
+      {"retreat", 0x47, 5, 0, 0x24, 0, 7, SCRIPT_FIGHT_NEAR, 0, 0},
+      {"near, provoked", 0x47, 5, 1, 0x63, 0, 3, SCRIPT_FIGHT_NEAR, 0, 0},
+      {"rising", 0x47, 5, 0, 0x64, -0x20, 3, SCRIPT_RISE, 0, -0x10},
+      {"falling", 0x47, 5, 0, 0x64, 0x20, 3, SCRIPT_FIGHT_FALL, 0, 0x30},
+      {"tired at 42h", 0x18, 0x42, 1, 0x40, 0, 2, SCRIPT_STAMP, 0, 0},
+      {"not tired at 9Ah", 0x19, 0x99, 1, 0x40, 0, 3, SCRIPT_FIGHT_NEAR, 0, 0},
+      {"tired after 9Ah", 0x4B, 0x9A, 1, 0x40, 0, 2, SCRIPT_STAMP, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -379,6 +384,10 @@ TEST_F(RoamingBossTest, FightingHopsStampsRetreatsAndTiresByItsHitPoints) {
     set_state(3, c.timer);
     set_ds_byte(BOSS_COUNTER, c.counter);
     set_ds_word(ROAMING_BOSS_SCRIPT, SCRIPT_STAMP);
+    if (c.vy_before != 0) {
+      set_ds_word(ROAMING_BOSS + BOSS_Y, 0x40);
+      set_ds_word(ROAMING_BOSS_VY, uint16_t(c.vy_before));
+    }
     put_player(uint16_t(START_X + c.dx), START_Y - 0x60, 0);
     frame();
     EXPECT_EQ(state(), c.state_after);
@@ -388,27 +397,39 @@ TEST_F(RoamingBossTest, FightingHopsStampsRetreatsAndTiresByItsHitPoints) {
   }
 }
 
-TEST_F(RoamingBossTest, RetreatingRisesFallsAndWatchesAgainAfter2Ch) {
+TEST_F(RoamingBossTest, RetreatingHopsAwayRisesFallsAndWatchesAgainAfter2Ch) {
   struct Case {
-    int16_t vy;
+    const char* what;
+    int16_t vy;  // 0: standing on the floor
     uint16_t timer;
+    int dx;
     uint8_t state_after;
     uint16_t script_after;
+    int16_t vx_after, vy_after;
   };
-  for (const Case c : {Case{-0x20, 5, 7, SCRIPT_RISE}, Case{0x20, 5, 7, SCRIPT_FALL_HEAVY},
-                       Case{0x20, 0x2C, 1, SCRIPT_STAMP}}) {
-    SCOPED_TRACE(testing::Message() << c.vy << " " << c.timer);
+  const Case cases[] = {
+      {"the hop away from a player to the right", 0, 5, 0x100, 7, SCRIPT_RISE, -0x30, -0x61},
+      {"the hop away from a player to the left", 0, 5, -0x100, 7, SCRIPT_RISE, 0x30, -0x61},
+      {"the hop away from a player right above", 0, 5, 0, 7, SCRIPT_RISE, 0x30, -0x61},
+      {"rising", -0x20, 5, 0x100, 7, SCRIPT_RISE, 0, -0x10},
+      {"falling", 0x20, 5, 0x100, 7, SCRIPT_FALL_HEAVY, 0, 0x30},
+      {"the end", 0x20, 0x2C, 0x100, 1, SCRIPT_STAMP, 0, 0x30},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     restart();
     set_state(7, c.timer);
-    set_ds_word(ROAMING_BOSS + BOSS_Y, 0x40);  // in the air
+    set_ds_word(ROAMING_BOSS + BOSS_Y, 0x40);  // in the air, or on a floor there
     set_ds_word(ROAMING_BOSS_VY, uint16_t(c.vy));
+    if (c.vy == 0) floor_at(START_X, 0x40);
     set_ds_word(ROAMING_BOSS_SCRIPT, SCRIPT_STAMP);
-    player_at_distance(0x100);
-    set_ds_word(PLAYER_Y, 0x40);
+    put_player(uint16_t(START_X + c.dx), 0x40, 0);
     frame();
     EXPECT_EQ(state(), c.state_after);
     EXPECT_EQ(timer(), c.timer + 1);
     EXPECT_EQ(script(), c.script_after);
+    EXPECT_EQ(vx(), c.vx_after);
+    EXPECT_EQ(vy(), c.vy_after);
   }
 }
 

@@ -570,9 +570,10 @@ TEST_F(FlyerTest, SevenThreadsInOneFrameKeepToTheSparkList) {
 namespace {
 
 // A state none of the hanging behaviours knows (the pendulum and the dropper know 0, 1, 2
-// and FFh, the yoyo 0, 1 and FFh) does nothing: no thread, no turn, the speeds kept; the
-// enemy loop still moves the enemy by them.
-TEST_F(FlyerTest, AHangingEnemyInAStateItDoesNotKnowDoesNothing) {
+// and FFh, the yoyo 0, 1 and FFh, the diver 0, 0Ah and FFh) does nothing: no thread, no
+// turn, the speeds kept; the enemy loop still moves the enemy by them. So does the diver's
+// dive (0Ah): it goes on at the speeds it took.
+TEST_F(FlyerTest, AHangingEnemyInADiveOrAStateItDoesNotKnowDoesNothing) {
   const struct {
     int type;
     uint8_t state;
@@ -583,6 +584,8 @@ TEST_F(FlyerTest, AHangingEnemyInAStateItDoesNotKnowDoesNothing) {
       {DROPPER, 3, {3}},
       {YOYO, 2, {0x40, 2}},
       {YOYO, 0x80, {0x40, 2}},
+      {DIVER, 0x0A, {3, 3}},
+      {DIVER, 1, {3, 3}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "type " << c.type << " state " << int(c.state));

@@ -287,6 +287,22 @@ TEST_F(WalkerTest, TheHopperFallsInRunsAndLeaves) {
   EXPECT_EQ(entry_word(0, SPAWN_SPRITE), enemy_data_sprite(HOPPER, 0)) << "it may come again";
 }
 
+// A hopper that stops (state 3) leaves at an action frame of its animation, not before:
+// from a frame without the flag it stays as it is, and goes at the flagged one after it.
+TEST_F(WalkerTest, AStoppedHopperWaitsForAnActionFrameToLeave) {
+  set_spawn_list({entry_of(HOPPER, {0x20})});
+  place_enemy(0, 0, 60, ENEMY_TEST_FLOOR_Y, SPAWN_FLAG_ALIVE);
+  set_byte_of(0, ENEMY_STATE, 3);
+  set_word_of(0, ENEMY_VX, 0xFFFF);  // stopped, facing left
+  set_word_of(0, ENEMY_ANIM_PTR, enemy_data_sequence_offset(HOPPER, 1));  // frame 3, then 4 with the flag
+  ASSERT_TRUE(run_frames(1));
+  EXPECT_FALSE(released());
+  EXPECT_EQ(state_of(0), 3);
+  EXPECT_EQ(vx_of(0), -1);
+  ASSERT_TRUE(run_frames(1));
+  EXPECT_TRUE(released());
+}
+
 // In level 5 a screen shake ends a running hopper's run at its next tick.
 TEST_F(WalkerTest, ALevelFiveShakeCutsTheHoppersRunShort) {
   set_ds_byte(LEVEL_NUMBER, 5);

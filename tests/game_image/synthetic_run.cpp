@@ -2,6 +2,7 @@
 #include "tests/game_image/synthetic_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "cpu/block.h"
 #include "cpu/memory.h"
@@ -14,6 +15,7 @@
 #include "game/system/entry_points.h"
 #include "pc/boot.h"
 #include "pc/clock.h"
+#include "tests/support/block_coverage.h"
 #include "tools/game_image/game_image.h"
 #include "tools/packers/file_io.h"
 #include "tools/packers/sqz_pack.h"
@@ -261,11 +263,47 @@ int inside_patch(const BlockListEntry& entry, const CodePatch* patch) {
   return entry.ip < to && uint32_t(entry.ip) + entry.length > from;
 }
 
+// Block coverage (GK_BLOCK_COVERAGE): before a booted game's first frame every installed
+// block of the game runs through recording_block, which notes its IP. A block only runs
+// straight on into the next while the table holds the block itself at that IP, so with the
+// recorder in the table every block returns to the dispatcher's loop, which calls the next
+// through the recorder: the same blocks run in the same order at the same cycles.
+TranslatedBlock recorded_blocks[65536] = {};
+uint8_t block_ran[65536] = {};
+int recorder_installed = 0;
+
+int recording_block(CpuState& s) {
+  const uint16_t ip = s.ip;
+  if (!recorded_blocks[ip](s)) return 0;
+  block_ran[ip] = 1;
+  return 1;
+}
+
+void write_block_coverage() {
+  std::vector<uint16_t> ips;
+  for (int ip = 0; ip < 65536; ++ip) {
+    if (block_ran[ip]) ips.push_back(uint16_t(ip));
+  }
+  block_coverage_append(ips.begin(), ips.end());
+}
+
+void install_block_recorder() {
+  static const int written_at_exit = std::atexit(write_block_coverage);
+  (void)written_at_exit;
+  for (const BlockListEntry& entry : game_blocks()) {
+    if (block_table[entry.ip] != entry.block) continue;  // a stand-in, or the interpreter
+    recorded_blocks[entry.ip] = entry.block;
+    block_table[entry.ip] = recording_block;
+  }
+  recorder_installed = 1;
+}
+
 }  // namespace
 
 int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode code,
                        const CodePatch* patch, SyntheticFrontEnd front_end) {
   synthetic_run = SyntheticRun();
+  recorder_installed = 0;
   if (!game_image_write_folder(dir, error)) return 0;
   if (patch != nullptr && !write_patched_program(dir, *patch, error)) return 0;
   headless_host_reset();
@@ -305,6 +343,7 @@ int synthetic_run_boot(const std::string& dir, std::string* error, SyntheticCode
 }
 
 int synthetic_run_frames_until(int (*done)(), int max_frames) {
+  if (!recorder_installed && block_coverage_folder() != nullptr) install_block_recorder();
   int frames = 0;
   while (frames < max_frames && !synthetic_run.trapped && !(done && done())) {
     if (!run_frame()) break;

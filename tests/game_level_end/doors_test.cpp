@@ -111,6 +111,28 @@ TEST_F(DoorTest, ADoorTakesTheViewPastTheRightLimit) {
   EXPECT_TRUE(shows_view(9, 0, "door_teleport_right"));
 }
 
+// A door whose camera place lies left of and above the view: the view scrolls back up and
+// left to it, drawn right.
+TEST_F(DoorTest, ADoorBackLeftAndUpScrollsTheViewBack) {
+  constexpr int BACK_DOOR_COLUMN = 22, BACK_DOOR_ROW = 15;
+  set_door(0, uint16_t(DOOR_ROW << 8 | DOOR_COLUMN), 12, 10, 20, 14, 0);
+  set_door(1, uint16_t(BACK_DOOR_ROW << 8 | BACK_DOOR_COLUMN), 3, 2, 6, 7, 0);
+  ASSERT_TRUE(call(CHECK_DOOR_TELEPORT, 200));
+  ASSERT_EQ(ds_word(CAMERA_X), 12);
+  ASSERT_EQ(ds_word(CAMERA_Y), 10);
+  set_ds_word(PLAYER_X, BACK_DOOR_COLUMN * 16 + 8);
+  set_ds_word(PLAYER_Y, BACK_DOOR_ROW * 16 + 15);
+  set_ds_byte(DOOR_REQUEST, 4);
+  ASSERT_TRUE(call(CHECK_DOOR_TELEPORT, 200));
+  EXPECT_EQ(ds_word(PLAYER_X), 6 * 16);
+  EXPECT_EQ(ds_word(PLAYER_Y), 7 * 16);
+  EXPECT_EQ(ds_word(CAMERA_X), 3);
+  EXPECT_EQ(ds_word(CAMERA_Y), 2);
+  EXPECT_EQ(ds_word(RIGHT_SCROLL_LIMIT), LEVEL_RIGHT_LIMIT);
+  EXPECT_EQ(ds_byte(DOOR_REQUEST), 0);
+  EXPECT_TRUE(shows_view(3, 2, "door_teleport_back"));
+}
+
 // Nothing in power-up mode or without a request, nor on a tile no record names.
 TEST_F(DoorTest, NoTeleportWithoutARequestInPowerUpModeOrOffTheDoor) {
   set_door(0, uint16_t(DOOR_ROW << 8 | DOOR_COLUMN), 12, 10, 20, 14, 1);

@@ -39,6 +39,9 @@ void LevelEndTest::SetUp() {
   // The iris frees slots 2-115, as the built one does.
   // (It leaves ES at the video segment.)
   stub(IRIS_CLOSE_ON_PLAYER, [this](StubContext& c) {
+    fade_at_iris[0] = ds_byte(FADE_OUT_ACTIVE);
+    fade_at_iris[1] = ds_byte(FADE_IN_ACTIVE);
+    fade_at_iris[2] = ds_byte(FADE_STEP);
     c.s.es = 0xA000;
     for (int slot = 2; slot < SPRITE_OBJECT_COUNT; ++slot) {
       set_ds_word(uint16_t(SPRITE_OBJECTS + slot * SPRITE_OBJECT_SIZE + SPRITE_OBJECT_SPRITE_WORD),

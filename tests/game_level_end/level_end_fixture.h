@@ -43,6 +43,8 @@ class LevelEndTest : public GameHarness {
   std::vector<uint16_t> music;
   int flips_paced = 0;  // flip_pages_and_wait_tick calls
   int flips_tally = 0;  // flip_pages calls
+  // fade_out_active, fade_in_active and fade_step when the iris began to close.
+  uint8_t fade_at_iris[3] = {0, 0, 0};
 
   void SetUp() override;
   // check_level_state; the carry it returned.

@@ -198,6 +198,30 @@ TEST_F(LevelStateTest, NoItemsNoTally) {
   EXPECT_EQ(int(passes.size()), 1 + 69 + 103) << "one pass at the panel already";
 }
 
+// In a dark level the exit turns the fade back toward the level's palette (from its first
+// step) before the iris closes; in a lit one the fade is left as it is.
+TEST_F(LevelStateTest, ADarkLevelsExitFadesItsPaletteBackBeforeTheIris) {
+  struct Case {
+    const char* what;
+    uint8_t lights_out;
+    uint8_t fade_at_iris[3];  // fade_out_active, fade_in_active, fade_step
+  };
+  const Case cases[] = {{"dark", 1, {0, 1, 0}}, {"lit", 0, {1, 0, 9}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    finish_level(2, 60, 175, 0, 0);
+    set_ds_byte(LIGHTS_OUT, c.lights_out);
+    set_ds_byte(FADE_OUT_ACTIVE, 1);  // halfway into the dark palette
+    set_ds_byte(FADE_IN_ACTIVE, 0);
+    set_ds_byte(FADE_STEP, 9);
+    ASSERT_EQ(run_check(4000), 1);
+    ASSERT_EQ(calls(IRIS_CLOSE_ON_PLAYER).size(), 1u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(fade_at_iris[i], c.fade_at_iris[i]) << i;
+    EXPECT_EQ(returned.ax, 0) << "the next level";
+  }
+}
+
 // A normal exit in a secret level: straight to the next level, the counted items kept.
 TEST_F(LevelStateTest, ASecretLevelExitKeepsTheCountedItems) {
   finish_level(12, 60, 175, 0, 0);

@@ -1,14 +1,16 @@
 // The LZ77 form through load_packed_file: files from our packer come back byte for byte
 // (with the full F000h buffer, a small one and refills, the output re-based past C000h);
 // hand-built streams show each length and offset form, overlapping copies and the end code
-// in the middle of a flag word; a wrong signature stops the game before anything is
-// reserved; the method test sends B4h 4Ch to this decoder and a method byte 20h to Huffman.
+// in the middle of a flag word; a wrong signature, a refused seek or a failed read stops the
+// game as a bad file; the method test sends B4h 4Ch to this decoder and a method byte 20h to
+// Huffman, and a file cut after its first byte takes its method from the heap's old bytes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "cpu/block.h"
+#include "cpu/memory.h"
 #include "game/memory_picture.h"
 #include "game/system/entry_points.h"
 #include "pc/dos/dos.h"
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr size_t LZ77_FULL_CHUNK = 0xF000;  // the input buffer with room enough
+constexpr uint8_t DOS_OPEN = 0x3D, DOS_READ = 0x3F, DOS_SEEK = 0x42;
 
 std::vector<uint8_t> random_bytes(size_t size, uint32_t seed) {
   std::vector<uint8_t> data(size);
@@ -147,28 +150,70 @@ TEST_F(Lz77Test, ByteFourteenGivesBitsSixteenAndUpOfTheSize) {
 TEST_F(Lz77Test, AWrongSignatureStopsTheGameBeforeAnythingIsReserved) {
   record_video_calls();
   filter_dos();
-  std::vector<uint8_t> file = lz77_file(text_bytes(100));
-  file[7] = 0x6D;
-  put_file("BAD.LZ", file);
-  ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
-  EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"}));
-  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START);
-  EXPECT_EQ(video_modes().back(), 0x0003);
+  // Either word of the signature: 9Dh 89h at offset 4, 64h 6Ch at offset 6.
+  for (size_t wrong : {size_t(5), size_t(7)}) {
+    SCOPED_TRACE(wrong);
+    cpu.sp = HARNESS_STACK_TOP;
+    printed.clear();
+    std::vector<uint8_t> file = lz77_file(text_bytes(100));
+    file[wrong] = uint8_t(file[wrong] + 1);
+    put_file("BAD.LZ", file);
+    ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
+    EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"}));
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START);
+    EXPECT_EQ(video_modes().back(), 0x0003);
+  }
 }
 
-TEST_F(Lz77Test, AFailedChunkReadIsABadFile) {
+TEST_F(Lz77Test, AFileCutAfterItsFirstByteTakesItsMethodFromTheOldBytesAtTheHeapTop) {
+  // The reads of the header are not checked for their length: with a file of one byte the
+  // method byte is whatever the heap top held at 041Bh. Here 10h sends the packed loader to
+  // the LZW decoder, whose own test of the first two bytes (read again over offset 0Eh)
+  // finds an old 00h there and hands the file on to the LZ77 loader, which finds no
+  // signature in the old bytes at offset 4: a bad file.
+  record_video_calls();
+  filter_dos();
+  constexpr uint8_t ONLY_BYTE = 0x5C;
+  std::vector<uint8_t> old_bytes(0x420, 0);
+  old_bytes[0x041B] = 0x10;
+  set_guest_bytes(TEST_HEAP_START, old_bytes);
+  put_file("CUT.SQZ", {ONLY_BYTE});
+  dos_calls.clear();
+  ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
+  EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"}));
+  std::vector<uint8_t> functions;
+  for (const DosCall& call : dos_calls) functions.push_back(call.function);
+  const std::vector<uint8_t> loaders = {DOS_OPEN, DOS_READ,   // the packed loader
+                                        DOS_SEEK, DOS_READ,   // the LZW method test
+                                        DOS_SEEK, DOS_READ};  // the LZ77 header
+  ASSERT_GE(functions.size(), loaders.size());
+  EXPECT_EQ(std::vector<uint8_t>(functions.begin(), functions.begin() + loaders.size()), loaders);
+  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START) << "nothing reserved";
+  EXPECT_EQ(guest_bytes(TEST_HEAP_START, 1)[0], ONLY_BYTE) << "the file's one byte read over offset 0";
+}
+
+TEST_F(Lz77Test, AFailedSeekOrChunkReadIsABadFile) {
   record_video_calls();
   put_file("DATA.LZ", lz77_file(random_bytes(0x11000, 5)));
   struct Case {
     const char* what;
     int failing_read;
+    int seek_refused;
   };
-  // Read 1 is the loader's 6-byte header, 2 the 17 bytes again, 3 the first chunk,
-  // 4 the refill.
-  for (const Case& c : {Case{"first chunk", 3}, Case{"refill", 4}}) {
+  // Read 1 is the loader's 6-byte header, 2 the 17 bytes again after the seek back to the
+  // start, 3 the first chunk, 4 the refill.
+  const Case cases[] = {{"the seek back to the start", 0, 1}, {"first chunk", 3, 0}, {"refill", 4, 0}};
+  for (const Case& c : cases) {
     cpu.sp = HARNESS_STACK_TOP;
     set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
     filter_dos(c.failing_read);
+    dos_hook = [seek_refused = c.seek_refused](CpuState& s) {
+      if (!seek_refused || hi(s.ax) != DOS_SEEK) return 0;
+      const uint16_t flags_at = uint16_t(s.sp + 4);  // IRET takes the carry from there
+      mem_write_word(s.ss, flags_at, uint16_t(mem_read_word(s.ss, flags_at) | FLAG_CF));
+      s.ax = 0x0006;  // invalid handle
+      return 1;
+    };
     printed.clear();
     put_name("DATA.LZ");
     ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE)) << c.what;

@@ -145,20 +145,33 @@ TEST_F(PackedLoadTest, LzwFilesWithTheGamesCodePairComeBackByteForByte) {
 
 TEST_F(PackedLoadTest, TheLargestFileBelowMemoryTopFitsAndOneParagraphMoreDoesNot) {
   // Room for 1FEh paragraphs of output: the work segment after them must stay below the top.
-  set_cs_word(MEMORY_TOP, uint16_t(TEST_HEAP_START + 0x200));
-  const std::vector<uint8_t> too_big = mixed_bytes(0x1FF0, 3);
-  folder.write("BIG.SQZ", lzw_file(too_big));
-  const std::vector<uint8_t> largest = mixed_bytes(0x1FEF, 3);
-  load_and_check("largest", huffman_file(largest), largest);
+  struct Method {
+    const char* what;
+    std::vector<uint8_t> (*pack)(const std::vector<uint8_t>& data);
+  };
+  const Method methods[] = {
+      {"Huffman", [](const std::vector<uint8_t>& data) { return huffman_file(data); }},
+      {"LZW", [](const std::vector<uint8_t>& data) { return lzw_file(data); }},
+  };
+  for (const Method& m : methods) {
+    SCOPED_TRACE(m.what);
+    SetUp();
+    set_cs_word(MEMORY_TOP, uint16_t(TEST_HEAP_START + 0x200));
+    const std::vector<uint8_t> too_big = mixed_bytes(0x1FF0, 3);
+    folder.write("BIG.SQZ", m.pack(too_big));
+    const std::vector<uint8_t> largest = mixed_bytes(0x1FEF, 3);
+    load_and_check("largest", m.pack(largest), largest);
 
-  set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
-  put_name("BIG.SQZ");
-  record_video_calls();
-  filter_dos();
-  ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
-  EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
-  EXPECT_EQ(video_modes(), std::vector<uint16_t>{0x0003});
-  EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START + 0x200);
+    set_ds_word(LOAD_SEGMENT, TEST_HEAP_START);
+    put_name("BIG.SQZ");
+    record_video_calls();
+    filter_dos();
+    printed.clear();
+    ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
+    EXPECT_EQ(printed, (std::vector<std::string>{"NO MEMORY", "STOPPED"}));
+    EXPECT_EQ(video_modes(), std::vector<uint16_t>{0x0003});
+    EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START + 0x200);
+  }
 }
 
 TEST_F(PackedLoadTest, DosBusyIsRaisedForEveryDosCallOfThePackedLoaderOnly) {

@@ -374,6 +374,27 @@ TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
   EXPECT_EQ(busy_in_moves, std::vector<uint8_t>(busy_in_moves.size(), 1)) << "the reloads too";
 }
 
+TEST_F(LargeResourceTest, FromExtendedMemoryTheLastRefillTakesOnlyWhatIsLeft) {
+  // A buffer of three quarters of the file: the one refill finds fewer bytes left in the
+  // stored copy than the buffer holds and moves just those, up to the copy's end.
+  install_xms(200);
+  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+  ASSERT_EQ(kind(LARGE), 3);
+  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+  const uint16_t chunk_paragraphs = uint16_t((files[LARGE].size() * 3 / 4) >> 4);
+  set_cs_word(MEMORY_TOP, uint16_t(buffer + chunk_paragraphs));
+  xms_moves = 0;
+  expect_load(LARGE, "XMS, one refill");
+  const uint32_t chunk = uint32_t(chunk_paragraphs) << 4;
+  const uint32_t stored = uint32_t(ds_byte(RESOURCE_SIZE_KB + LARGE)) * 1024;
+  EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), chunk);
+  EXPECT_EQ(xms_moves, 3) << "the header, the first buffer, the refill";
+  EXPECT_LT(ds_dword(XMS_MOVE_LENGTH), chunk) << "the refill's move";
+  EXPECT_EQ(ds_dword(XMS_MOVE_SOURCE_OFFSET), uint32_t(location(LARGE)) * 1024 + stored) << "moved up to the end";
+  EXPECT_EQ(cs_word(LZ77_BYTES_LEFT) | (uint32_t(cs_word(LZ77_BYTES_LEFT + 2)) << 16), 0u);
+}
+
 TEST_F(LargeResourceTest, FromExpandedMemoryTheReBasedOutputStaysBelowTheMemoryTop) {
   // Past F000h bytes the output moves 800h paragraphs up; that segment must lie below
   // memory_top, or the game stops out of memory.
@@ -471,19 +492,37 @@ TEST_F(ResourceCacheTest, EachCachedKindCallsTheDecoderFromItsOwnPlace) {
   EXPECT_EQ(return_ips.size(), 3u) << "one call a kind, each with its own return IP";
 }
 
-TEST_F(ResourceCacheTest, AFailedXmsMoveIsFatal) {
-  install_xms(200);
-  record_video_calls();
-  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
-  for (int when : {1, 2}) {  // the header move, the first chunk
+TEST_F(LargeResourceTest, AFailedXmsMoveIsFatal) {
+  struct Case {
+    const char* what;
+    uint16_t routine;   // cache_resources, or load_resource after it
+    int failing_move;   // counted from 1 in that routine
+    int small_buffer;   // a buffer of 400h bytes, refilled again and again
+  };
+  const Case cases[] = {
+      {"caching: the copy into XMS", CACHE_RESOURCES, 1, 0},
+      {"loading: the header move", LOAD_RESOURCE, 1, 0},
+      {"loading: the first chunk", LOAD_RESOURCE, 2, 0},
+      {"loading: the first refill", LOAD_RESOURCE, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    install_xms(200);
+    record_video_calls();
+    set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+    if (c.routine == LOAD_RESOURCE) ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
+    if (c.small_buffer) {
+      const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+      set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
+    }
     cpu.sp = HARNESS_STACK_TOP;
     printed.clear();
     xms_moves = 0;
-    xms_fail_move = when;
-    cpu.cx = 6;
-    ASSERT_TRUE(run_into_hang(LOAD_RESOURCE)) << when;
-    EXPECT_EQ(printed, (std::vector<std::string>{"XMS ERROR", "STOPPED"})) << when;
+    xms_fail_move = c.failing_move;
+    cpu.cx = LARGE;
+    ASSERT_TRUE(run_into_hang(c.routine)) << c.what;
+    EXPECT_EQ(printed, (std::vector<std::string>{"XMS ERROR", "STOPPED"})) << c.what;
+    EXPECT_EQ(xms_moves, c.failing_move) << c.what << ": nothing moved after the failure";
   }
 }
 

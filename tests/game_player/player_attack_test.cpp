@@ -136,6 +136,30 @@ TEST_F(PlayerAttackTest, AnotherAttackCodeRestartsItsOwnScript) {
   EXPECT_EQ(vy(), 0) << "no impulse";
 }
 
+// Running (left or right with down) while an attack runs: the run's state goes on with the
+// attack, its frames turned to the run's side, and gives no speed.
+TEST_F(PlayerAttackTest, ARunGoesOnWithTheAttack) {
+  struct Case {
+    const char* what;
+    int input;
+    uint16_t mirror;
+  };
+  const Case cases[] = {{"right", PLAYER_INPUT_RIGHT | PLAYER_INPUT_DOWN, 0},
+                        {"left", PLAYER_INPUT_LEFT | PLAYER_INPUT_DOWN, 0x8000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    ASSERT_TRUE(play_frame(PLAYER_INPUT_FIRE));
+    ASSERT_TRUE(play_frame(c.input));
+    EXPECT_EQ(frame_code, SYNTHETIC_RUN);
+    EXPECT_EQ(ds_byte(PLAYER_STATE), SYNTHETIC_ATTACK);
+    EXPECT_EQ(ds_byte(ATTACK_IN_PROGRESS), ATTACK_RUNNING);
+    EXPECT_EQ(ds_word(PLAYER_FRAME), attack_frame(SYNTHETIC_ATTACK, 1) | c.mirror);
+    EXPECT_EQ(vx(), 0);
+    EXPECT_EQ(ds_word(PLAYER_X), TEST_START_X);
+  }
+}
+
 TEST_F(PlayerAttackTest, EachWeaponHasItsSound) {
   const uint16_t want[] = {5, 0, 0x0A, 0x0A};
   for (int w = 0; w < 4; ++w) {

@@ -2,8 +2,6 @@
 #include "tests/support/game_harness.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <set>
 
@@ -14,6 +12,7 @@
 #include "game/sound/entry_points.h"
 #include "pc/clock.h"
 #include "pc/dos/dos.h"
+#include "tests/support/block_coverage.h"
 #include "tests/support/game_run.h"
 #include "tools/headless/block_check.h"
 #include "tools/packers/mz_build.h"
@@ -59,6 +58,10 @@ struct HarnessState {
 };
 
 HarnessState* harness = nullptr;
+// 1 from SetUp to TearDown: a test that sets the fixture up again without tearing it down
+// (a table of cases, each on a fresh machine) has the run before it finished first, so that
+// its failures, block differences and coverage are not lost.
+int run_open = 0;
 
 void remember(uint16_t ip) {
   harness->history[harness->history_count % HISTORY_SIZE] = ip;
@@ -192,6 +195,8 @@ std::vector<uint8_t> harness_program() {
 }  // namespace
 
 void GameHarness::SetUp() {
+  if (run_open) GameHarness::TearDown();
+  run_open = 1;
   static HarnessState state;
   state = HarnessState();
   harness = &state;
@@ -237,6 +242,7 @@ void GameHarness::SetUp() {
 }
 
 void GameHarness::TearDown() {
+  run_open = 0;
   bus_observer = nullptr;
   if (!harness->contract_failures.empty()) ADD_FAILURE() << harness->contract_failures;
   const BlockCheckSummary check = block_check_summary();
@@ -245,14 +251,9 @@ void GameHarness::TearDown() {
                   << block_check_report();
   }
   block_check_stop();
-  if (const char* dir = std::getenv("GK_BLOCK_COVERAGE")) {
-    std::ofstream out(std::string(dir) + "/" + std::to_string(getpid()) + ".txt", std::ios::app);
-    for (uint16_t ip : harness->executed) {
-      char line[8];
-      std::snprintf(line, sizeof line, "%04X\n", ip);
-      out << line;
-    }
-  }
+  block_coverage_append(harness->executed.begin(), harness->executed.end());
+  harness->executed.clear();
+  harness->contract_failures.clear();
   build_block_table_from(nullptr, 0, 0);
 }
 
