@@ -1,7 +1,8 @@
 // The synthetic game end to end: GRKL.SQZ built by tools/game_image is booted through
 // boot_game with the game's blocks, and the frame scheduler runs it from the entry through
-// the start-up, the title and the level start into level 1's frames, with test-only
-// stand-ins for the subsystems that have no blocks yet (synthetic_run.h). Every IP of the
+// the start-up, the title and the level start into level 1's frames, with the simple
+// test-only stand-ins of synthetic_run.h for the front end, the player and the level state,
+// so that the frames can be checked against a model. Every IP of the
 // game's code segment without a block holds F1h, so a run that reaches one stops and names
 // it.
 #include <gtest/gtest.h>
