@@ -344,6 +344,18 @@ class LargeResourceTest : public ResourceCacheTest {
       if (n != LARGE) set_ds_byte(uint16_t(RESOURCE_FLAGS + n), FLAG_DOS_ALLOWED);
     }
   }
+  // The large resource cached in extended memory.
+  void cache_large_in_extended_memory() {
+    install_xms(200);
+    set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
+    ASSERT_TRUE(call(CACHE_RESOURCES, 40));
+    ASSERT_EQ(kind(LARGE), 3);
+  }
+  // The first paragraph past the large resource's unpacked bytes on the heap, where the
+  // buffer for the chunks moved from extended memory starts.
+  uint16_t chunk_buffer_segment() const {
+    return uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+  }
 };
 
 TEST_F(LargeResourceTest, FromExpandedMemory) {
@@ -361,12 +373,8 @@ TEST_F(LargeResourceTest, FromExpandedMemory) {
 }
 
 TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
-  install_xms(200);
-  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
-  ASSERT_EQ(kind(LARGE), 3);
-  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
-  set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
+  ASSERT_NO_FATAL_FAILURE(cache_large_in_extended_memory());
+  set_cs_word(MEMORY_TOP, uint16_t(chunk_buffer_segment() + 0x40));
   xms_moves = 0;
   expect_load(LARGE, "XMS");
   EXPECT_EQ(cs_word(LZ77_CHUNK_SIZE), 0x400);
@@ -377,13 +385,9 @@ TEST_F(LargeResourceTest, FromExtendedMemoryThroughASmallBuffer) {
 TEST_F(LargeResourceTest, FromExtendedMemoryTheLastRefillTakesOnlyWhatIsLeft) {
   // A buffer of three quarters of the file: the one refill finds fewer bytes left in the
   // stored copy than the buffer holds and moves just those, up to the copy's end.
-  install_xms(200);
-  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
-  ASSERT_EQ(kind(LARGE), 3);
-  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
+  ASSERT_NO_FATAL_FAILURE(cache_large_in_extended_memory());
   const uint16_t chunk_paragraphs = uint16_t((files[LARGE].size() * 3 / 4) >> 4);
-  set_cs_word(MEMORY_TOP, uint16_t(buffer + chunk_paragraphs));
+  set_cs_word(MEMORY_TOP, uint16_t(chunk_buffer_segment() + chunk_paragraphs));
   xms_moves = 0;
   expect_load(LARGE, "XMS, one refill");
   const uint32_t chunk = uint32_t(chunk_paragraphs) << 4;
@@ -420,13 +424,9 @@ TEST_F(LargeResourceTest, FromExtendedMemoryTheBytesLeftCountIsThirtyTwoBits) {
   // A stored size of 65 KB: the count of bytes still in XMS starts above FFFFh and goes
   // below it at the first reload. Every byte is moved or still counted, 32 bits wide.
   constexpr uint16_t STORED_KB = 65;
-  install_xms(200);
   set_ds_byte(RESOURCE_SIZE_KB + LARGE, STORED_KB);
-  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
-  ASSERT_EQ(kind(LARGE), 3);
-  const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
-  set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
+  ASSERT_NO_FATAL_FAILURE(cache_large_in_extended_memory());
+  set_cs_word(MEMORY_TOP, uint16_t(chunk_buffer_segment() + 0x40));
   xms_moves = 0;
   expect_load(LARGE, "XMS, 65 KB stored");
   ASSERT_GT(xms_moves, 3) << "reloaded";
@@ -438,12 +438,9 @@ TEST_F(LargeResourceTest, FromExtendedMemoryTheBytesLeftCountIsThirtyTwoBits) {
 
 TEST_F(LargeResourceTest, NoRoomForTheXmsChunkBufferIsOutOfMemory) {
   // The buffer would start at the memory top, right past the unpacked data's paragraphs.
-  install_xms(200);
   record_video_calls();
-  set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-  ASSERT_TRUE(call(CACHE_RESOURCES, 40));
-  ASSERT_EQ(kind(LARGE), 3);
-  set_cs_word(MEMORY_TOP, uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1));
+  ASSERT_NO_FATAL_FAILURE(cache_large_in_extended_memory());
+  set_cs_word(MEMORY_TOP, chunk_buffer_segment());
   printed.clear();
   xms_moves = 0;
   cpu.cx = LARGE;
@@ -511,10 +508,7 @@ TEST_F(LargeResourceTest, AFailedXmsMoveIsFatal) {
     record_video_calls();
     set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
     if (c.routine == LOAD_RESOURCE) ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
-    if (c.small_buffer) {
-      const uint16_t buffer = uint16_t(TEST_HEAP_START + (data[LARGE].size() >> 4) + 1);
-      set_cs_word(MEMORY_TOP, uint16_t(buffer + 0x40));
-    }
+    if (c.small_buffer) set_cs_word(MEMORY_TOP, uint16_t(chunk_buffer_segment() + 0x40));
     cpu.sp = HARNESS_STACK_TOP;
     printed.clear();
     xms_moves = 0;
