@@ -507,7 +507,9 @@ TEST_F(LargeResourceTest, AFailedXmsMoveIsFatal) {
     install_xms(200);
     record_video_calls();
     set_switches(SWITCH_CACHE | SWITCH_XMS_CACHE);
-    if (c.routine == LOAD_RESOURCE) ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
+    if (c.routine == LOAD_RESOURCE) {
+      ASSERT_TRUE(call(CACHE_RESOURCES, 40)) << c.what;
+    }
     if (c.small_buffer) set_cs_word(MEMORY_TOP, uint16_t(chunk_buffer_segment() + 0x40));
     cpu.sp = HARNESS_STACK_TOP;
     printed.clear();
