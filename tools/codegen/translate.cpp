@@ -108,7 +108,7 @@ struct Context {
 // A repeated string instruction: its repetitions add cycles beyond the block's count.
 int is_repeated_string(const Instruction& insn) {
   const uint8_t op = insn.opcode;
-  const int string = (op >= 0x6C && op <= 0x6F) || (op >= 0xA4 && op <= 0xA7) || op >= 0xAA && op <= 0xAF;
+  const int string = (op >= 0x6C && op <= 0x6F) || (op >= 0xA4 && op <= 0xA7) || (op >= 0xAA && op <= 0xAF);
   return string && insn.repeat != 0;
 }
 // Instructions whose effect depends on the emulated time, or that can leave the block early:
