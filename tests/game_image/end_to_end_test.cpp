@@ -2,9 +2,8 @@
 // boot_game with the game's blocks, and the frame scheduler runs it from the entry through
 // the start-up, the title and the level start into level 1's frames, with the simple
 // test-only stand-ins of synthetic_run.h for the front end, the player and the level state,
-// so that the frames can be checked against a model. Every IP of the
-// game's code segment without a block holds F1h, so a run that reaches one stops and names
-// it.
+// so that the frames can be checked against a model. Every IP of the game's code segment
+// without a block holds F1h, so a run that reaches one stops and names it.
 #include <gtest/gtest.h>
 
 #include <algorithm>

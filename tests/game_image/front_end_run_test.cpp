@@ -1,12 +1,11 @@
-// The synthetic game from its start to the attract demo, with the front end's own blocks:
-// the year notice (confirmed with F4 by the key script front_end_run.keys), the two logos,
-// the title, its time-out, the intro cut-scene, and the attract demo: the level map before
-// level 0 and level 0 played by the built-in demo stream up to its end marker (with the
-// simple stand-ins of synthetic_run.h for the level's routines). Each screen is checked pixel by
-// pixel, through the colours the DAC gives them, against the image's pictures, palettes and
-// texts as the screens' routines are to show them; a PNG strip of the screens goes to
-// pictures/front_end_run.png. The same run with all of the game's code interpreted presents
-// the same frames, sound and memory.
+// The synthetic game from its start to the attract demo, with the front end's own blocks: the year
+// notice (confirmed with F4 by the key script front_end_run.keys), the two logos, the title, its
+// time-out, the intro cut-scene, and the attract demo: the level map before level 0 and level 0
+// played by the built-in demo stream up to its end marker (with the simple stand-ins of
+// synthetic_run.h for the level's routines). Each screen is checked pixel by pixel, through the
+// colours the DAC gives them, against the image's pictures, palettes and texts as the screens'
+// routines are to show them; a PNG strip of the screens goes to pictures/front_end_run.png. The
+// same run with all of the game's code interpreted presents the same frames, sound and memory.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -1,18 +1,18 @@
 // The synthetic game (tools/game_image) booted in this process through boot_game with the
 // game's blocks and run by the frame scheduler, for the end-to-end test and the benchmark.
 //
-// The end-to-end runs that check the game's frames against a simple model of map, tiles,
-// backdrop, sprite and status bar put test-only blocks at a few routines' entry IPs (never
-// part of the program's block list), so that what they draw and hear stays that simple: the title stub starts level
-// 0 as a chosen game, update_player moves the player by the input flags of the frame before
-// (with the matching speed, which the game's camera reads, and his sprite) and goes on into
-// the game's own read_input, the item check starts a sound effect while fire is held, and
-// check_level_state lets the level go on until the exit request ends the game through the
-// game's own game-over music and screen. The others return at once. The front end's
-// screens run as the game's own blocks, or, for the runs that start in level 0 at once,
-// stand-ins. The level start, the camera, the sparks, the swarm, the dust puffs and the
-// screen shake are the game's own. The whole-game runs (whole_game_run.h) use none of
-// these stand-ins: every routine there is the game's own.
+// The end-to-end runs that check the game's frames against a simple model of map, tiles, backdrop,
+// sprite and status bar put test-only blocks at a few routines' entry IPs (never part of the
+// program's block list), so that what they draw and hear stays that simple: the title stub starts
+// level 0 as a chosen game, update_player moves the player by the input flags of the frame before
+// (with the matching speed, which the game's camera reads, and his sprite) and goes on into the
+// game's own read_input, the item check starts a sound effect while fire is held, and
+// check_level_state lets the level go on until the exit request ends the game through the game's
+// own game-over music and screen. The others return at once. The front end's screens run as the
+// game's own blocks, or, for the runs that start in level 0 at once, stand-ins. The level start,
+// the camera, the sparks, the swarm, the dust puffs and the screen shake are the game's own. The
+// whole-game runs (whole_game_run.h) use none of these stand-ins: every routine there is the game's
+// own.
 //
 // Every other IP of the game's code segment holds F1h in the image: executing one raises
 // the invalid-opcode interrupt, whose vector leads to a block here that records the IP
