@@ -12,6 +12,11 @@
 // of code bytes it was translated from.
 extern const BlockList game_listing_block_list;
 
+// The blocks generated with a mended read (game/listing.inc's `mended`), sorted by IP: each
+// is installed by the block list of its mend, not by the listings' list.
+extern const BlockListEntry game_mended_blocks[];
+extern const size_t game_mended_block_count;
+
 // The code segment as the listings assemble it, from offset 0 on: F1h wherever no listing
 // places a byte (the invalid opcode).
 extern const uint8_t game_code_listing[];

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +91,63 @@ TEST(FitCheck, MisreadingsAreNamedByTheirIp) {
     const std::string text = joined(check(std::string(GK_FIT_FIXTURES) + "/" + c.fixture,
                                           std::string(GK_FIT_SOURCES) + "/" + c.manifest));
     EXPECT_NE(text.find(c.named), std::string::npos) << text;
+  }
+}
+
+std::string file_text(const std::filesystem::path& path) {
+  std::ifstream file(path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A mended read (listing.inc's `mended`): its block is generated as a function of its own,
+// listed apart from the listing's blocks, with the read going through the named function;
+// before an instruction that reads no memory operand the mark is refused, naming the IP.
+TEST(Generate, AMendedReadMakesItsBlockAFunctionOfItsOwn) {
+  struct Case {
+    const char* fixture;
+    int generated;
+    std::vector<std::string> in_blocks;  // in the listing's generated file
+    std::vector<std::string> in_list;    // in generated_blocks.cpp
+    std::string error;
+  } cases[] = {
+      {"mended_read", 1,
+       {"uint16_t fixture_kept_in_range(uint16_t value);\n",
+        "int mended_block_2000(CpuState& s) {\n",
+        "s.ax = fixture_kept_in_range(mem_read_word(s.ds, uint16_t(s.bx + 0x04)));"},
+       {"{0x2008, 2, forms_code::blocks_tests_codegen_mended_read, 4},",
+        "forms_mended_blocks[] = {\n    {0x2000, 3, forms_code::mended_block_2000, 8},\n};",
+        "forms_mended_block_count = 1;"},
+       ""},
+      {"mended_write", 0, {}, {}, "2009: a mended read on an instruction that reads no ModR/M memory operand"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    CodeImage image;
+    Manifest manifest;
+    BlockPlan plan;
+    std::string error;
+    const std::string code = std::string(GK_FIT_FIXTURES) + "/" + c.fixture + "/game_code";
+    ASSERT_EQ(read_listing(code + ".bin", code + ".map", code + ".lst", &image, &error), 1) << error;
+    ASSERT_EQ(read_manifest(std::string(GK_FIT_SOURCES) + "/fit_manifest.txt", &manifest, &error), 1) << error;
+    plan_blocks(image, manifest, &plan);
+    EXPECT_TRUE(fit_check(image, manifest, plan).empty());
+    const std::filesystem::path out = std::filesystem::temp_directory_path() /
+        ("gk_codegen_" + std::string(c.fixture) + "_" + std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(out);
+    std::filesystem::create_directories(out);
+    const std::string listing = std::string("tests/codegen/") + c.fixture + ".asm";
+    error.clear();
+    EXPECT_EQ(write_generated_sources(out.string(), "forms", image, manifest, plan, {listing}, &error),
+              c.generated);
+    EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    const std::string blocks = file_text(out / generated_file_name(listing));
+    const std::string list = file_text(out / "generated_blocks.cpp");
+    for (const std::string& text : c.in_blocks) EXPECT_NE(blocks.find(text), std::string::npos) << text;
+    for (const std::string& text : c.in_list) EXPECT_NE(list.find(text), std::string::npos) << text;
+    if (c.generated) EXPECT_EQ(list.find("{0x2000, 3, forms_code::blocks_"), std::string::npos);
+    std::filesystem::remove_all(out);
   }
 }
 

@@ -59,6 +59,9 @@ struct CodeImage {
   std::set<uint16_t> guarded;               // instructions whose bytes a block checks first
   std::vector<IpRange> interpreted;         // code the interpreter runs: no blocks
   std::vector<IpRange> jump_tables;         // word tables of code IPs
+  // Mended reads: by instruction IP, the hand-written function its memory operand's value
+  // goes through (listing.inc's `mended`).
+  std::map<uint16_t, std::string> mended_reads;
   std::vector<std::string> problems;        // lines that break the listing's conventions
 };
 
@@ -118,10 +121,19 @@ std::vector<std::string> fit_check(const CodeImage& image, const Manifest& manif
 
 // ---- translate.cpp -----------------------------------------------------------------------
 
+// A mended read of a block: the instruction at `ip` reads its memory operand, of a byte
+// (`wide` 0) or a word, through the hand-written C++ function `function`.
+struct MendedRead {
+  uint16_t ip = 0;
+  std::string function;
+  int wide = 0;
+};
+
 // The body of a block's function (the statements between the braces). 1, or 0 with a reason
-// when an instruction has no translation (the block is then left to the interpreter).
+// when an instruction has no translation (the block is then left to the interpreter). The
+// block's mended reads are added to `mended` when it is given.
 int translate_block(const PlannedBlock& block, const CodeImage& image, std::string* body,
-                    std::string* reason);
+                    std::string* reason, std::vector<MendedRead>* mended = nullptr);
 // A body without its comments and blank lines: two blocks doing the same are one function,
 // and IPs said to share a body must do the same, however their listings spell it.
 std::string body_without_comments(const std::string& body);
@@ -130,8 +142,10 @@ std::string body_without_comments(const std::string& body);
 
 // Writes one .cpp per listing of `listing_files` and `generated_blocks.cpp` into `folder`: the
 // block functions in namespace PREFIX_code, and PREFIX_listing_block_list (sorted by IP),
-// PREFIX_routine_interfaces and PREFIX_code_listing (game/code_listing.h declares them for
-// the prefix "game"). A file whose content is unchanged is left alone.
+// PREFIX_mended_blocks, PREFIX_routine_interfaces and PREFIX_code_listing
+// (game/code_listing.h declares them for the prefix "game"). A block with a mended read is
+// a function of its own, mended_block_IP, listed in PREFIX_mended_blocks and not in the
+// listing's block list. A file whose content is unchanged is left alone.
 int write_generated_sources(const std::string& folder, const std::string& prefix,
                             const CodeImage& image, const Manifest& manifest, const BlockPlan& plan,
                             const std::vector<std::string>& listing_files, std::string* error);

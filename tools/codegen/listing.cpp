@@ -54,6 +54,15 @@ int parse_ip(const std::string& text, uint16_t* ip) {
   return 1;
 }
 
+// A C++ name: a letter or underscore, then letters, digits and underscores.
+int is_identifier(const std::string& text) {
+  if (text.empty() || std::isdigit(static_cast<unsigned char>(text[0]))) return 0;
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') return 0;
+  }
+  return 1;
+}
+
 struct MapFile {
   std::map<std::string, uint32_t> section_start;   // by name ".music_tick"
   std::map<std::string, uint32_t> section_length;
@@ -174,6 +183,16 @@ int read_listing(const std::string& bin_path, const std::string& map_path,
       if (interpreted_from.count(key)) {
         image->interpreted.push_back(IpRange{interpreted_from[key], ip, "interpreted"});
       }
+    } else if (name.rfind("..@mended_", 0) == 0) {
+      // ..@mended_<mark>_<function>
+      const std::string rest = name.substr(10);
+      const size_t underscore = rest.find('_');
+      const std::string function = underscore == std::string::npos ? "" : rest.substr(underscore + 1);
+      if (!is_identifier(function)) {
+        image->problems.push_back("the mark " + name + " does not name a function");
+        continue;
+      }
+      image->mended_reads[ip] = function;
     } else if (name.rfind("..@jump_table_from_", 0) == 0) {
       jump_table_from[name.substr(19)] = ip;
     } else if (name.rfind("..@jump_table_to_", 0) == 0) {

@@ -34,6 +34,10 @@ struct Unsupported {
 // Reading and writing operands of one instruction.
 struct Operands {
   const Instruction& insn;
+  // A mended read: the function the memory operand's value goes through (empty: none), and
+  // the width it was read at (-1 until it is read).
+  std::string read_hook;
+  mutable int hook_wide = -1;
 
   // The memory operand's segment and offset expressions.
   std::string segment() const {
@@ -76,7 +80,11 @@ struct Operands {
 
   std::string read_rm(int wide) const {
     if (insn.mod == 3) return reg(wide, insn.rm);
-    return std::string(wide ? "mem_read_word(" : "mem_read_byte(") + segment() + ", " + offset() + ")";
+    const std::string read =
+        std::string(wide ? "mem_read_word(" : "mem_read_byte(") + segment() + ", " + offset() + ")";
+    if (read_hook.empty()) return read;
+    hook_wide = wide;
+    return read_hook + "(" + read + ")";
   }
   std::string write_rm(int wide, const std::string& value) const {
     if (insn.mod == 3) return set_reg(wide, insn.rm, value);
@@ -84,6 +92,7 @@ struct Operands {
            ", " + value + ");";
   }
   std::string read_high_word() const {
+    if (!read_hook.empty()) throw Unsupported{"a mended read of a far pointer"};
     return "mem_read_word(" + segment() + ", " + offset(2) + ")";
   }
 };
@@ -120,9 +129,9 @@ int needs_exact_cycles(const Instruction& insn) {
   return is_port_access(insn) || is_repeated_string(insn) || divide;
 }
 
-// The statements of one instruction.
-std::vector<std::string> translate(const Instruction& insn, const Context& c) {
-  const Operands o{insn};
+// The statements of one instruction, its operands read and written through `o`.
+std::vector<std::string> translate_operands(const Operands& o, const Context& c) {
+  const Instruction& insn = o.insn;
   const uint8_t op = insn.opcode;
   const int wide = op & 1;
   std::vector<std::string> out;
@@ -369,6 +378,19 @@ std::vector<std::string> translate(const Instruction& insn, const Context& c) {
   return out;
 }
 
+// The statements of one instruction. With `read_hook`, the memory operand's value goes
+// through that function, whose operand width comes back in `hook_wide`.
+std::vector<std::string> translate(const Instruction& insn, const Context& c,
+                                   const std::string& read_hook, int* hook_wide) {
+  const Operands o{insn, read_hook};
+  const std::vector<std::string> out = translate_operands(o, c);
+  if (!read_hook.empty() && o.hook_wide < 0) {
+    throw Unsupported{"a mended read on an instruction that reads no ModR/M memory operand"};
+  }
+  *hook_wide = o.hook_wide;
+  return out;
+}
+
 std::string one_line(const std::string& text) {
   std::string result;
   for (char c : text) result += (c == '\t') ? ' ' : c;
@@ -380,7 +402,7 @@ std::string one_line(const std::string& text) {
 }  // namespace
 
 int translate_block(const PlannedBlock& block, const CodeImage& image, std::string* body,
-                    std::string* reason) {
+                    std::string* reason, std::vector<MendedRead>* mended) {
   std::ostringstream out;
   const int count = int(block.instructions.size());
   // Guarded instructions: their bytes as they were translated, or the interpreter.
@@ -409,8 +431,11 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
       counted = i + 1;
     }
     std::vector<std::string> lines;
+    const auto hook = image.mended_reads.find(insn.ip);
+    const std::string read_hook = hook != image.mended_reads.end() ? hook->second : "";
+    int hook_wide = -1;
     try {
-      lines = translate(insn, c);
+      lines = translate(insn, c, read_hook, &hook_wide);
     } catch (const Unsupported& u) {
       char where[16];
       std::snprintf(where, sizeof where, "%04X", insn.ip);
@@ -427,9 +452,13 @@ int translate_block(const PlannedBlock& block, const CodeImage& image, std::stri
       out << "\n";
     }
     if (lines.empty() && !comment.empty()) out << "  // " << comment << "\n";
-    // After a repeated string instruction (whose repetitions may carry the count past the
-    // run's target, or whose INS and OUTS reach a device) the run loop may be due, as after
-    // that instruction in the interpreter. A plain port access always ends its block.
+    if (!read_hook.empty() && mended != nullptr) {
+      mended->push_back(MendedRead{insn.ip, read_hook, hook_wide});
+    }
+    // After a repeated string instruction in the middle of a block (whose repetitions may
+    // carry the count past the run's target) the run loop may be due, as after that
+    // instruction in the interpreter. A port access, INS and OUTS among them, always ends
+    // its block, so none stands here.
     if (is_repeated_string(insn) && i + 1 < count) {
       out << "  if (run_loop_due(s, " << (count - 1 - i) << ")) {\n    s.ip = " << hex16(c.next)
           << ";\n    return 1;\n  }\n";
