@@ -36,8 +36,9 @@
 //     and `halted` only between blocks, so interrupts are taken between blocks, as between
 //     the instructions of the interpreter; a device that a port access made ask for the run
 //     loop (an end of interrupt, a mask, a line raised, an event scheduled inside the slice)
-//     is seen right after that instruction. A repeated string instruction or a memory access
-//     may stand anywhere in a block; after a repeated string instruction in the middle, when
+//     is seen right after that instruction. A memory access, or a repeated string
+//     instruction other than INS and OUTS (port accesses, which end their block), may stand
+//     anywhere in a block; after a repeated string instruction in the middle, when
 //     the run loop's work became due (`run_loop_due`: the repetitions carried the count past
 //     the run's target), the block sets `ip` to the next instruction and returns, leaving the
 //     rest to the interpreter, so that the run stops at the same instruction as without

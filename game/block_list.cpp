@@ -3,10 +3,11 @@
 //
 // Every block is generated from the listings (game/*/*.asm, see game/listing.inc) by
 // gk-codegen: one block per basic block of the game's code, with the bytes it was made from
-// (game/code_listing.h). A few steps are written by hand where the game's code has a fault
-// to mend (game/actors/spark_search_bound.h, game/actors/uncounted_heavy_items.h,
-// game/actors/level5_boss_mends.h); their listings leave those bytes to them. A test
-// refuses an unsorted list and an IP with two blocks.
+// (game/code_listing.h). A few steps mend a fault of the game's code, in lists of their own
+// (game/actors/spark_search_bound.h, game/actors/uncounted_heavy_items.h,
+// game/actors/level5_boss_mends.h): written by hand, where their listings leave those bytes
+// to them, or generated with one read mended by hand (game_mended_blocks). A test refuses
+// an unsorted list and an IP with two blocks.
 #include "cpu/cpu.h"
 #include "cpu/memory.h"
 #include "game/actors/level5_boss_mends.h"
@@ -18,7 +19,7 @@ const BlockList* const game_block_lists[] = {
     &game_listing_block_list,  // generated from game/*/*.asm
     &spark_search_bound_block_list,  // written by hand: the free-spark search's bound
     &uncounted_heavy_items_block_list,  // written by hand: heavy items below the counted kinds
-    &level5_boss_mends_block_list,   // written by hand: the level-5 boss's two mends
+    &level5_boss_mends_block_list,   // the level-5 boss's two mends
 };
 const size_t game_block_list_count = std::size(game_block_lists);
 

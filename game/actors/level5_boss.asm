@@ -181,7 +181,14 @@ at 6DEEh
         key_frame_triple slot_104
 at 6E12h
 .group2:
-        key_frame_entry group_pair_size, group2_frame, boss5_group2_frames
+        ; the frame reads through the mend that keeps it inside the table: in the last
+        ; phase the end of a flash can leave it at FFh, FEh... until the next beat
+        ; (game/actors/level5_boss_mends.h)
+        mov al, group_pair_size
+mended boss5_group2_frame_in_table
+        mul byte [group2_frame]
+        mov si, ax
+        add si, boss5_group2_frames
         key_frame_triple slot_107
         key_frame_triple slot_106
         key_frame_entry group0_entry_size, group0_frame, boss5_group0_frames
@@ -216,14 +223,11 @@ at 6E6Dh
 at 6E74h
         jnz .flashing
 at 6E76h
-        ; the flash ends: the groups leave their hurt pose, and the beat comes later (the
-        ; hand-written block here turns group 2's frame 0 into 2 rather than FFh, which the
-        ; next beat steps to 0 all the same: game/actors/level5_boss_mends.h)
-interpreted
+        ; the flash ends: the groups leave their hurt pose, and the beat comes later (in the
+        ; last phase, with no hurt pose, group 2's frame 0 becomes FFh here)
         mov byte [group1_frame], last_beat_frame
         dec byte [group2_frame]
         add byte [boss5_drop_timer], flash_end_delay
-end_interpreted
 at 6E84h
 .flashing:
         dec byte [boss5_flash_timer]

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cpu/cpu.h"
+#include "game/code_listing.h"
 
 namespace {
 
@@ -55,6 +56,29 @@ TEST(GameBlockList, AnUnsortedListOrARepeatedIpIsRefused) {
 TEST(GameBlockList, EveryBlockKnowsTheBytesItWasMadeFrom) {
   for (const BlockListEntry& entry : game_blocks()) {
     EXPECT_GT(entry.length, 0) << std::hex << entry.ip;
+  }
+}
+
+// A block generated with a mended read stands in no listing's list: a mend's own list must
+// install it, at its IP, over the bytes and with the count it was generated from, or the
+// game's faulty read would run in the interpreter there.
+TEST(GameBlockList, EveryMendedBlockIsInstalledAsGenerated) {
+  ASSERT_GT(game_mended_block_count, 0u);
+  const std::vector<BlockListEntry>& blocks = game_blocks();
+  for (size_t i = 0; i < game_mended_block_count; ++i) {
+    const BlockListEntry& mended = game_mended_blocks[i];
+    SCOPED_TRACE(testing::Message() << std::hex << mended.ip);
+    const BlockListEntry* installed = nullptr;
+    for (const BlockListEntry& entry : blocks) {
+      if (entry.ip == mended.ip) installed = &entry;
+    }
+    ASSERT_NE(installed, nullptr);
+    EXPECT_EQ(installed->block, mended.block);
+    EXPECT_EQ(installed->instructions, mended.instructions);
+    EXPECT_EQ(installed->length, mended.length);
+    for (size_t j = 0; j < game_listing_block_list.count; ++j) {
+      EXPECT_NE(game_listing_block_list.entries[j].ip, mended.ip) << "also in the listings' list";
+    }
   }
 }
 

@@ -2,15 +2,20 @@
 // the arena's edge, and the two mended steps.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <ostream>
+#include <utility>
 #include <vector>
+
+#include "cpu/memory.h"
 
 #include "game/actors/entry_points.h"
 #include "game/actors/level5_boss_mends.h"
 #include "game/code_listing.h"
 #include "game/memory_picture.h"
 #include "tests/game_bosses/boss_fixture.h"
+#include "tests/support/machine_snapshot.h"
 
 namespace {
 
@@ -390,63 +395,159 @@ TEST_F(Level5BossTest, TheFlashHoldsTheBeatAndItsEndDelaysItFiveFrames) {
   EXPECT_EQ(ds_byte(BOSS5_DROP_TIMER), 4);
 }
 
-// In the last phase a hit sets no hurt pose, so the flash may end with group 2 at frame 0;
-// the game then lowers it to FFh and reads its two key-frame triples from far past their
-// table until the next beat steps it to 0. Group 2 goes to frame 2 instead, which the next
-// beat also steps to 0: the frame stays in the table and that beat stamps as the game's does.
-struct BeatAfterFlash {
-  uint8_t group1 = 0, group2 = 0, shake = 0, drop_timer = 0;
-  uint16_t player_x = 0, minion_x = 0, minion_sprite = 0;
-  bool operator==(const BeatAfterFlash&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const BeatAfterFlash& b) {
-  return out << "groups " << int(b.group1) << "/" << int(b.group2) << ", shake " << int(b.shake)
-             << ", drop timer " << int(b.drop_timer) << ", player x " << b.player_x << ", minion "
-             << b.minion_sprite << " at x " << b.minion_x;
+// The game's own bytes of the boss's frame routine run in the interpreter from here on,
+// the mended block among them.
+void interpret_the_games_bytes(uint16_t from, uint16_t to) {
+  for (uint32_t ip = from; ip < to; ++ip) restore_block(uint16_t(ip), nullptr);
 }
 
-TEST_F(Level5BossTest, TheBeatAfterTheLastPhasesFlashStampsAsTheGamesOwn) {
-  std::vector<BeatAfterFlash> beats;
-  for (const int games_bytes : {0, 1}) {
-    SCOPED_TRACE(games_bytes ? "the game's bytes, interpreted" : "the mended block");
-    restart();
-    if (games_bytes) {
-      block_table[BOSS5_FLASH_END] = nullptr;
-      place_code(BOSS5_FLASH_END, std::vector<uint8_t>(game_code_listing + BOSS5_FLASH_END,
-                                                       game_code_listing + BOSS5_FLASH_END + BOSS5_FLASH_END_LENGTH));
-    }
-    set_ds_word(BOSS5_PHASE, 2);
-    set_ds_byte(BOSS5_FLASH_TIMER, 1);
-    set_ds_byte(BOSS5_DROP_TIMER, 0);
-    set_ds_byte(GROUP1_FRAME, 1);
-    set_ds_byte(GROUP2_FRAME, 0);
-    random_bytes = {0x18};
-    frame();  // the flash ends: the beat 5 frames later
-    EXPECT_EQ(ds_byte(BOSS5_DROP_TIMER), 4);
-    if (!games_bytes) {
-      EXPECT_EQ(ds_byte(GROUP2_FRAME), 2);
+// Inside its table (frames 0-3) the group-2 frame reads as the game's, so the mended block
+// does what the game's bytes do: a frame of the boss (with a beat) through it and the same
+// frame with those bytes interpreted leave the same memory, registers, flags and cycles.
+TEST_F(Level5BossTest, InsideItsTableTheMendedGroupTwoBlockIsTheGamesOwn) {
+  for (const uint16_t p : {0, 1, 2}) {
+    for (uint8_t f = 0; f <= BOSS5_GROUP2_LAST_FRAME; ++f) {
+      SCOPED_TRACE(testing::Message() << "phase " << p << ", group 2 at frame " << int(f));
+      restart();
+      set_ds_word(BOSS5_PHASE, p);
+      set_ds_byte(GROUP2_FRAME, f);
+      beat_next();
+      MachineSnapshot before;
+      machine_snapshot_take(&before);
+      const std::vector<uint8_t> random = {0x18, 0x35, 0x47};
+      random_bytes = random;
       frame();
-      EXPECT_EQ(placed(107), key_frame(4, 2));
-      EXPECT_EQ(placed(106), key_frame(3, 2));
-    } else {
-      EXPECT_EQ(ds_byte(GROUP2_FRAME), 0xFF);
+      EXPECT_EQ(placed(107).x, key_frame(4, f).x);
+      EXPECT_EQ(placed(106).y, key_frame(3, f).y);
+      const std::vector<uint8_t> mended(guest_memory, guest_memory + GUEST_MEMORY_SIZE);
+      const CpuState through_mend = returned;
+
+      restart_from(before);
+      random_bytes = random;
+      restore_block(BOSS5_GROUP2_KEY_FRAMES, nullptr);
       frame();
+      size_t differing = 0;
+      while (differing < GUEST_MEMORY_SIZE && mended[differing] == guest_memory[differing]) ++differing;
+      EXPECT_EQ(differing, GUEST_MEMORY_SIZE) << "memory differs first at " << std::hex << differing;
+      const uint16_t mend_regs[] = {through_mend.ax, through_mend.cx, through_mend.dx, through_mend.bx,
+                                    through_mend.sp, through_mend.bp, through_mend.si, through_mend.di,
+                                    through_mend.flags};
+      const uint16_t game_regs[] = {returned.ax, returned.cx, returned.dx, returned.bx, returned.sp,
+                                    returned.bp, returned.si, returned.di, returned.flags};
+      for (size_t r = 0; r < std::size(mend_regs); ++r) EXPECT_EQ(mend_regs[r], game_regs[r]) << r;
+      EXPECT_EQ(through_mend.cycles, returned.cycles);
     }
-    for (int f = 0; f < 4; ++f) {
-      EXPECT_EQ(ds_byte(SCREEN_SHAKE_COUNTER), 0) << "no beat yet";
-      frame();
-    }
-    beats.push_back({ds_byte(GROUP1_FRAME), ds_byte(GROUP2_FRAME), ds_byte(SCREEN_SHAKE_COUNTER),
-                     ds_byte(BOSS5_DROP_TIMER), ds_word(PLAYER_X), ds_word(minion(0)),
-                     ds_word(uint16_t(minion(0) + 4))});
-    frame();
-    EXPECT_EQ(placed(107), key_frame(4, 0));
-    EXPECT_EQ(placed(106), key_frame(3, 0));
   }
-  // a stamp: the screen shaken, the player pushed, a minion dropped, the next beat in three
-  const BeatAfterFlash stamp{0, 0, 4, 2, PLAYER_HOME_X + 2, PLAYER_HOME_X + 2 + 0x18, 0x1B3};
-  EXPECT_EQ(beats[0], stamp);
-  EXPECT_EQ(beats[1], stamp);
+}
+
+// What a frame of the boss leaves of its rhythm, its flashes, its stamps and its minions.
+struct BossRhythm {
+  uint8_t group0 = 0, group1 = 0, group2 = 0, drop_timer = 0, countdown = 0, flash = 0;
+  uint8_t hits_left = 0, shake = 0, energy = 0;
+  uint16_t player_x = 0;
+  std::array<uint8_t, MINION_LIST_SIZE> minions = {};
+  bool operator==(const BossRhythm&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const BossRhythm& b) {
+  out << "groups " << int(b.group0) << "/" << int(b.group1) << "/" << int(b.group2) << ", drop timer "
+      << int(b.drop_timer) << ", countdown " << int(b.countdown) << ", flash " << int(b.flash)
+      << ", hits left " << int(b.hits_left) << ", shake " << int(b.shake) << ", energy "
+      << int(b.energy) << ", player x " << b.player_x << ", minions";
+  for (uint8_t byte : b.minions) out << " " << int(byte);
+  return out;
+}
+
+// In the last phase the end of a flash lowers group 2's frame 0 to FFh, and every further
+// flash that ends before the next beat lowers it again; the beat steps any of them to 0.
+// Flashes end one, two and three times before a beat (each hit in the frame the flash
+// before it ends), in the short wait after a stamp and during a pause; every frame's
+// rhythm, flashes, stamps, pushes and minions must be the game's, and while the frame lies
+// outside the table slots 107 and 106 show entry 0. The game's bytes read those triples
+// from past the table: there the test puts slot 107's own entry-0 triple, so that a weapon
+// meets slot 107 in both runs, and a triple of its own for slot 106, far from the player,
+// so that no contact of the player turns on it.
+TEST_F(Level5BossTest, FlashEndsBeforeABeatKeepTheGamesRhythmAndTheTable) {
+  struct Case {
+    const char* name;
+    uint8_t drop_timer;  // when the first flash ends
+    int hits;            // at the flash ends that follow
+    int frames;
+  };
+  const Case cases[] = {
+      {"one flash end", 2, 0, 32},
+      {"two flash ends", 2, 1, 36},
+      {"three flash ends", 2, 2, 40},
+      {"four flash ends in a pause", 0x48, 3, 110},
+  };
+  for (const Case& c : cases) {
+    std::vector<BossRhythm> runs[2];
+    for (const int games_bytes : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.name << (games_bytes ? ", the game's bytes" : ", mended"));
+      restart();
+      if (games_bytes) interpret_the_games_bytes(UPDATE_LEVEL5_BOSS, UPDATE_ROAMING_BOSS);
+      for (int k = 1; k <= 4; ++k) {
+        const uint16_t outside = uint16_t(BOSS5_GROUP2_FRAMES + 12 * (0x100 - k));
+        const Placed front = key_frame(4, 0);
+        const Placed elsewhere = {uint16_t(0x380 + k), 0x700, uint16_t(0x150 + k)};
+        for (const auto& [at, part] : {std::pair{outside, front}, std::pair{uint16_t(outside + 6), elsewhere}}) {
+          set_ds_word(at, part.x);
+          set_ds_word(uint16_t(at + 2), part.y);
+          set_ds_word(uint16_t(at + 4), part.sprite);
+        }
+      }
+      set_ds_word(BOSS5_PHASE, 2);
+      set_ds_byte(BOSS5_HITS_LEFT, 7);
+      set_ds_byte(BOSS5_FLASH_TIMER, 1);
+      set_ds_byte(GROUP1_FRAME, 1);
+      set_ds_byte(GROUP2_FRAME, 0);
+      set_ds_byte(BOSS5_DROP_TIMER, c.drop_timer);
+      random_bytes.clear();
+      for (int i = 0; i < 64; ++i) random_bytes.push_back(uint8_t(0x1B * i + 0x0C));
+      int hits = 0, outside_frames = 0;
+      for (int i = 0; i < c.frames; ++i) {
+        set_ds_word(FRAME_COUNTER, uint16_t(0x1000 + i));
+        const uint8_t shown = ds_byte(GROUP2_FRAME);
+        const int in_table = shown <= BOSS5_GROUP2_LAST_FRAME;
+        if (ds_byte(BOSS5_FLASH_TIMER) == 1 && hits < c.hits) {
+          const Placed weak = key_frame(4, in_table ? shown : 0);
+          place(3, weak.x, weak.y, 0x20);  // a projectile on the weak part as it is placed
+          ++hits;
+        }
+        frame();
+        if (!in_table) {
+          ++outside_frames;
+          const Placed p107 = placed(107), p106 = placed(106);
+          if (!games_bytes) {
+            EXPECT_EQ((Placed{p107.x, p107.y, uint16_t(p107.sprite & ~SPRITE_WORD_FLASH)}), key_frame(4, 0)) << i;
+            EXPECT_EQ((Placed{p106.x, p106.y, uint16_t(p106.sprite & ~SPRITE_WORD_FLASH)}), key_frame(3, 0)) << i;
+          } else {
+            EXPECT_EQ(p106.x, 0x380 + (0x100 - shown)) << i;  // read from past the table
+          }
+        }
+        BossRhythm b;
+        b.group0 = ds_byte(BOSS5_PART_FRAMES);
+        b.group1 = ds_byte(GROUP1_FRAME);
+        b.group2 = ds_byte(GROUP2_FRAME);
+        b.drop_timer = ds_byte(BOSS5_DROP_TIMER);
+        b.countdown = ds_byte(BOSS5_DROP_COUNTDOWN);
+        b.flash = ds_byte(BOSS5_FLASH_TIMER);
+        b.hits_left = ds_byte(BOSS5_HITS_LEFT);
+        b.shake = ds_byte(SCREEN_SHAKE_COUNTER);
+        b.energy = ds_byte(ENERGY_UNITS);
+        b.player_x = ds_word(PLAYER_X);
+        for (uint16_t n = 0; n < MINION_LIST_SIZE; ++n) b.minions[n] = ds_byte(uint16_t(MINION_LIST + n));
+        runs[games_bytes].push_back(b);
+      }
+      EXPECT_EQ(hits, c.hits);
+      EXPECT_EQ(ds_byte(BOSS5_HITS_LEFT), 7 - c.hits);
+      EXPECT_GE(outside_frames, 5 * (c.hits + 1));
+    }
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    for (size_t i = 0; i < runs[0].size(); ++i) {
+      ASSERT_EQ(runs[0][i], runs[1][i]) << "frame " << i;
+    }
+  }
 }
 
 TEST_F(Level5BossTest, RightOfTheArenaEdgeThePlayerLosesAUnitEveryFrame) {
@@ -482,17 +583,21 @@ TEST_F(Level5BossTest, WhileALifeIsLostMinionsMoveButTouchNobody) {
 }
 
 TEST_F(Level5BossTest, TheMendedStepsStandForTheGamesOwnBytes) {
-  // the hand-written blocks are installed only where the loaded code holds these bytes
+  // the minion contact's hand-written block is installed only where the loaded code holds
+  // the game's call; the group-2 block only where it holds the bytes of the block's
+  // listing, which begins with the read the mend goes through
   const uint8_t contact[BOSS5_MINION_CONTACT_LENGTH] = {
       0xE8, uint8_t(SPRITES_OVERLAP_WITH_STOMP - (BOSS5_MINION_CONTACT + 3)),
       uint8_t((SPRITES_OVERLAP_WITH_STOMP - (BOSS5_MINION_CONTACT + 3)) >> 8)};
-  const uint8_t flash_end[BOSS5_FLASH_END_LENGTH] = {0xC6, 0x06, 0x29, 0xA3, 0x02, 0xFE, 0x0E,
-                                                     0x2A, 0xA3, 0x80, 0x06, 0x2B, 0xA3, 0x05};
   for (uint16_t i = 0; i < BOSS5_MINION_CONTACT_LENGTH; ++i) {
     EXPECT_EQ(game_code_listing[BOSS5_MINION_CONTACT + i], contact[i]) << i;
   }
-  for (uint16_t i = 0; i < BOSS5_FLASH_END_LENGTH; ++i) {
-    EXPECT_EQ(game_code_listing[BOSS5_FLASH_END + i], flash_end[i]) << i;
+  // mov al, 12 / mul byte [group 2's frame] / mov si, ax / add si, boss5_group2_frames
+  const uint8_t group2_entry[] = {0xB0, 0x0C, 0xF6, 0x26, uint8_t(GROUP2_FRAME), uint8_t(GROUP2_FRAME >> 8),
+                                  0x89, 0xC6, 0x81, 0xC6, uint8_t(BOSS5_GROUP2_FRAMES),
+                                  uint8_t(BOSS5_GROUP2_FRAMES >> 8)};
+  for (uint16_t i = 0; i < std::size(group2_entry); ++i) {
+    EXPECT_EQ(game_code_listing[BOSS5_GROUP2_KEY_FRAMES + i], group2_entry[i]) << i;
   }
 }
 

@@ -14,7 +14,7 @@ std::string subsystem_of_list(const BlockList& list) {
   return slash == std::string::npos ? name : name.substr(0, slash);
 }
 
-// The hand-written list holding this block (same IP and function), or null.
+// The mend's list holding this block (same IP and function), or null.
 const BlockList* hand_written_list_of(const BlockListEntry& entry) {
   for (size_t i = 0; i < game_block_list_count; ++i) {
     const BlockList* list = game_block_lists[i];
