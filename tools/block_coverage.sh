@@ -5,8 +5,13 @@
 # the game-routine harness (tests/support/game_harness.h) and the synthetic game's runs of
 # tests/game_image (the whole-game runs: front end, play, attract demo, bosses, levels; and
 # the end-to-end runs with stand-ins); each records the IPs of the game's blocks it ran under
-# GK_BLOCK_COVERAGE (tests/support/block_coverage.h). A block counts when it ran to its end
-# in a run with the translated blocks installed.
+# GK_BLOCK_COVERAGE (tests/support/block_coverage.h). A block counts when a call of it
+# returned 1 in a run with the translated blocks installed: it ran to its end, or it returned
+# early, after a repeated string instruction in its middle when the run loop's work became
+# due (run_loop_due in cpu/block.h; the rest of its instructions left to the interpreter) or
+# at a divide error (interrupt 0 entered). A guarded block that found its code rewritten
+# returned 0 and does not count. Both recorders keep a block from running straight on into
+# the next, so every block that runs is a call of its own.
 #
 #   bash tools/block_coverage.sh [BUILD_DIR [JOBS]]   (default: build, one job per processor)
 set -euo pipefail

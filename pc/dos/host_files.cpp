@@ -185,11 +185,11 @@ HostNameKind host_name_kind(const char* folder_utf8, const char* name) {
     if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
       return HOST_NAME_NOT_A_FILE;
     }
-    // A file that did not open, or a link the host cannot follow to its end (too many
-    // levels of links); a link to nothing is nothing there.
-    const bool nothing_there = ec == std::errc::no_such_file_or_directory ||
-                               (!ec && !std::filesystem::exists(status));
-    if (!nothing_there) kind = HOST_NAME_UNREADABLE;
+    // A link to a name that is not there, or whose way passes through a file ("not a
+    // directory"), leads to nothing: the status says not_found for both. Anything else is
+    // a file that did not open, or a link the host cannot follow to its end (too many
+    // levels of links).
+    if (status.type() != std::filesystem::file_type::not_found) kind = HOST_NAME_UNREADABLE;
   }
   return kind;
 }

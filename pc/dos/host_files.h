@@ -75,7 +75,8 @@ int host_find_file(const char* folder_utf8, const char* name, std::filesystem::p
 
 // What the folder holds under a plain name that host_open_file could not open.
 enum HostNameKind : int {
-  HOST_NAME_ABSENT = 0,      // nothing of that name (a link to nothing counts as nothing)
+  HOST_NAME_ABSENT = 0,      // nothing of that name (a link to nothing, or through a file,
+                             // counts as nothing)
   HOST_NAME_NOT_A_FILE = 1,  // a folder, a device, a pipe (a link is followed)
   HOST_NAME_UNREADABLE = 2,  // there, but the host cannot open it: a link that leads back to
                              // itself, a file the user may not read

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
 
 #include "cpu/cpu.h"
@@ -299,8 +300,8 @@ TEST_F(BootGame, MissingFileNamesTheFolder) {
 }
 
 // A GRKL.SQZ that is there but no file, or that cannot be opened, is not reported missing:
-// the user would look for a file that is in plain sight. A link to nothing leaves nothing
-// there.
+// the user would look for a file that is in plain sight. A link to nothing, or through a
+// file (a file taken for a folder), leaves nothing there.
 TEST_F(BootGame, AFolderOrDeviceOfTheNameIsNoFile) {
   const std::string not_a_file =
       "GRKL.SQZ in\n" + folder.str() + "\nis a folder or a device, not the game file.";
@@ -322,6 +323,12 @@ TEST_F(BootGame, AFolderOrDeviceOfTheNameIsNoFile) {
        not_a_file},
       {"a link to nothing",
        [](const std::filesystem::path& at) { std::filesystem::create_symlink("missing", at); },
+       not_found},
+      {"a link through a file",
+       [](const std::filesystem::path& at) {
+         std::ofstream(at.parent_path() / "readme.txt") << "text";
+         std::filesystem::create_symlink("readme.txt/grkl.sqz", at);
+       },
        not_found},
       {"a link to itself",
        [](const std::filesystem::path& at) { std::filesystem::create_symlink("grkl.sqz", at); },

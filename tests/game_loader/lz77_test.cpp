@@ -155,13 +155,14 @@ TEST_F(Lz77Test, AWrongSignatureStopsTheGameBeforeAnythingIsReserved) {
     SCOPED_TRACE(wrong);
     cpu.sp = HARNESS_STACK_TOP;
     printed.clear();
+    forget_calls();  // each pass's own mode change
     std::vector<uint8_t> file = lz77_file(text_bytes(100));
     file[wrong] = uint8_t(file[wrong] + 1);
     put_file("BAD.LZ", file);
     ASSERT_TRUE(run_into_hang(LOAD_PACKED_FILE));
     EXPECT_EQ(printed, (std::vector<std::string>{"BAD FILE", "STOPPED"}));
     EXPECT_EQ(ds_word(LOAD_SEGMENT), TEST_HEAP_START);
-    EXPECT_EQ(video_modes().back(), 0x0003);
+    EXPECT_EQ(video_modes(), std::vector<uint16_t>{0x0003});
   }
 }
 
