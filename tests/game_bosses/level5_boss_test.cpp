@@ -417,8 +417,8 @@ TEST_F(Level5BossTest, InsideItsTableTheMendedGroupTwoBlockIsTheGamesOwn) {
       const std::vector<uint8_t> random = {0x18, 0x35, 0x47};
       random_bytes = random;
       frame();
-      EXPECT_EQ(placed(107).x, key_frame(4, f).x);
-      EXPECT_EQ(placed(106).y, key_frame(3, f).y);
+      EXPECT_EQ(placed(107), key_frame(4, f));
+      EXPECT_EQ(placed(106), key_frame(3, f));
       const std::vector<uint8_t> mended(guest_memory, guest_memory + GUEST_MEMORY_SIZE);
       const CpuState through_mend = returned;
 
