@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
 #include "tools/codegen/codegen.h"
 
 namespace {
@@ -133,10 +133,8 @@ TEST(Generate, AMendedReadMakesItsBlockAFunctionOfItsOwn) {
     ASSERT_EQ(read_manifest(std::string(GK_FIT_SOURCES) + "/fit_manifest.txt", &manifest, &error), 1) << error;
     plan_blocks(image, manifest, &plan);
     EXPECT_TRUE(fit_check(image, manifest, plan).empty());
-    const std::filesystem::path out = std::filesystem::temp_directory_path() /
-        ("gk_codegen_" + std::string(c.fixture) + "_" + std::to_string(std::random_device{}()));
-    std::filesystem::remove_all(out);
-    std::filesystem::create_directories(out);
+    const TempFolder folder;
+    const std::filesystem::path& out = folder.path;
     const std::string listing = std::string("tests/codegen/") + c.fixture + ".asm";
     error.clear();
     EXPECT_EQ(write_generated_sources(out.string(), "forms", image, manifest, plan, {listing}, &error),
@@ -147,7 +145,6 @@ TEST(Generate, AMendedReadMakesItsBlockAFunctionOfItsOwn) {
     for (const std::string& text : c.in_blocks) EXPECT_NE(blocks.find(text), std::string::npos) << text;
     for (const std::string& text : c.in_list) EXPECT_NE(list.find(text), std::string::npos) << text;
     if (c.generated) EXPECT_EQ(list.find("{0x2000, 3, forms_code::blocks_"), std::string::npos);
-    std::filesystem::remove_all(out);
   }
 }
 
