@@ -4,7 +4,9 @@
 // anywhere in the segments it addresses, or decode for ever. What must hold is the host's
 // side: every guest access stays inside guest memory (the sanitizers judge) and every
 // block call returns (libFuzzer's time-out judges), so a bounded number of frames ends
-// whatever the file holds. Whether the routine returned is not judged, and every input
+// whatever the file holds. Whether the routine returned is not judged (a file that makes
+// the game overwrite its own stack or code can send it anywhere, up to a processor fault,
+// which would end the program and here ends the input's call), and every input
 // starts from the same booted PC (booted once; each input puts its snapshot back). An
 // input runs for a number of cycles that grows with its size (a routine that is still
 // going then stops), so that a short file that keeps a decoder going for ever costs little.
@@ -15,6 +17,7 @@
 // file's bytes.
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 #include <vector>
 
 #include "cpu/memory.h"
@@ -22,6 +25,7 @@
 #include "game/system/entry_points.h"
 #include "tests/fuzz/game_harness_fuzz.h"
 #include "tests/support/machine_snapshot.h"
+#include "tools/headless_host/headless_host.h"
 
 namespace {
 
@@ -39,11 +43,19 @@ constexpr uint16_t PACKED_STREAM_START = 0x11;
 constexpr uint8_t SOURCE_DOS_MEMORY = 1;
 const char FILE_NAME[] = "FUZZ.DAT";
 
+// A processor fault of the guest (the services of vectors 0 and 6), which would end the
+// process with its message.
+struct ProcessorFault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+[[noreturn]] void end_call(const char* message) { throw ProcessorFault(message); }
+
 class LoaderFuzz : public FuzzHarness {
  public:
   MachineSnapshot booted;
 
   void prepare() {
+    headless.on_internal_error = end_call;
     limit_cycles();
     machine_snapshot_take(&booted);
   }
@@ -60,7 +72,19 @@ class LoaderFuzz : public FuzzHarness {
     set_ds_string(NAME_OFFSET, FILE_NAME);
     cpu.dx = NAME_OFFSET;
     folder.write(FILE_NAME, file);
-    switch (data[0] & 3) {
+    try {
+      call_path(data[0], file, frames);
+    } catch (const ProcessorFault&) {
+    }
+    // Back to the booted PC within the input: the DOS file a stopped routine left open is
+    // closed now, so that the input allocates no more than it frees (libFuzzer runs such an
+    // input a second time to look for a leak).
+    restart_from(booted);
+  }
+
+  // The path byte's routine on the file.
+  void call_path(uint8_t path, const std::vector<uint8_t>& file, int frames) {
+    switch (path & 3) {
       case 1:
         call(LOAD_RAW_FILE, frames);
         break;
@@ -80,10 +104,6 @@ class LoaderFuzz : public FuzzHarness {
       default:
         call(LOAD_PACKED_FILE, frames);
     }
-    // Back to the booted PC within the input: the DOS file a stopped routine left open is
-    // closed now, so that the input allocates no more than it frees (libFuzzer runs such an
-    // input a second time to look for a leak).
-    restart_from(booted);
   }
 };
 
